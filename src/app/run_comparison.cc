@@ -1,0 +1,101 @@
+// The comparison run.
+//
+// Both listings are test-opened first and every failure is counted, so one
+// run reports every listing that cannot be opened. Only when nothing has
+// failed are the listings loaded, old first; only then is romdelta.log
+// created, so a failed run leaves an existing log untouched. The report
+// plan decides the sections: four summary sections without a set type,
+// else the set type's rebuild list and the two game lists. The log is
+// checked when it is closed, so a full disk is never reported as success.
+#include "app/run_comparison.h"
+
+#include <cstdio>
+#include <new>
+
+#include "compare/compare.h"
+#include "listing/listing.h"
+#include "report/report.h"
+
+namespace {
+
+constexpr const char* kLogName = "romdelta.log";
+constexpr size_t kLogBuffer = 1 << 20;
+
+struct RebuildPlan {
+  uint32_t ownMask;
+  uint32_t parentMask;
+  const char* title;
+};
+
+RebuildPlan rebuildPlanFor(SetType setType) {
+  switch (setType) {
+    case SET_MERGED:
+      return {0x0000, 0x0454, "Merged set changes (just rebuild the ZIPs)"};
+    case SET_SPLIT:
+      return {0x04D2, 0x0100, "Split set changes (just rebuild the ZIPs)"};
+    default:
+      return {0x5452, 0x0000, "Non-merged set changes (just rebuild the ZIPs)"};
+  }
+}
+
+void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
+                 const Changes& changes) {
+  if (setType == SET_NONE) {
+    writeChangeSection(log, 0x0010, "Game removals", {}, changes, verbose);
+    writeChangeSection(log, 0x55C6, "Games affected by set reorganisation", {}, changes, verbose);
+    writeChangeSection(log, 0x0200, "Games requiring additional ROMs", oldDat.romIndex, changes,
+                       verbose);
+    writeChangeSection(log, 0x0008, "Game additions", {}, changes, verbose);
+    return;
+  }
+  RebuildPlan plan = rebuildPlanFor(setType);
+  writeRebuildList(log, plan.ownMask, plan.parentMask, plan.title, changes);
+  writeGameList(log, 0x0200, "Games requiring new/fixed ROMs (visit SYS2064!)", changes);
+  writeGameList(log, 0x0008, "Game additions (new ROMs required)", changes);
+}
+
+}  // namespace
+
+int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose) {
+  Dat oldDat, newDat;
+  Changes changes;
+  int failures = initDat(oldDat, oldPath);
+  failures += initDat(newDat, newPath);
+  if (failures == 0) failures = loadDat(oldDat);
+  if (failures == 0) failures = loadDat(newDat);
+
+  FILE* log = nullptr;
+  if (failures == 0) {
+    log = std::fopen(kLogName, "w");
+    if (!log) {
+      std::printf("Error opening %s for writing\n", kLogName);
+      failures = 1;
+    }
+  }
+  if (failures == 0) {
+    std::setvbuf(log, nullptr, _IOFBF, kLogBuffer);
+    bool outOfMemory = false;
+    try {
+      matchGames(oldDat, newDat, changes);
+      writeReport(log, setType, verbose, oldDat, changes);
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
+    const bool writeFailed = std::ferror(log) != 0;
+    const bool closeFailed = std::fclose(log) != 0;
+    if (outOfMemory) {
+      std::printf("Not enough memory\n");
+      failures = 1;
+    } else if (writeFailed || closeFailed) {
+      std::printf("Error writing %s\n", kLogName);
+      failures = 1;
+    } else if (!changes.games.empty()) {
+      std::printf("\nReport has been written to %s\n", kLogName);
+    } else {
+      std::printf("\nNo differences found\n");
+    }
+  }
+  freeDat(newDat);
+  freeDat(oldDat);
+  return failures;
+}

@@ -1,0 +1,17 @@
+// One comparison run, from loading both listings to the closing line.
+#ifndef ROMDELTA_APP_RUN_COMPARISON_H_
+#define ROMDELTA_APP_RUN_COMPARISON_H_
+
+// The report mode chosen on the command line.
+using SetType = int;
+constexpr SetType SET_NONE = 0;       // summary report
+constexpr SetType SET_NONMERGED = 1;  // -n
+constexpr SetType SET_SPLIT = 2;      // -s
+constexpr SetType SET_MERGED = 3;     // -m
+
+// Loads both listings, pairs and compares their games, writes romdelta.log
+// in the current directory and prints the closing line. Returns the failure
+// count: 0 after a complete run, whether or not differences were found.
+int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose);
+
+#endif  // ROMDELTA_APP_RUN_COMPARISON_H_

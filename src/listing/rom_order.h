@@ -1,0 +1,32 @@
+// ROM order: a game's ROMs sorted by CRC text, then name, merge name and
+// size text, equal ROMs keeping their order in the file. Every key is
+// compared byte-wise on unsigned bytes, a prefix sorting first, so the order
+// is total and the same on every platform.
+#ifndef ROMDELTA_LISTING_ROM_ORDER_H_
+#define ROMDELTA_LISTING_ROM_ORDER_H_
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "listing/dat.h"
+
+// Whether a sorts before b by (CRC text, name, merge name, size text).
+inline bool romLess(const Rom& a, const Rom& b) {
+  if (int c = a.crc.compare(b.crc)) return c < 0;
+  if (int c = a.name.compare(b.name)) return c < 0;
+  if (int c = a.merge.compare(b.merge)) return c < 0;
+  return a.size < b.size;
+}
+
+// Reusable working storage for sorting ROM runs, so that sorting a game's
+// run allocates nothing once the buffers have grown to the largest game.
+struct RomSortScratch {
+  std::vector<uint32_t> order;
+  std::vector<Rom> copy;
+};
+
+// Sorts one game's ROM run into ROM order, stably.
+void sortRomRun(std::span<Rom> run, RomSortScratch& scratch);
+
+#endif  // ROMDELTA_LISTING_ROM_ORDER_H_

@@ -1,0 +1,54 @@
+// The report's shared text forms: the section header, the game line and
+// the ROM line. Lines are built in a caller's string, so a field of any
+// length fits; only the description cut (41 characters) limits a game line.
+#include <cstdio>
+
+#include "report/report.h"
+
+namespace {
+
+constexpr int kLineWidth = 79;
+constexpr size_t kGameLineDescription = 41;
+
+void writeDashes(FILE* log, int count) {
+  for (int i = 0; i < count; ++i) std::fputc('-', log);
+}
+
+}  // namespace
+
+void writeSectionHeader(FILE* log, std::string_view title) {
+  const int length = static_cast<int>(title.size());
+  const int a = (kLineWidth - length) / 2;
+  const int b = kLineWidth - a - length;
+  writeDashes(log, a - 1);
+  std::fputc(' ', log);
+  std::fwrite(title.data(), 1, title.size(), log);
+  std::fputc(' ', log);
+  writeDashes(log, b - 1);
+  std::fputs("\n\n", log);
+}
+
+void appendGameLine(std::string& out, const Game& game) {
+  out.append(game.description.substr(0, kGameLineDescription));
+  out.append(" [name: ");
+  out.append(game.name);
+  if (game.parentName != game.name) {
+    out.append(" - parent: ");
+    out.append(game.parentName);
+  }
+  out.push_back(']');
+}
+
+void appendRomLine(std::string& out, const Rom& rom) {
+  out.append("rom ( name ");
+  out.append(rom.name);
+  if (!rom.merge.empty()) {
+    out.append(" merge ");
+    out.append(rom.merge);
+  }
+  out.append(" size ");
+  out.append(rom.size);
+  out.append(" crc ");
+  out.append(rom.crc);
+  out.append(" )");
+}

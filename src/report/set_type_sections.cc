@@ -1,0 +1,71 @@
+// Set-type sections.
+//
+// The rebuild list gathers one entry per ZIP name: first the old games that
+// the own-set mask selects (their own ZIP), then the parents of the old
+// games that the parent-set mask selects (the parent's ZIP; a game that is
+// its own parent names its own). The first entry for a name keeps its
+// description. Duplicates are dropped by a stable sort on the name, which
+// keeps the first-gathered entry of each name and leaves the list sorted.
+// The game lists show the new game of each selected GameChange in table
+// order.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "report/report.h"
+
+namespace {
+
+constexpr size_t kRebuildDescription = 56;
+
+struct RebuildEntry {
+  std::string_view zipName;
+  std::string_view description;
+};
+
+}  // namespace
+
+void writeRebuildList(FILE* log, uint32_t ownMask, uint32_t parentMask, std::string_view title,
+                      const Changes& changes) {
+  std::vector<RebuildEntry> entries;
+  for (const GameChange& c : changes.games)
+    if ((c.flags & ownMask) && c.oldGame)
+      entries.push_back({c.oldGame->name, c.oldGame->description});
+  for (const GameChange& c : changes.games)
+    if ((c.flags & parentMask) && c.oldGame)
+      entries.push_back({c.oldGame->parentName, c.oldGame->parentDescription});
+  if (entries.empty()) return;
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const RebuildEntry& a, const RebuildEntry& b) { return a.zipName < b.zipName; });
+  auto last = std::unique(entries.begin(), entries.end(),
+                          [](const RebuildEntry& a, const RebuildEntry& b) {
+                            return a.zipName == b.zipName;
+                          });
+  entries.erase(last, entries.end());
+
+  writeSectionHeader(log, title);
+  std::string line;
+  for (const RebuildEntry& e : entries) {
+    line.assign(e.description.substr(0, kRebuildDescription));
+    line.append(" [rebuild ");
+    line.append(e.zipName);
+    line.append(".zip]\n");
+    std::fwrite(line.data(), 1, line.size(), log);
+  }
+  std::fputc('\n', log);
+}
+
+void writeGameList(FILE* log, uint32_t mask, std::string_view title, const Changes& changes) {
+  std::string line;
+  bool shown = false;
+  for (const GameChange& c : changes.games) {
+    if (!(c.flags & mask) || !c.newGame) continue;
+    if (!shown) writeSectionHeader(log, title);
+    shown = true;
+    line.clear();
+    appendGameLine(line, *c.newGame);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), log);
+  }
+  if (shown) std::fputc('\n', log);
+}

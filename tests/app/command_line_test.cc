@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "test_support.h"
+TEST(Placeholder, Builds) { SUCCEED(); }

@@ -1,0 +1,31 @@
+// Helpers shared by the tests: scratch directories, files, running the
+// built executable, and loading listings from text.
+#ifndef ROMDELTA_TESTS_TEST_SUPPORT_H_
+#define ROMDELTA_TESTS_TEST_SUPPORT_H_
+
+#include <string>
+#include <vector>
+
+struct RunResult {
+  int status = -1;  // exit status, or -1 when the process did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// A fresh empty directory below the system's temporary directory.
+std::string makeTempDir();
+
+void writeFile(const std::string& path, const std::string& content);
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+
+// Runs the built romdelta with these arguments in workDir.
+RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir);
+
+// Where the project's sources (examples, expected reports) are.
+std::string sourcePath(const std::string& relative);
+
+// The shared real-data folder beside the checkout, or "" when it is absent.
+std::string sharedDataDir();
+
+#endif  // ROMDELTA_TESTS_TEST_SUPPORT_H_
