@@ -17,7 +17,9 @@ std::string tokensOf(std::string_view line) {
   for (;;) {
     std::string_view t = nextToken(c);
     if (t.empty() && c.pos == c.end) break;
-    out += "[" + escapedText(t) + "]";
+    out += '[';
+    out += escapedText(t);
+    out += ']';
   }
   return out;
 }
