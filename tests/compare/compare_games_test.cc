@@ -5,7 +5,8 @@
 // Each case is one game in the old listing and one in the new, given as
 // listinfo text and loaded by the real loader. The expected change table is
 // written in the rendering of change_table.h and was worked out by hand
-// from the walk's rules: "g g 0400" is the GameChange, "  c:a c:b 0400" a
+// from the walk's rules (look-ahead rules (a), (b), (c) as compare_games.cc
+// names them): "g g 0400" is the GameChange, "  c:a c:b 0400" a
 // RomChange with old ROM (CRC c, name a) and new ROM (CRC c, name b).
 #include <gtest/gtest.h>
 
@@ -58,29 +59,32 @@ const WalkCase kWalkCases[] = {
     // Equal CRC texts, different names: the look-ahead.
     {"rename", "name g\nrom ( name a size 1 crc c )\n", "name g\nrom ( name b size 1 crc c )\n",
      "g g 0040\n  c:a c:b 0040\n"},
-    {"6a: next old ROM has the new name, old ROM removed",
+    {"look-ahead (a): next old ROM has the new name, old ROM removed",
      "name g\nrom ( name a size 1 crc c )\nrom ( name b size 1 crc c )\n",
      "name g\nrom ( name b size 1 crc c )\n", "g g 0400\n  c:a c:b 0400\n"},
-    {"6a: next old name smaller than the new name, then a rename",
+    {"look-ahead (a): next old name smaller than the new name, then a rename",
      "name g\nrom ( name a size 1 crc c )\nrom ( name b size 1 crc c )\n",
      "name g\nrom ( name c size 1 crc c )\n", "g g 0440\n  c:a c:c 0400\n  c:b c:c 0040\n"},
-    {"6a fails on a different next old CRC: rename, then removal",
+    {"look-ahead (a) fails on a different next old CRC: rename, then removal",
      "name g\nrom ( name a size 1 crc c )\nrom ( name b size 1 crc d )\n",
      "name g\nrom ( name b size 1 crc c )\n", "g g 0440\n  c:a c:b 0040\n  d:b - 0400\n"},
-    {"6c: next new ROM has the old name, new ROM added", "name g\nrom ( name b size 1 crc c )\n",
+    {"look-ahead (c): next new ROM has the old name, new ROM added",
+     "name g\nrom ( name b size 1 crc c )\n",
      "name g\nrom ( name a size 1 crc c )\nrom ( name b size 1 crc c )\n",
      "g g 0200\n  c:b c:a 0200\n"},
-    {"6c: next new name smaller than the old name, then a rename",
+    {"look-ahead (c): next new name smaller than the old name, then a rename",
      "name g\nrom ( name d size 1 crc c )\n",
      "name g\nrom ( name a size 1 crc c )\nrom ( name b size 1 crc c )\n",
      "g g 0240\n  c:d c:a 0200\n  c:d c:b 0040\n"},
-    {"6b twice: two renames", "name g\nrom ( name a size 1 crc c )\nrom ( name d size 1 crc c )\n",
+    {"look-ahead (b) twice: two renames",
+     "name g\nrom ( name a size 1 crc c )\nrom ( name d size 1 crc c )\n",
      "name g\nrom ( name b size 1 crc c )\nrom ( name e size 1 crc c )\n",
      "g g 0040\n  c:a c:b 0040\n  c:d c:e 0040\n"},
-    {"6b: next new ROM has another CRC", "name g\nrom ( name a size 1 crc c )\n",
+    {"look-ahead (b): next new ROM has another CRC", "name g\nrom ( name a size 1 crc c )\n",
      "name g\nrom ( name b size 1 crc c )\nrom ( name a size 1 crc d )\n",
      "g g 0240\n  c:a c:b 0040\n  - d:a 0200\n"},
-    {"6b: old name smaller than the next new name", "name g\nrom ( name a size 1 crc c )\n",
+    {"look-ahead (b): old name smaller than the next new name",
+     "name g\nrom ( name a size 1 crc c )\n",
      "name g\nrom ( name b size 1 crc c )\nrom ( name c size 1 crc c )\n",
      "g g 0240\n  c:a c:b 0040\n  - c:c 0200\n"},
     {"same ROM kept, another added after the old run is exhausted",
@@ -142,10 +146,10 @@ const WalkCase kWalkCases[] = {
     {"CHG_PARENT_ROM_REMOVED alone",
      "name g\nrom ( name a size 1 crc c1 )\nrom ( name b merge b size 1 crc c2 )\n",
      "name g\nrom ( name a size 1 crc c1 )\n", "g g 4000\n  c2:b - 4000\n"},
-    {"6a removes a parent ROM",
+    {"look-ahead (a) removes a parent ROM",
      "name g\nrom ( name a merge a size 1 crc c )\nrom ( name b size 1 crc c )\n",
      "name g\nrom ( name b size 1 crc c )\n", "g g 4000\n  c:a c:b 4000\n"},
-    {"6c adds a parent ROM", "name g\nrom ( name b size 1 crc c )\n",
+    {"look-ahead (c) adds a parent ROM", "name g\nrom ( name b size 1 crc c )\n",
      "name g\nrom ( name a merge a size 1 crc c )\nrom ( name b size 1 crc c )\n",
      "g g 2000\n  c:b c:a 2000\n"},
     {"the removed ROM decides the removal variant, the added ROM the addition's",

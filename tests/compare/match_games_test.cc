@@ -109,6 +109,12 @@ const MatchCase kMatchCases[] = {
      "game (\nname a\nrom ( name b size 1 crc s2 )\n)\n"
      "game (\nname m\nrom ( name a size 1 crc s1 )\n)\n",
      "q - 0010\n- a 0008\n"},
+    {"additions in name order, whether passed before or after the old table ran out",
+     "game (\nname m\nrom ( name a size 1 crc s1 )\n)\n",
+     "game (\nname z\nrom ( name c size 1 crc s3 )\n)\n"
+     "game (\nname m\nrom ( name a size 1 crc s1 )\n)\n"
+     "game (\nname a\nrom ( name b size 1 crc s2 )\n)\n",
+     "- a 0008\n- z 0008\n"},
     {"every case in one walk, additions in name order at the end",
      "game (\nname a\nrom ( name a1 size 1 crc s1 )\n)\n"
      "game (\nname c\nrom ( name c1 size 1 crc s3 )\n)\n"
