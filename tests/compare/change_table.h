@@ -187,4 +187,14 @@ inline void expectChangeInvariants(const Dat& oldDat, const Dat& newDat, const C
   EXPECT_EQ(nextList, changes.roms.size()) << "RomChanges outside every list";
 }
 
+// What matchGames must leave besides the change tables: the count it
+// returns, a mark on every new game, the old games' flags untouched.
+inline void expectMatchResult(const Dat& oldDat, const Dat& newDat, const Changes& changes,
+                              int64_t count) {
+  EXPECT_EQ(count, static_cast<int64_t>(changes.games.size()));
+  for (const Game& game : newDat.games)
+    EXPECT_TRUE(game.flags & GAME_MATCHED) << "new game " << game.name << " not marked";
+  for (const Game& game : oldDat.games) EXPECT_EQ(game.flags, 0u) << "old game " << game.name;
+}
+
 #endif  // ROMDELTA_TESTS_COMPARE_CHANGE_TABLE_H_
