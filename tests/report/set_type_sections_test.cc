@@ -6,6 +6,7 @@
 // pair would not give so plainly; the rest goes through loader and matcher.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -103,8 +104,10 @@ TEST(RebuildList, FirstEntryStaysAmongManyNames) {
   // keeps the own-set description, however the list is sorted.
   std::vector<std::string> names, parentDescriptions;
   for (int i = 0; i < 40; ++i) {
-    names.push_back("g" + std::to_string(100 + i));
-    parentDescriptions.push_back("parent of " + names.back());
+    char name[8];
+    std::snprintf(name, sizeof name, "g%d", 100 + i);
+    names.push_back(name);
+    parentDescriptions.push_back(std::string("parent of ").append(names.back()));
   }
   std::vector<Game> games;
   for (int i = 0; i < 40; ++i) games.push_back({names[i], "own", names[i], "own"});
@@ -112,7 +115,7 @@ TEST(RebuildList, FirstEntryStaysAmongManyNames) {
   std::vector<Entry> entries;
   for (int i = 0; i < 80; ++i) entries.push_back({&games[i], i < 40 ? kOwn : kParent});
   std::string body;
-  for (int i = 0; i < 40; ++i) body += "own [rebuild g" + std::to_string(100 + i) + ".zip]\n";
+  for (int i = 0; i < 40; ++i) body.append("own [rebuild ").append(names[i]).append(".zip]\n");
   EXPECT_EQ(rebuild(kOwn, kParent, changesOf(entries)), kRebuildHeader + body + "\n");
 }
 
