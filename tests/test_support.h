@@ -15,6 +15,13 @@ struct RunResult {
 // A fresh empty directory below the system's temporary directory.
 std::string makeTempDir();
 
+// A fresh temporary directory, removed with everything in it at the end of
+// the scope.
+struct ScopedTempDir {
+  std::string path = makeTempDir();
+  ~ScopedTempDir();
+};
+
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
