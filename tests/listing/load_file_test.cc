@@ -14,12 +14,6 @@
 
 namespace {
 
-// A scratch directory removed with everything in it at the end of the test.
-struct ScratchDir {
-  std::string path = makeTempDir();
-  ~ScratchDir() { std::filesystem::remove_all(path); }
-};
-
 struct Console {
   int result;
   std::string out;
@@ -38,7 +32,7 @@ Console loadDatOn(Dat& dat) {
 }
 
 TEST(InitDat, OpensForATestOnly) {
-  ScratchDir dir;
+  ScopedTempDir dir;
   const std::string good = dir.path + "/good.dat";
   writeFile(good, "name a\n)\n");
   struct Case {
@@ -66,7 +60,7 @@ TEST(InitDat, OpensForATestOnly) {
 
 TEST(LoadDat, ReadErrorIsAFailure) {
   // A directory opens for reading but cannot be read.
-  ScratchDir dir;
+  ScopedTempDir dir;
   Dat dat;
   dat.fileName = dir.path;
   Console console = loadDatOn(dat);
@@ -76,7 +70,7 @@ TEST(LoadDat, ReadErrorIsAFailure) {
 }
 
 TEST(LoadDat, FileGoneAfterInitDat) {
-  ScratchDir dir;
+  ScopedTempDir dir;
   const std::string path = dir.path + "/gone.dat";
   writeFile(path, "name a\n)\n");
   Dat dat;
@@ -125,7 +119,7 @@ TEST(LoadDat, CountsLineLeavesNeogeoOut) {
       {"the name at the closing line counts", "name neogeo\nname a\n)\nname b\nname neogeo\n)\n",
        " 1 games (-3 ROMs)\n", 2, 0},
   };
-  ScratchDir dir;
+  ScopedTempDir dir;
   const std::string path = dir.path + "/list.dat";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,7 +140,7 @@ TEST(LoadDat, ReadsEveryByteAsWritten) {
   // NUL, CR and high bytes come through the file unchanged.
   const char bytes[] = "name a\0junk\r\n)\r\nname \xe9\r\rb\nrom ( crc \"x y\" )\n)\n";
   const std::string text(bytes, sizeof bytes - 1);
-  ScratchDir dir;
+  ScopedTempDir dir;
   const std::string path = dir.path + "/bytes.dat";
   writeFile(path, text);
   Dat dat;
@@ -164,7 +158,7 @@ TEST(LoadDat, ReadsEveryByteAsWritten) {
 TEST(LoadDat, ReadsAStreamOfUnknownSize) {
   // Through a FIFO the size is not known beforehand, so the buffer has to
   // grow; 3000 games of about 90 bytes make it grow several times.
-  ScratchDir dir;
+  ScopedTempDir dir;
   const std::string path = dir.path + "/stream.dat";
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   std::string text;
