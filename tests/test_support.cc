@@ -21,6 +21,12 @@ std::string makeTempDir() {
   return buf.data();
 }
 
+const std::string kBanner =
+    "===============================================================================\n"
+    "Romdelta v1.0 (15 April 2000)\n"
+    "Written by the Romdelta developers\n"
+    "===============================================================================\n";
+
 ScopedTempDir::~ScopedTempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);

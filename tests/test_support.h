@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The four lines every run of the program starts with.
+extern const std::string kBanner;
+
 struct RunResult {
   int status = -1;  // exit status, or -1 when the process did not exit normally
   std::string out;

@@ -10,12 +10,6 @@
 
 namespace {
 
-const std::string kBanner =
-    "===============================================================================\n"
-    "Romdelta v1.0 (15 April 2000)\n"
-    "Written by the Romdelta developers\n"
-    "===============================================================================\n";
-
 const std::string kUsage =
     "Usage: romdelta [-v|m|s|n] <old listinfo> <new listinfo>\n"
     "\n"

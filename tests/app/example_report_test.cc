@@ -16,11 +16,6 @@
 
 namespace {
 
-const std::string kBanner =
-    "===============================================================================\n"
-    "Romdelta v1.0 (15 April 2000)\n"
-    "Written by the Romdelta developers\n"
-    "===============================================================================\n";
 const std::string kExampleLoading =
     "Loading old.dat... 6 games (9 ROMs)\n"
     "Loading new.dat... 6 games (10 ROMs)\n";

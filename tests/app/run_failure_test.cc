@@ -10,12 +10,6 @@
 
 namespace {
 
-const std::string kBanner =
-    "===============================================================================\n"
-    "Romdelta v1.0 (15 April 2000)\n"
-    "Written by the Romdelta developers\n"
-    "===============================================================================\n";
-
 // A file whose open succeeds but whose first read fails (EIO).
 const std::string kUnreadable = "/proc/self/mem";
 
