@@ -11,6 +11,7 @@
 // merge name is one the game takes from its parent, and its changes use the
 // parent-ROM flags.
 #include "compare/compare.h"
+#include "listing/text_order.h"
 
 namespace {
 
@@ -34,15 +35,16 @@ uint32_t walkStep(std::span<const Rom> O, size_t& o, std::span<const Rom> N, siz
   if (n == N.size()) return removedFlag(O[o++]);
   const Rom& a = O[o];
   const Rom& b = N[n];
-  int order = a.crc.compare(b.crc);
+  int order = compareText(a.crc, b.crc);
   if (order < 0) return ++o, removedFlag(a);
   if (order > 0) return ++n, addedFlag(b);
-  if (a.name == b.name) return ++o, ++n, mergeBits(a, b);
+  if (sameText(a.name, b.name)) return ++o, ++n, mergeBits(a, b);
   // (a) the next old ROM pairs with b at least as well as a does.
-  if (o + 1 < O.size() && O[o + 1].crc == b.crc && !(O[o + 1].name > b.name))
+  if (o + 1 < O.size() && sameText(O[o + 1].crc, b.crc) && compareText(O[o + 1].name, b.name) <= 0)
     return ++o, removedFlag(a);
   // (b) no later new ROM pairs with a at least as well.
-  if (n + 1 == N.size() || N[n + 1].crc != a.crc || a.name < N[n + 1].name) {
+  if (n + 1 == N.size() || !sameText(N[n + 1].crc, a.crc) ||
+      compareText(a.name, N[n + 1].name) < 0) {
     ++o, ++n;
     return (a.merge.empty() ? CHG_ROM_RENAMED : CHG_PARENT_ROM_RENAMED) | mergeBits(a, b);
   }
@@ -61,8 +63,8 @@ uint32_t compareGames(GameChange& change, const Dat& oldDat, const Game* oldGame
   } else if (!oldGame) {
     result = CHG_GAME_ADDED;
   } else {
-    if (oldGame->name != newGame->name) result |= CHG_GAME_RENAMED;
-    if (oldGame->parentName != newGame->parentName) result |= CHG_PARENT_CHANGED;
+    if (!sameText(oldGame->name, newGame->name)) result |= CHG_GAME_RENAMED;
+    if (!sameText(oldGame->parentName, newGame->parentName)) result |= CHG_PARENT_CHANGED;
     std::span<const Rom> O = romsOf(oldDat, *oldGame);
     std::span<const Rom> N = romsOf(newDat, *newGame);
     size_t o = 0, n = 0;

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "compare/compare.h"
+#include "listing/text_order.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ int64_t matchGames(const Dat& oldDat, Dat& newDat, Changes& changes) {
       continue;
     }
     const Game& oldGame = oldDat.games[j];
-    int order = k == newCount ? -1 : oldGame.name.compare(newDat.games[k].name);
+    int order = k == newCount ? -1 : compareText(oldGame.name, newDat.games[k].name);
     if (order > 0) {  // case N
       ++k;
     } else if (order == 0) {

@@ -1,8 +1,9 @@
 // The records of one loaded listing.
 //
-// A Dat owns one text buffer (the listing's bytes as read, or, for a listing
-// that needs decoding, the decoded values) and four tables: games, signature
-// index, ROMs and ROM index. Every text field of a Game or Rom is a
+// A Dat owns the listing's bytes (a read-only mapping of the file, or a
+// buffer holding the bytes as read, or, for a listing that needs decoding,
+// the decoded values) and four tables: games, signature index, ROMs and ROM
+// index. Every text field of a Game or Rom is a
 // std::string_view into that buffer, so loading copies no value and takes
 // storage only in a few large blocks. Games refer to their ROMs by position
 // (first ROM and count) in the ROM table; index entries refer to games and
@@ -57,10 +58,19 @@ struct RomIndexEntry {
   const Rom* rom;
 };
 
+// Unmaps a listing file that loadDat mapped into memory.
+struct FileMappingRelease {
+  size_t size = 0;
+  void operator()(const char* bytes) const;
+};
+
 struct Dat {
   std::string fileName;
   std::unique_ptr<char[]> text;  // the listing's bytes, read in one go
   size_t textSize = 0;
+  // The listing file mapped for reading, when loadDat could map it; the
+  // records then refer into the mapping and text stays empty.
+  std::unique_ptr<const char[], FileMappingRelease> mapping;
   std::vector<Game> games;
   std::vector<SignatureEntry> signatureIndex;
   std::vector<Rom> roms;

@@ -6,32 +6,105 @@
 // signature index sorted by (signature, game position) and the ROM index
 // sorted by CRC text. The lookups are binary searches that return the first
 // entry among equals, so every result is the same on every platform.
+//
+// Speed: the names and CRC texts are views into the listing's bytes, spread
+// over the whole file, so a comparison that reads them costs a cache miss.
+// The sorts therefore work on small keys that carry the first bytes of the
+// text (the first sixteen of a name, the first eight of a CRC text, see
+// text_order.h) and read the text itself only when the keys cannot decide.
+// The game sort sorts such keys with the file position as the last key,
+// which makes it stable, and then puts the games in the keys' order; the
+// parent lookups search the sorted keys. The ROM index needs no look at the
+// texts at all when every CRC text is empty or eight bytes other than eight
+// NULs, as in every real listing: equal keys then mean equal texts.
 #include <algorithm>
 #include <cstring>
 
 #include "listing/crc32.h"
+#include "listing/large_memory.h"
 #include "listing/listing.h"
 #include "listing/rom_order.h"
+#include "listing/text_order.h"
 
 namespace {
 
-// The first eight bytes of a text, big-endian, zero-padded. Listing texts
-// hold no NUL byte, so comparing prefixes orders texts as a byte-wise
-// comparison of their first eight bytes would.
-uint64_t prefixKey(std::string_view text) {
-  unsigned char bytes[8] = {};
-  // An empty view may carry no pointer at all, which memcpy must not get.
-  if (!text.empty()) std::memcpy(bytes, text.data(), std::min<size_t>(text.size(), 8));
-  uint64_t key = 0;
-  for (unsigned char b : bytes) key = key << 8 | b;
-  return key;
+// A game's place in name order.
+struct NameKey {
+  uint64_t high;  // name bytes 0-7
+  uint64_t low;   // name bytes 8-15
+  uint32_t size;  // the name's length
+  uint32_t game;  // position in the game table
+};
+
+NameKey nameKey(std::string_view name, uint32_t game) {
+  return {leadingBytes(name), name.size() > 8 ? leadingBytes(name.substr(8)) : 0,
+          static_cast<uint32_t>(name.size()), game};
 }
 
-// Compares two ROM index entries by CRC text.
+// Orders a key against a name by name alone; reads the name behind the key
+// (in games) only when the first sixteen bytes cannot decide.
+int compareKeyToName(const NameKey& key, std::string_view keyName, const NameKey& probe,
+                     std::string_view name) {
+  if (key.high != probe.high) return key.high < probe.high ? -1 : 1;
+  if (key.low != probe.low) return key.low < probe.low ? -1 : 1;
+  if (key.size == probe.size && key.size <= 16) return 0;
+  return keyName.compare(name);
+}
+
+void sortGamesByName(Dat& dat, std::vector<NameKey>& keys) {
+  const std::vector<Game>& games = dat.games;
+  keys.resize(games.size());
+  for (size_t i = 0; i < games.size(); ++i) keys[i] = nameKey(games[i].name, static_cast<uint32_t>(i));
+  std::sort(keys.begin(), keys.end(), [&](const NameKey& a, const NameKey& b) {
+    if (int c = compareKeyToName(a, games[a.game].name, b, games[b.game].name)) return c < 0;
+    return a.game < b.game;
+  });
+  std::vector<Game> sorted;
+  reserveLarge(sorted, games.size());
+  for (NameKey& key : keys) {
+    sorted.push_back(games[key.game]);
+    key.game = static_cast<uint32_t>(sorted.size() - 1);
+  }
+  dat.games.swap(sorted);
+}
+
+// The first game of that name, found in the sorted keys, or nullptr.
+const Game* findByKeys(const Dat& dat, const std::vector<NameKey>& keys, std::string_view name) {
+  const NameKey probe = nameKey(name, 0);
+  auto it = std::lower_bound(keys.begin(), keys.end(), probe, [&](const NameKey& k, const NameKey& p) {
+    return compareKeyToName(k, dat.games[k.game].name, p, name) < 0;
+  });
+  if (it == keys.end() || compareKeyToName(*it, dat.games[it->game].name, probe, name) != 0)
+    return nullptr;
+  return &dat.games[it->game];
+}
+
+// Compares two CRC texts given with their leading bytes.
 int compareCrc(uint64_t prefixA, std::string_view a, uint64_t prefixB, std::string_view b) {
   if (prefixA != prefixB) return prefixA < prefixB ? -1 : 1;
-  if (a.size() <= 8 && b.size() <= 8) return 0;  // equal prefixes, nothing beyond
+  if (a.size() == b.size() && a.size() <= 8) return 0;
   return a.compare(b);
+}
+
+void buildRomIndex(Dat& dat) {
+  reserveLarge(dat.romIndex, dat.roms.size());
+  dat.romIndex.resize(dat.roms.size());
+  bool keysDecide = true;
+  for (size_t i = 0; i < dat.roms.size(); ++i) {
+    const std::string_view crc = dat.roms[i].crc;
+    const uint64_t prefix = leadingBytes(crc);
+    keysDecide = keysDecide && (crc.empty() || (crc.size() == 8 && prefix != 0));
+    dat.romIndex[i] = {prefix, &dat.roms[i]};
+  }
+  if (keysDecide) {
+    std::sort(dat.romIndex.begin(), dat.romIndex.end(),
+              [](const RomIndexEntry& a, const RomIndexEntry& b) { return a.crcPrefix < b.crcPrefix; });
+  } else {
+    std::sort(dat.romIndex.begin(), dat.romIndex.end(),
+              [](const RomIndexEntry& a, const RomIndexEntry& b) {
+                return compareCrc(a.crcPrefix, a.rom->crc, b.crcPrefix, b.rom->crc) < 0;
+              });
+  }
 }
 
 }  // namespace
@@ -45,12 +118,12 @@ void closeGame(Dat& dat, Game& game, RomSortScratch& scratch) {
 }
 
 void indexDat(Dat& dat) {
-  std::stable_sort(dat.games.begin(), dat.games.end(),
-                   [](const Game& a, const Game& b) { return a.name < b.name; });
+  std::vector<NameKey> keys;
+  sortGamesByName(dat, keys);
 
   for (Game& game : dat.games) {
-    if (game.parentName != game.name) {
-      const Game* parent = findGameByName(dat, game.parentName);
+    if (!sameText(game.parentName, game.name)) {
+      const Game* parent = findByKeys(dat, keys, game.parentName);
       game.parentDescription = parent ? parent->description : std::string_view();
     } else {
       game.parentDescription = game.description;
@@ -65,19 +138,13 @@ void indexDat(Dat& dat) {
               return a.signature != b.signature ? a.signature < b.signature : a.game < b.game;
             });
 
-  dat.romIndex.resize(dat.roms.size());
-  for (size_t i = 0; i < dat.roms.size(); ++i)
-    dat.romIndex[i] = {prefixKey(dat.roms[i].crc), &dat.roms[i]};
-  std::sort(dat.romIndex.begin(), dat.romIndex.end(),
-            [](const RomIndexEntry& a, const RomIndexEntry& b) {
-              return compareCrc(a.crcPrefix, a.rom->crc, b.crcPrefix, b.rom->crc) < 0;
-            });
+  buildRomIndex(dat);
 }
 
 const Game* findGameByName(const Dat& dat, std::string_view name) {
   auto it = std::lower_bound(dat.games.begin(), dat.games.end(), name,
-                             [](const Game& g, std::string_view key) { return g.name < key; });
-  return it != dat.games.end() && it->name == name ? &*it : nullptr;
+                             [](const Game& g, std::string_view key) { return compareText(g.name, key) < 0; });
+  return it != dat.games.end() && sameText(it->name, name) ? &*it : nullptr;
 }
 
 Game* findGameBySignature(Dat& dat, uint32_t signature) {
@@ -89,7 +156,7 @@ Game* findGameBySignature(Dat& dat, uint32_t signature) {
 }
 
 bool hasRomCrc(std::span<const RomIndexEntry> romIndex, std::string_view crc) {
-  uint64_t prefix = prefixKey(crc);
+  const uint64_t prefix = leadingBytes(crc);
   auto it = std::lower_bound(romIndex.begin(), romIndex.end(), crc,
                              [prefix](const RomIndexEntry& e, std::string_view key) {
                                return compareCrc(e.crcPrefix, e.rom->crc, prefix, key) < 0;

@@ -1,7 +1,9 @@
 // The listinfo reader.
 //
-// The file is read into memory with one read. Lines are then cut from the
-// buffer as a buffered line read of at most 1023 bytes would cut them: a
+// A regular file is mapped into memory read-only (no copy, and no fresh
+// memory to fault in for the bytes); anything else (a pipe) is read into a
+// buffer with as few reads as its size allows. Lines are then cut from the
+// bytes as a buffered line read of at most 1023 bytes would cut them: a
 // piece ends after an LF or after 1023 bytes, a NUL byte ends the text of
 // its piece, and trailing CR and LF characters are stripped. Each piece is
 // handled as a line of its own.
@@ -10,15 +12,20 @@
 // applied in turn to what the token holds at that moment, each value read
 // replacing its key: "name" (sets name and parent name), "description",
 // "cloneof", "rom" (a ROM statement), then a first character ")" (closes
-// the current game). Every value is a view into the buffer. A game block
+// the current game). Every value is a view into the bytes. A game block
 // still open at the end of the file does not become a game, but its ROMs
-// stay in the ROM table.
+// stay in the ROM table. The tables are reserved from the size of the text
+// (one ROM per 64 bytes, one game per 1024), which full-size listings stay
+// within, so that they are not copied while they grow; untouched reserved
+// memory costs nothing.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
+#include "listing/large_memory.h"
 #include "listing/listing.h"
 #include "listing/tokenizer.h"
 
@@ -33,10 +40,13 @@ struct Reader {
   RomSortScratch scratch;
 };
 
-void readRomStatement(Reader& r, const char* lineStart, const char* lineEnd) {
-  LineCursor c{lineStart, lineEnd};
-  nextToken(c);  // the key itself
-  nextToken(c);  // the opening parenthesis
+// The statement starts over at the beginning of the line and discards two
+// tokens. afterFirst stands just behind the line's first token, which a
+// second reading would give again, so only the second token is left to
+// discard.
+void readRomStatement(Reader& r, LineCursor afterFirst) {
+  LineCursor c = afterFirst;
+  nextToken(c);  // the second token: in a well-formed line, the opening parenthesis
   Rom rom;
   std::string_view token = nextToken(c);
   while (!token.empty()) {
@@ -74,6 +84,7 @@ void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
   LineCursor c{lineStart, lineEnd};
   std::string_view token = nextToken(c);
   if (token.empty()) return;
+  const LineCursor afterFirst = c;
   if (token == "name") {
     token = nextToken(c);
     r.current.name = token;
@@ -88,22 +99,23 @@ void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
     r.current.parentName = token;
   }
   if (token == "rom") {
-    readRomStatement(r, lineStart, lineEnd);
+    readRomStatement(r, afterFirst);
     token = {};
   }
   if (!token.empty() && token[0] == ')') closeCurrentGame(r);
 }
 
-}  // namespace
-
-void parseListingText(Dat& dat) {
+// Builds the Dat from the listing bytes [text, text + size).
+void parseBytes(Dat& dat, const char* text, size_t size) {
   dat.games.clear();
   dat.roms.clear();
+  reserveLarge(dat.games, size / 1024 + 16);
+  reserveLarge(dat.roms, size / 64 + 16);
   dat.neogeoCount = 0;
   Reader r{dat, Game(), RomSortScratch()};
-  const char* p = dat.text.get();
-  const char* end = p + dat.textSize;
-  const bool hasNul = dat.textSize > 0 && std::memchr(p, '\0', dat.textSize) != nullptr;
+  const char* p = text;
+  const char* end = p + size;
+  const bool hasNul = size > 0 && std::memchr(p, '\0', size) != nullptr;
   while (p < end) {
     size_t avail = static_cast<size_t>(end - p);
     if (avail > kPieceBytes) avail = kPieceBytes;
@@ -122,6 +134,10 @@ void parseListingText(Dat& dat) {
   dat.romCount = static_cast<int64_t>(dat.roms.size());
   indexDat(dat);
 }
+
+}  // namespace
+
+void parseListingText(Dat& dat) { parseBytes(dat, dat.text.get(), dat.textSize); }
 
 void parseListing(Dat& dat, std::string_view text) {
   dat.text.reset(new char[text.size() ? text.size() : 1]);
@@ -171,7 +187,27 @@ ReadResult readAll(FILE* f, Dat& dat) {
   return ReadResult::kOk;
 }
 
+// Maps a regular, non-empty file into memory for reading and records the
+// mapping in the Dat. Returns false, mapping nothing, for anything else.
+bool mapFile(FILE* f, Dat& dat) {
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
+  const size_t size = static_cast<size_t>(st.st_size);
+  int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+  flags |= MAP_POPULATE;  // map every page now, in one go, rather than fault by fault
+#endif
+  void* bytes = mmap(nullptr, size, PROT_READ, flags, fileno(f), 0);
+  if (bytes == MAP_FAILED) return false;
+  dat.mapping = {static_cast<const char*>(bytes), FileMappingRelease{size}};
+  return true;
+}
+
 }  // namespace
+
+void FileMappingRelease::operator()(const char* bytes) const {
+  munmap(const_cast<char*>(bytes), size);
+}
 
 int initDat(Dat& dat, std::string_view fileName) {
   dat = Dat();
@@ -194,11 +230,15 @@ int loadDat(Dat& dat) {
   }
   std::printf("Loading %s...", dat.fileName.c_str());
   std::fflush(stdout);
-  ReadResult result = readAll(f, dat);
+  const bool mapped = mapFile(f, dat);
+  ReadResult result = mapped ? ReadResult::kOk : readAll(f, dat);
   std::fclose(f);
   if (result == ReadResult::kOk) {
     try {
-      parseListingText(dat);
+      if (mapped)
+        parseBytes(dat, dat.mapping.get(), dat.mapping.get_deleter().size);
+      else
+        parseListingText(dat);
     } catch (const std::bad_alloc&) {
       result = ReadResult::kNoMemory;
     }
@@ -224,5 +264,6 @@ int freeDat(Dat& dat) {
   std::vector<Game>().swap(dat.games);
   dat.text.reset();
   dat.textSize = 0;
+  dat.mapping.reset();
   return 0;
 }

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "listing/dat.h"
+#include "listing/text_order.h"
 
 // Whether a sorts before b by (CRC text, name, merge name, size text).
 inline bool romLess(const Rom& a, const Rom& b) {
-  if (int c = a.crc.compare(b.crc)) return c < 0;
-  if (int c = a.name.compare(b.name)) return c < 0;
-  if (int c = a.merge.compare(b.merge)) return c < 0;
-  return a.size < b.size;
+  if (int c = compareText(a.crc, b.crc)) return c < 0;
+  if (int c = compareText(a.name, b.name)) return c < 0;
+  if (int c = compareText(a.merge, b.merge)) return c < 0;
+  return compareText(a.size, b.size) < 0;
 }
 
 // Reusable working storage for sorting ROM runs, so that sorting a game's
