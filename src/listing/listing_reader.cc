@@ -32,6 +32,7 @@
 namespace {
 
 constexpr size_t kPieceBytes = 1023;
+static_assert(kPieceBytes <= kMaskedLineBytes, "a piece fits a masked line");
 constexpr size_t kSizeTextLimit = 8;
 
 struct Reader {
@@ -40,31 +41,38 @@ struct Reader {
   RomSortScratch scratch;
 };
 
-// The statement starts over at the beginning of the line and discards two
-// tokens. afterFirst stands just behind the line's first token, which a
-// second reading would give again, so only the second token is left to
-// discard.
-void readRomStatement(Reader& r, LineCursor afterFirst) {
-  LineCursor c = afterFirst;
+// The statement starts over at the beginning of the line [lineStart,
+// lineEnd) and discards two tokens. afterFirst stands just behind the
+// line's first token, which a second reading would give again, so only the
+// second token is left to discard.
+void readRomStatement(Reader& r, const char* lineStart, const char* lineEnd,
+                      const char* afterFirst) {
+  MaskedLine c;
+  maskLine(c, lineStart, static_cast<size_t>(lineEnd - lineStart),
+           static_cast<size_t>(afterFirst - lineStart));
   nextToken(c);  // the second token: in a well-formed line, the opening parenthesis
   Rom rom;
   std::string_view token = nextToken(c);
   while (!token.empty()) {
-    if (token == "name") {
-      rom.name = nextToken(c);
-      token = {};
-    }
-    if (token == "merge") {
-      rom.merge = nextToken(c);
-      token = {};
-    }
-    if (token == "size") {
-      token = nextToken(c);
-      rom.size = token.substr(0, kSizeTextLimit);
-    }
-    if (token == "crc") {
-      token = nextToken(c);
-      rom.crc = token;
+    // Only keys of three to five letters count; most tokens are passed over
+    // on their length alone.
+    if (token.size() - 3 <= 2) {
+      if (token == "name") {
+        rom.name = nextToken(c);
+        token = {};
+      }
+      if (token == "merge") {
+        rom.merge = nextToken(c);
+        token = {};
+      }
+      if (token == "size") {
+        token = nextToken(c);
+        rom.size = token.substr(0, kSizeTextLimit);
+      }
+      if (token == "crc") {
+        token = nextToken(c);
+        rom.crc = token;
+      }
     }
     token = nextToken(c);
   }
@@ -84,7 +92,7 @@ void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
   LineCursor c{lineStart, lineEnd};
   std::string_view token = nextToken(c);
   if (token.empty()) return;
-  const LineCursor afterFirst = c;
+  const char* afterFirst = c.pos;
   if (token == "name") {
     token = nextToken(c);
     r.current.name = token;
@@ -99,7 +107,7 @@ void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
     r.current.parentName = token;
   }
   if (token == "rom") {
-    readRomStatement(r, afterFirst);
+    readRomStatement(r, lineStart, lineEnd, afterFirst);
     token = {};
   }
   if (!token.empty() && token[0] == ')') closeCurrentGame(r);

@@ -1,7 +1,10 @@
-// Short runs (the usual game has a handful of ROMs) are sorted by stable
-// insertion sort in place. Longer runs sort positions with std::sort, ties
-// broken by position, which gives the stable order in n log n, and are then
-// permuted through a copy.
+// The run is sorted as small keys: the first eight bytes of each ROM's CRC
+// text, which decide most comparisons without a look at the ROMs, and its
+// position in the run, which breaks the ties that romLess leaves and so
+// makes the sort stable. Short runs (the usual game has a handful of ROMs)
+// sort their keys by insertion, longer ones with std::sort, in n log n.
+// The ROMs are then put in the keys' order through a copy, unless they
+// were in order already.
 #include "listing/rom_order.h"
 
 #include <algorithm>
@@ -10,33 +13,33 @@ namespace {
 
 constexpr size_t kInsertionLimit = 24;
 
-void insertionSort(std::span<Rom> run) {
-  for (size_t i = 1; i < run.size(); ++i) {
-    if (!romLess(run[i], run[i - 1])) continue;
-    Rom moving = run[i];
-    size_t j = i;
-    do {
-      run[j] = run[j - 1];
-      --j;
-    } while (j > 0 && romLess(moving, run[j - 1]));
-    run[j] = moving;
-  }
-}
-
 }  // namespace
 
 void sortRomRun(std::span<Rom> run, RomSortScratch& scratch) {
-  if (run.size() <= kInsertionLimit) {
-    insertionSort(run);
-    return;
+  const size_t n = run.size();
+  if (n < 2) return;
+  std::vector<RomSortKey>& keys = scratch.keys;
+  keys.resize(n);
+  for (size_t i = 0; i < n; ++i) keys[i] = {leadingBytes(run[i].crc), static_cast<uint32_t>(i)};
+  auto less = [&](const RomSortKey& a, const RomSortKey& b) {
+    if (a.crcPrefix != b.crcPrefix) return a.crcPrefix < b.crcPrefix;
+    if (romLess(run[a.position], run[b.position])) return true;
+    if (romLess(run[b.position], run[a.position])) return false;
+    return a.position < b.position;
+  };
+  if (n <= kInsertionLimit) {
+    for (size_t i = 1; i < n; ++i) {
+      const RomSortKey moving = keys[i];
+      size_t j = i;
+      for (; j > 0 && less(moving, keys[j - 1]); --j) keys[j] = keys[j - 1];
+      keys[j] = moving;
+    }
+  } else {
+    std::sort(keys.begin(), keys.end(), less);
   }
-  scratch.order.resize(run.size());
-  for (size_t i = 0; i < run.size(); ++i) scratch.order[i] = static_cast<uint32_t>(i);
-  std::sort(scratch.order.begin(), scratch.order.end(), [&](uint32_t a, uint32_t b) {
-    if (romLess(run[a], run[b])) return true;
-    if (romLess(run[b], run[a])) return false;
-    return a < b;
-  });
+  size_t firstMoved = 0;
+  while (firstMoved < n && keys[firstMoved].position == firstMoved) ++firstMoved;
+  if (firstMoved == n) return;
   scratch.copy.assign(run.begin(), run.end());
-  for (size_t i = 0; i < run.size(); ++i) run[i] = scratch.copy[scratch.order[i]];
+  for (size_t i = firstMoved; i < n; ++i) run[i] = scratch.copy[keys[i].position];
 }

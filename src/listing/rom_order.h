@@ -20,10 +20,17 @@ inline bool romLess(const Rom& a, const Rom& b) {
   return compareText(a.size, b.size) < 0;
 }
 
+// A ROM's place in a run being sorted: the first eight bytes of its CRC
+// text (text_order.h) and its position in the run.
+struct RomSortKey {
+  uint64_t crcPrefix;
+  uint32_t position;
+};
+
 // Reusable working storage for sorting ROM runs, so that sorting a game's
 // run allocates nothing once the buffers have grown to the largest game.
 struct RomSortScratch {
-  std::vector<uint32_t> order;
+  std::vector<RomSortKey> keys;
   std::vector<Rom> copy;
 };
 
