@@ -86,24 +86,43 @@ int compareCrc(uint64_t prefixA, std::string_view a, uint64_t prefixB, std::stri
   return a.compare(b);
 }
 
+// The ROM index is sorted in two steps: the entries are first placed by the
+// first two bytes of their CRC text (a counting sort into 65536 buckets, in
+// one pass), and each bucket, a few thousand entries that fit the cache, is
+// then sorted on its own.
 void buildRomIndex(Dat& dat) {
-  reserveLarge(dat.romIndex, dat.roms.size());
-  dat.romIndex.resize(dat.roms.size());
+  const size_t n = dat.roms.size();
+  std::vector<uint64_t> prefixes(n);
+  std::vector<uint32_t> bucketEnds(65536 + 1, 0);
   bool keysDecide = true;
-  for (size_t i = 0; i < dat.roms.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     const std::string_view crc = dat.roms[i].crc;
     const uint64_t prefix = leadingBytes(crc);
     keysDecide = keysDecide && (crc.empty() || (crc.size() == 8 && prefix != 0));
-    dat.romIndex[i] = {prefix, &dat.roms[i]};
+    prefixes[i] = prefix;
+    ++bucketEnds[(prefix >> 48) + 1];
   }
-  if (keysDecide) {
-    std::sort(dat.romIndex.begin(), dat.romIndex.end(),
-              [](const RomIndexEntry& a, const RomIndexEntry& b) { return a.crcPrefix < b.crcPrefix; });
-  } else {
-    std::sort(dat.romIndex.begin(), dat.romIndex.end(),
-              [](const RomIndexEntry& a, const RomIndexEntry& b) {
-                return compareCrc(a.crcPrefix, a.rom->crc, b.crcPrefix, b.rom->crc) < 0;
-              });
+  for (size_t b = 1; b <= 65536; ++b) bucketEnds[b] += bucketEnds[b - 1];
+  reserveLarge(dat.romIndex, n);
+  dat.romIndex.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    dat.romIndex[bucketEnds[prefixes[i] >> 48]++] = {prefixes[i], &dat.roms[i]};
+  // bucketEnds[b] is now the end of bucket b, and so the start of b + 1.
+  RomIndexEntry* const entries = dat.romIndex.data();
+  size_t start = 0;
+  for (size_t b = 0; b < 65536; ++b) {
+    const size_t end = bucketEnds[b];
+    if (end - start > 1) {
+      if (keysDecide) {
+        std::sort(entries + start, entries + end,
+                  [](const RomIndexEntry& x, const RomIndexEntry& y) { return x.crcPrefix < y.crcPrefix; });
+      } else {
+        std::sort(entries + start, entries + end, [](const RomIndexEntry& x, const RomIndexEntry& y) {
+          return compareCrc(x.crcPrefix, x.rom->crc, y.crcPrefix, y.rom->crc) < 0;
+        });
+      }
+    }
+    start = end;
   }
 }
 

@@ -41,15 +41,12 @@ struct Reader {
   RomSortScratch scratch;
 };
 
-// The statement starts over at the beginning of the line [lineStart,
-// lineEnd) and discards two tokens. afterFirst stands just behind the
-// line's first token, which a second reading would give again, so only the
-// second token is left to discard.
-void readRomStatement(Reader& r, const char* lineStart, const char* lineEnd,
-                      const char* afterFirst) {
-  MaskedLine c;
-  maskLine(c, lineStart, static_cast<size_t>(lineEnd - lineStart),
-           static_cast<size_t>(afterFirst - lineStart));
+// The statement starts over at the beginning of the line and discards two
+// tokens. afterFirst is the offset just behind the line's first token,
+// which a second reading would give again, so only the second token is
+// left to discard.
+void readRomStatement(Reader& r, MaskedLine& c, size_t afterFirst) {
+  rewindLine(c, afterFirst);
   nextToken(c);  // the second token: in a well-formed line, the opening parenthesis
   Rom rom;
   std::string_view token = nextToken(c);
@@ -89,10 +86,11 @@ void closeCurrentGame(Reader& r) {
 }
 
 void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
-  LineCursor c{lineStart, lineEnd};
+  MaskedLine c;
+  maskLine(c, lineStart, static_cast<size_t>(lineEnd - lineStart), 0);
   std::string_view token = nextToken(c);
   if (token.empty()) return;
-  const char* afterFirst = c.pos;
+  const size_t afterFirst = c.pos;
   if (token == "name") {
     token = nextToken(c);
     r.current.name = token;
@@ -107,7 +105,7 @@ void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
     r.current.parentName = token;
   }
   if (token == "rom") {
-    readRomStatement(r, lineStart, lineEnd, afterFirst);
+    readRomStatement(r, c, afterFirst);
     token = {};
   }
   if (!token.empty() && token[0] == ')') closeCurrentGame(r);

@@ -6,22 +6,21 @@
 // A quote inside a bare token is an ordinary character. At the end of the
 // line, and for "", the token is empty. Tokens are views into the line.
 //
-// Speed: the end of a bare token is found eight bytes at a time. Each word
-// is XORed with eight blanks and with eight tabs, which turns those bytes
-// into zero bytes, and the classic zero-byte test, (x - 0x01..) & ~x &
-// 0x80.., marks them; its lowest mark is always exact (a false mark can only
-// appear above a true one), so the first blank or tab of the word is the
-// lowest mark of the two tests together. Words are read only while all
-// eight bytes lie inside the line; the last few bytes go one at a time.
-//
-// A line of many tokens (a ROM statement) is read through a MaskedLine
-// instead: one bit per byte of the line telling whether it is a blank or a
-// tab, made sixteen bytes at a time where the processor compares sixteen
-// bytes at once (SSE2), byte by byte elsewhere. The start and the end of
-// each token are then the next clear or set bit, found with one bit scan
-// per 64 bytes; bits behind the end of the line are set, so a token ends at
-// the end of the line. A quoted token is read as nextToken reads it. Both
-// readers give the same tokens for every line.
+// Two readers give the same tokens. nextToken(LineCursor&) is the plain
+// definition, byte by byte. The reader reads lines through a MaskedLine,
+// which finds tokens with bit scans: for each 64 bytes of the line it makes
+// two words, one bit per byte, sixteen bytes at a time where the processor
+// compares sixteen bytes at once (SSE2) and byte by byte elsewhere:
+//  - blanks: the byte is a blank or a tab; every bit from the end of the
+//    line on is set, so a bare token ends at the end of the line;
+//  - starts: the byte is no blank and the byte before it is one (or it is
+//    the first byte), that is, a bare token could start there; a bit is set
+//    at the end of the line, which stands for the empty token there.
+// A token then starts at the next start bit at or after the cursor and, if
+// bare, ends at the next blank bit. Behind a quoted token the cursor may
+// stand on a byte that follows no blank; its start bit is set then. Words
+// are made as the cursor reaches them, so a line whose first token is all
+// that matters costs one word.
 #ifndef ROMDELTA_LISTING_TOKENIZER_H_
 #define ROMDELTA_LISTING_TOKENIZER_H_
 
@@ -31,34 +30,10 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 struct LineCursor {
   const char* pos;
   const char* end;
 };
-
-// The first blank or tab in [p, end), or end.
-inline const char* findBlankOrTab(const char* p, const char* end) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    while (end - p >= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, 8);
-      const uint64_t blanks = word ^ (kOnes * ' ');
-      const uint64_t tabs = word ^ (kOnes * '\t');
-      const uint64_t marks =
-          (((blanks - kOnes) & ~blanks) | ((tabs - kOnes) & ~tabs)) & kHighs;
-      if (marks) return p + (std::countr_zero(marks) >> 3);
-      p += 8;
-    }
-  }
-  while (p < end && *p != ' ' && *p != '\t') ++p;
-  return p;
-}
 
 // Reads the token at the cursor and leaves the cursor just behind what it
 // consumed.
@@ -74,26 +49,46 @@ inline std::string_view nextToken(LineCursor& c) {
   const char* stop;
   if (*p == '"') {
     start = ++p;
-    const void* quote = std::memchr(p, '"', static_cast<size_t>(end - p));
-    stop = quote ? static_cast<const char*>(quote) : end;
-    p = quote ? stop + 1 : end;  // step over the closing quote
+    while (p < end && *p != '"') ++p;
+    stop = p;
+    if (p < end) ++p;  // step over the closing quote
   } else {
     start = p;
-    stop = p = findBlankOrTab(p, end);
+    while (p < end && *p != ' ' && *p != '\t') ++p;
+    stop = p;
   }
   c.pos = p;
   return {start, static_cast<size_t>(stop - start)};
 }
 
-// A line of at most kMaskedLineBytes bytes with its blank-or-tab bits.
+// A line of at most kMaskedLineBytes bytes, read through its bit words.
 constexpr size_t kMaskedLineBytes = 1024;
 
 struct MaskedLine {
   const char* start;
   size_t size;
-  size_t pos;  // the cursor, as an offset from start
-  uint64_t blanks[kMaskedLineBytes / 64];
+  size_t pos;       // the cursor, as an offset from start
+  size_t ready;     // words made so far
+  uint64_t carry;   // 1 when the last byte of the last word made is a blank
+  uint64_t blanks[kMaskedLineBytes / 64 + 1];
+  uint64_t starts[kMaskedLineBytes / 64 + 1];
 };
+
+namespace tokenizer_detail {
+
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Makes the next word of the line (tokenizer.cc).
+void makeWord(MaskedLine& m);
+
+// Makes sure that a token can start at the cursor.
+inline void markCursor(MaskedLine& m) {
+  if (m.pos >= m.size || isBlank(m.start[m.pos])) return;
+  while (m.ready <= m.pos / 64) makeWord(m);
+  m.starts[m.pos / 64] |= uint64_t{1} << (m.pos % 64);
+}
+
+}  // namespace tokenizer_detail
 
 // Prepares the line [start, start + size), size at most kMaskedLineBytes,
 // with the cursor at offset pos.
@@ -101,72 +96,44 @@ inline void maskLine(MaskedLine& m, const char* start, size_t size, size_t pos) 
   m.start = start;
   m.size = size;
   m.pos = pos;
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i blank = _mm_set1_epi8(' ');
-  const __m128i tab = _mm_set1_epi8('\t');
-  auto bitsAt = [&](size_t at) -> uint64_t {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + at));
-    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab));
-    return static_cast<uint32_t>(_mm_movemask_epi8(hits));
-  };
-  for (; i + 16 <= size; i += 16) {
-    const uint64_t bits = bitsAt(i);
-    m.blanks[i / 64] = i % 64 ? m.blanks[i / 64] | bits << (i % 64) : bits;
-  }
-  if (i < size && size >= 16) {
-    // The last sixteen bytes of the line, of which the first 16 - (size - i)
-    // are done already; i is a multiple of 16, so the rest fits its word.
-    const uint64_t bits = bitsAt(size - 16) >> (16 - (size - i));
-    m.blanks[i / 64] = i % 64 ? m.blanks[i / 64] | bits << (i % 64) : bits;
-    i = size;
-  }
-#endif
-  for (; i < size; ++i) {
-    if (i % 64 == 0) m.blanks[i / 64] = 0;
-    if (start[i] == ' ' || start[i] == '\t') m.blanks[i / 64] |= uint64_t{1} << (i % 64);
-  }
-  if (size % 64) m.blanks[size / 64] |= ~uint64_t{0} << (size % 64);
+  m.ready = 0;
+  m.carry = 1;  // the first byte of the line follows no token
+  tokenizer_detail::markCursor(m);
 }
 
-// Reads the token at the cursor, exactly as nextToken would.
+// Puts the cursor back at offset pos, where it stood before.
+inline void rewindLine(MaskedLine& m, size_t pos) { m.pos = pos; }
+
+// Reads the token at the cursor, exactly as nextToken(LineCursor&) would.
 inline std::string_view nextToken(MaskedLine& m) {
-  const size_t size = m.size;
-  size_t p = m.pos;
-  while (p < size) {  // skip blanks and tabs: find the next clear bit
-    const uint64_t tokenBytes = ~m.blanks[p / 64] >> (p % 64);
-    if (tokenBytes) {
-      p += static_cast<size_t>(std::countr_zero(tokenBytes));
-      break;
-    }
-    p = (p | 63) + 1;
+  size_t w = m.pos / 64;
+  while (m.ready <= w) tokenizer_detail::makeWord(m);
+  uint64_t bits = m.starts[w] & (~uint64_t{0} << (m.pos % 64));
+  while (!bits) {
+    if (++w == m.ready) tokenizer_detail::makeWord(m);
+    bits = m.starts[w];
   }
-  if (p >= size) {
-    m.pos = size;
+  const size_t first = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+  if (first >= m.size) {
+    m.pos = m.size;
     return {};
   }
-  const char* start = m.start + p;
-  if (*start == '"') {
-    ++start;
-    const size_t rest = size - (p + 1);
-    const void* quote = std::memchr(start, '"', rest);
-    const size_t length = quote ? static_cast<size_t>(static_cast<const char*>(quote) - start) : rest;
-    m.pos = quote ? p + 1 + length + 1 : size;  // step over the closing quote
-    return {start, length};
+  const char* token = m.start + first;
+  if (*token == '"') {
+    const size_t rest = m.size - first - 1;
+    const void* quote = std::memchr(token + 1, '"', rest);
+    const size_t length = quote ? static_cast<size_t>(static_cast<const char*>(quote) - token - 1) : rest;
+    m.pos = quote ? first + length + 2 : m.size;  // step over the closing quote
+    tokenizer_detail::markCursor(m);
+    return {token + 1, length};
   }
-  const size_t first = p;
-  for (;;) {  // find the next set bit: the blank or tab behind the token
-    const uint64_t blankBytes = m.blanks[p / 64] >> (p % 64);
-    if (blankBytes) {
-      p += static_cast<size_t>(std::countr_zero(blankBytes));
-      break;
-    }
-    p = (p | 63) + 1;
-    if (p >= size) break;
+  bits = m.blanks[w] & (~uint64_t{0} << (first % 64));
+  while (!bits) {
+    if (++w == m.ready) tokenizer_detail::makeWord(m);
+    bits = m.blanks[w];
   }
-  if (p > size) p = size;
-  m.pos = p;
-  return {m.start + first, p - first};
+  m.pos = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+  return {token, m.pos - first};
 }
 
 #endif  // ROMDELTA_LISTING_TOKENIZER_H_
