@@ -41,37 +41,57 @@ struct Reader {
   RomSortScratch scratch;
 };
 
-// The statement starts over at the beginning of the line and discards two
-// tokens. afterFirst is the offset just behind the line's first token,
-// which a second reading would give again, so only the second token is
-// left to discard.
-void readRomStatement(Reader& r, MaskedLine& c, size_t afterFirst) {
-  rewindLine(c, afterFirst);
-  nextToken(c);  // the second token: in a well-formed line, the opening parenthesis
+// The keys and values of a ROM statement, read with next() until the first
+// empty token read by the loop itself.
+template <typename NextToken>
+Rom readRomFields(NextToken next) {
   Rom rom;
-  std::string_view token = nextToken(c);
+  std::string_view token = next();
   while (!token.empty()) {
     // Only keys of three to five letters count; most tokens are passed over
     // on their length alone.
     if (token.size() - 3 <= 2) {
       if (token == "name") {
-        rom.name = nextToken(c);
+        rom.name = next();
         token = {};
       }
       if (token == "merge") {
-        rom.merge = nextToken(c);
+        rom.merge = next();
         token = {};
       }
       if (token == "size") {
-        token = nextToken(c);
+        token = next();
         rom.size = token.substr(0, kSizeTextLimit);
       }
       if (token == "crc") {
-        token = nextToken(c);
+        token = next();
         rom.crc = token;
       }
     }
-    token = nextToken(c);
+    token = next();
+  }
+  return rom;
+}
+
+// The statement starts over at the beginning of the line and discards two
+// tokens. afterFirst is the offset just behind the line's first token,
+// which a second reading would give again, so only the second token is
+// left to discard. A line without double quotes there (every ROM statement
+// of a real listing) has its tokens listed at once.
+void readRomStatement(Reader& r, MaskedLine& c, size_t afterFirst) {
+  TokenList list;
+  Rom rom;
+  if (listTokens(c, afterFirst, list)) {
+    size_t i = 1;  // token 0 is the second token, discarded
+    rom = readRomFields([&]() -> std::string_view {
+      if (i >= list.count) return {};
+      const size_t at = i++;
+      return {c.start + list.start[at], static_cast<size_t>(list.end[at] - list.start[at])};
+    });
+  } else {
+    rewindLine(c, afterFirst);
+    nextToken(c);  // the second token: in a well-formed line, the opening parenthesis
+    rom = readRomFields([&] { return nextToken(c); });
   }
   r.dat.roms.push_back(rom);
   ++r.current.romCount;

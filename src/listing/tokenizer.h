@@ -136,4 +136,50 @@ inline std::string_view nextToken(MaskedLine& m) {
   return {token, m.pos - first};
 }
 
+// The tokens of a line without double quotes, all at once: where each
+// starts and ends. Without quotes every token is bare, so the tokens are
+// the runs between blanks, and the n-th token runs from the n-th start bit
+// to the n-th end bit (a blank bit behind a byte that is no blank). Listing
+// them takes a few instructions a token, none of which waits for the token
+// before, where reading them one by one would.
+struct TokenList {
+  uint16_t start[kMaskedLineBytes / 2 + 1];
+  uint16_t end[kMaskedLineBytes / 2 + 1];
+  size_t count;
+};
+
+// Lists the tokens that nextToken would read from the cursor at offset
+// from on. Returns false, listing nothing, when the line holds a double
+// quote from there on.
+inline bool listTokens(MaskedLine& m, size_t from, TokenList& list) {
+  list.count = 0;
+  if (from >= m.size) return true;
+  if (std::memchr(m.start + from, '"', m.size - from)) return false;
+  while (m.ready <= m.size / 64) tokenizer_detail::makeWord(m);
+  // The bits of word w at positions pos and above.
+  auto atOrAbove = [](size_t w, size_t pos) -> uint64_t {
+    if (pos <= w * 64) return ~uint64_t{0};
+    if (pos >= w * 64 + 64) return 0;
+    return ~uint64_t{0} << (pos - w * 64);
+  };
+  const size_t firstWord = from / 64;
+  uint64_t carry = firstWord ? m.blanks[firstWord - 1] >> 63 : 1;  // the blank bit before the word
+  size_t starts = 0;
+  size_t ends = 0;
+  for (size_t w = firstWord; w <= m.size / 64; ++w) {
+    const uint64_t blanks = m.blanks[w];
+    const uint64_t before = (blanks << 1) | carry;  // bit p: the byte before p is a blank
+    carry = blanks >> 63;
+    uint64_t startBits = ~blanks & before & atOrAbove(w, from);
+    if (w == firstWord && !tokenizer_detail::isBlank(m.start[from])) startBits |= uint64_t{1} << (from % 64);
+    uint64_t endBits = blanks & ~before & atOrAbove(w, from + 1);
+    for (; startBits; startBits &= startBits - 1)
+      list.start[starts++] = static_cast<uint16_t>(w * 64 + static_cast<size_t>(std::countr_zero(startBits)));
+    for (; endBits; endBits &= endBits - 1)
+      list.end[ends++] = static_cast<uint16_t>(w * 64 + static_cast<size_t>(std::countr_zero(endBits)));
+  }
+  list.count = starts;
+  return true;
+}
+
 #endif  // ROMDELTA_LISTING_TOKENIZER_H_

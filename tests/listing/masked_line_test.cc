@@ -112,3 +112,43 @@ TEST(MaskedLine, RewindReadsTheSameTokensAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// listTokens against the plain reader: the same tokens from the same
+// offset, for lines without quotes; lines with a quote are refused.
+TEST(MaskedLine, ListsTheTokensOfLinesWithoutQuotes) {
+  const char alphabet[] = {' ', '\t', 'a', 'b', ')', '\r'};
+  uint64_t state = 777;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(state >> 33);
+  };
+  for (int n = 0; n < 3000; ++n) {
+    const size_t size = n < 1100 ? static_cast<size_t>(n) % 1025 : next() % 1025;
+    std::string line(size, 'a');
+    const uint32_t blankShare = next() % 8;
+    for (char& c : line) c = next() % 8 < blankShare ? ' ' : alphabet[next() % sizeof alphabet];
+    const size_t from = size == 0 ? 0 : next() % (size + 1);
+    SCOPED_TRACE("line [" + escapedText(line) + "] from " + std::to_string(from));
+    MaskedLine m;
+    maskLine(m, line.data(), line.size(), from);
+    TokenList list;
+    ASSERT_TRUE(listTokens(m, from, list));
+    std::vector<std::string> listed;
+    for (size_t i = 0; i < list.count; ++i)
+      listed.emplace_back(line.substr(list.start[i], list.end[i] - list.start[i]));
+    std::vector<std::string> plain = readPlain(line, from).tokens;
+    plain.pop_back();  // the empty token at the end
+    ASSERT_EQ(listed, plain);
+  }
+  const std::string quoted = "rom ( name \"a b\" )";
+  MaskedLine m;
+  maskLine(m, quoted.data(), quoted.size(), 3);
+  TokenList list;
+  EXPECT_FALSE(listTokens(m, 3, list));
+  EXPECT_TRUE(listTokens(m, 16, list));  // behind the quotes
+  EXPECT_EQ(list.count, 1u);
+}
+
+}  // namespace
