@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "listing/dat.h"
 #include "listing/rom_order.h"
@@ -40,6 +41,21 @@ void closeGame(Dat& dat, Game& game, RomSortScratch& scratch);
 // Sorts the games by name, fills parent descriptions and builds the
 // signature index and the ROM index.
 void indexDat(Dat& dat);
+
+// The first eight bytes of every ROM's CRC text (leadingBytes in
+// text_order.h), in ROM table order, as the reader takes them while the
+// text is at hand. Decisive while every CRC text is empty or eight bytes
+// other than eight NULs: equal prefixes then mean equal texts.
+struct CrcPrefixes {
+  std::vector<uint64_t> prefixes;
+  bool decisive = true;
+};
+
+// Adds the prefix of one CRC text.
+void addCrcPrefix(CrcPrefixes& crc, std::string_view text);
+
+// indexDat with the CRC prefixes of the Dat's ROMs given.
+void indexDatWithCrcPrefixes(Dat& dat, const CrcPrefixes& crc);
 
 // The first game of that name in the name-sorted table, or nullptr.
 const Game* findGameByName(const Dat& dat, std::string_view name);

@@ -13,10 +13,12 @@
 // text (the first sixteen of a name, the first eight of a CRC text, see
 // text_order.h) and read the text itself only when the keys cannot decide.
 // The game sort sorts such keys with the file position as the last key,
-// which makes it stable, and then puts the games in the keys' order; the
-// parent lookups search the sorted keys. The ROM index needs no look at the
-// texts at all when every CRC text is empty or eight bytes other than eight
-// NULs, as in every real listing: equal keys then mean equal texts.
+// which makes it stable, and then puts the games in the keys' order, in
+// place; the parent lookups search the sorted keys. The reader hands over
+// the CRC keys, taken while the text was at hand (indexDat alone takes
+// them from the ROMs), and the ROM index then needs no look at the texts at
+// all when every CRC text is empty or eight bytes other than eight NULs, as
+// in every real listing: equal keys then mean equal texts.
 #include <algorithm>
 #include <cstring>
 
@@ -59,13 +61,23 @@ void sortGamesByName(Dat& dat, std::vector<NameKey>& keys) {
     if (int c = compareKeyToName(a, games[a.game].name, b, games[b.game].name)) return c < 0;
     return a.game < b.game;
   });
-  std::vector<Game> sorted;
-  reserveLarge(sorted, games.size());
-  for (NameKey& key : keys) {
-    sorted.push_back(games[key.game]);
-    key.game = static_cast<uint32_t>(sorted.size() - 1);
+  // Put every game where its key stands, cycle by cycle, in place: keys[j]
+  // names the game that belongs at j, and afterwards names j itself.
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].game == i) continue;
+    const Game moving = dat.games[i];
+    size_t j = i;
+    for (;;) {
+      const size_t from = keys[j].game;
+      keys[j].game = static_cast<uint32_t>(j);
+      if (from == i) {
+        dat.games[j] = moving;
+        break;
+      }
+      dat.games[j] = dat.games[from];
+      j = from;
+    }
   }
-  dat.games.swap(sorted);
 }
 
 // The first game of that name, found in the sorted keys, or nullptr.
@@ -90,18 +102,12 @@ int compareCrc(uint64_t prefixA, std::string_view a, uint64_t prefixB, std::stri
 // first two bytes of their CRC text (a counting sort into 65536 buckets, in
 // one pass), and each bucket, a few thousand entries that fit the cache, is
 // then sorted on its own.
-void buildRomIndex(Dat& dat) {
+void buildRomIndex(Dat& dat, const CrcPrefixes& crc) {
   const size_t n = dat.roms.size();
-  std::vector<uint64_t> prefixes(n);
+  const std::vector<uint64_t>& prefixes = crc.prefixes;
+  const bool keysDecide = crc.decisive;
   std::vector<uint32_t> bucketEnds(65536 + 1, 0);
-  bool keysDecide = true;
-  for (size_t i = 0; i < n; ++i) {
-    const std::string_view crc = dat.roms[i].crc;
-    const uint64_t prefix = leadingBytes(crc);
-    keysDecide = keysDecide && (crc.empty() || (crc.size() == 8 && prefix != 0));
-    prefixes[i] = prefix;
-    ++bucketEnds[(prefix >> 48) + 1];
-  }
+  for (size_t i = 0; i < n; ++i) ++bucketEnds[(prefixes[i] >> 48) + 1];
   for (size_t b = 1; b <= 65536; ++b) bucketEnds[b] += bucketEnds[b - 1];
   reserveLarge(dat.romIndex, n);
   dat.romIndex.resize(n);
@@ -136,7 +142,20 @@ void closeGame(Dat& dat, Game& game, RomSortScratch& scratch) {
   game.signature = ~reg;
 }
 
+void addCrcPrefix(CrcPrefixes& crc, std::string_view text) {
+  const uint64_t prefix = leadingBytes(text);
+  crc.decisive = crc.decisive && (text.empty() || (text.size() == 8 && prefix != 0));
+  crc.prefixes.push_back(prefix);
+}
+
 void indexDat(Dat& dat) {
+  CrcPrefixes crc;
+  crc.prefixes.reserve(dat.roms.size());
+  for (const Rom& rom : dat.roms) addCrcPrefix(crc, rom.crc);
+  indexDatWithCrcPrefixes(dat, crc);
+}
+
+void indexDatWithCrcPrefixes(Dat& dat, const CrcPrefixes& crc) {
   std::vector<NameKey> keys;
   sortGamesByName(dat, keys);
 
@@ -157,7 +176,7 @@ void indexDat(Dat& dat) {
               return a.signature != b.signature ? a.signature < b.signature : a.game < b.game;
             });
 
-  buildRomIndex(dat);
+  buildRomIndex(dat, crc);
 }
 
 const Game* findGameByName(const Dat& dat, std::string_view name) {

@@ -39,6 +39,7 @@ struct Reader {
   Dat& dat;
   Game current;
   RomSortScratch scratch;
+  CrcPrefixes crc;  // of the ROMs of the closed games, in ROM order
 };
 
 // The keys and values of a ROM statement, read with next() until the first
@@ -100,6 +101,8 @@ void readRomStatement(Reader& r, MaskedLine& c, size_t afterFirst) {
 void closeCurrentGame(Reader& r) {
   if (r.current.name == "neogeo") ++r.dat.neogeoCount;
   closeGame(r.dat, r.current, r.scratch);
+  for (uint32_t i = 0; i < r.current.romCount; ++i)
+    addCrcPrefix(r.crc, r.dat.roms[r.current.firstRom + i].crc);
   r.dat.games.push_back(r.current);
   r.current = Game();
   r.current.firstRom = static_cast<uint32_t>(r.dat.roms.size());
@@ -138,7 +141,8 @@ void parseBytes(Dat& dat, const char* text, size_t size) {
   reserveLarge(dat.games, size / 1024 + 16);
   reserveLarge(dat.roms, size / 64 + 16);
   dat.neogeoCount = 0;
-  Reader r{dat, Game(), RomSortScratch()};
+  Reader r{dat, Game(), RomSortScratch(), CrcPrefixes()};
+  reserveLarge(r.crc.prefixes, dat.roms.capacity());
   const char* p = text;
   const char* end = p + size;
   const bool hasNul = size > 0 && std::memchr(p, '\0', size) != nullptr;
@@ -158,7 +162,9 @@ void parseBytes(Dat& dat, const char* text, size_t size) {
   }
   dat.gameCount = static_cast<int64_t>(dat.games.size());
   dat.romCount = static_cast<int64_t>(dat.roms.size());
-  indexDat(dat);
+  for (size_t i = r.crc.prefixes.size(); i < dat.roms.size(); ++i)  // a block left open
+    addCrcPrefix(r.crc, dat.roms[i].crc);
+  indexDatWithCrcPrefixes(dat, r.crc);
 }
 
 }  // namespace
