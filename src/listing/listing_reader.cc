@@ -79,7 +79,9 @@ Rom readRomFields(NextToken next) {
 // which a second reading would give again, so only the second token is
 // left to discard. A line without double quotes there (every ROM statement
 // of a real listing) has its tokens listed at once.
-void readRomStatement(Reader& r, MaskedLine& c, size_t afterFirst) {
+void readRomStatement(Reader& r, const char* lineStart, const char* lineEnd, size_t afterFirst) {
+  MaskedLine c;
+  maskLine(c, lineStart, static_cast<size_t>(lineEnd - lineStart), afterFirst);
   TokenList list;
   Rom rom;
   if (listTokens(c, afterFirst, list)) {
@@ -109,11 +111,10 @@ void closeCurrentGame(Reader& r) {
 }
 
 void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
-  MaskedLine c;
-  maskLine(c, lineStart, static_cast<size_t>(lineEnd - lineStart), 0);
+  LineCursor c{lineStart, lineEnd};
   std::string_view token = nextToken(c);
   if (token.empty()) return;
-  const size_t afterFirst = c.pos;
+  const size_t afterFirst = static_cast<size_t>(c.pos - lineStart);
   if (token == "name") {
     token = nextToken(c);
     r.current.name = token;
@@ -128,7 +129,7 @@ void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
     r.current.parentName = token;
   }
   if (token == "rom") {
-    readRomStatement(r, c, afterFirst);
+    readRomStatement(r, lineStart, lineEnd, afterFirst);
     token = {};
   }
   if (!token.empty() && token[0] == ')') closeCurrentGame(r);

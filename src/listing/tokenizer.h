@@ -6,9 +6,10 @@
 // A quote inside a bare token is an ordinary character. At the end of the
 // line, and for "", the token is empty. Tokens are views into the line.
 //
-// Two readers give the same tokens. nextToken(LineCursor&) is the plain
-// definition, byte by byte. The reader reads lines through a MaskedLine,
-// which finds tokens with bit scans: for each 64 bytes of the line it makes
+// Two readers give the same tokens. nextToken(LineCursor&) reads one token
+// at a time, which suits a line of which only the first token or two
+// matter. A ROM statement is read through a MaskedLine, which finds tokens
+// with bit scans: for each 64 bytes of the line it makes
 // two words, one bit per byte, sixteen bytes at a time where the processor
 // compares sixteen bytes at once (SSE2) and byte by byte elsewhere:
 //  - blanks: the byte is a blank or a tab; every bit from the end of the
@@ -35,6 +36,31 @@ struct LineCursor {
   const char* end;
 };
 
+// The first blank or tab in [p, end), or end. Eight bytes at a time: each
+// word is XORed with eight blanks and with eight tabs, which turns those
+// bytes into zero bytes, and the zero-byte test (x - 0x01..) & ~x & 0x80..
+// marks them; its lowest mark is always exact (a false mark can only appear
+// above a true one), so the first blank or tab of the word is the lowest
+// mark of the two tests together. Words are read only while all eight
+// bytes lie inside the line; the last few bytes go one at a time.
+inline const char* findBlankOrTab(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      const uint64_t blanks = word ^ (kOnes * ' ');
+      const uint64_t tabs = word ^ (kOnes * '\t');
+      const uint64_t marks = (((blanks - kOnes) & ~blanks) | ((tabs - kOnes) & ~tabs)) & kHighs;
+      if (marks) return p + (std::countr_zero(marks) >> 3);
+      p += 8;
+    }
+  }
+  while (p < end && *p != ' ' && *p != '\t') ++p;
+  return p;
+}
+
 // Reads the token at the cursor and leaves the cursor just behind what it
 // consumed.
 inline std::string_view nextToken(LineCursor& c) {
@@ -49,13 +75,12 @@ inline std::string_view nextToken(LineCursor& c) {
   const char* stop;
   if (*p == '"') {
     start = ++p;
-    while (p < end && *p != '"') ++p;
-    stop = p;
-    if (p < end) ++p;  // step over the closing quote
+    const void* quote = std::memchr(p, '"', static_cast<size_t>(end - p));
+    stop = quote ? static_cast<const char*>(quote) : end;
+    p = quote ? stop + 1 : end;  // step over the closing quote
   } else {
     start = p;
-    while (p < end && *p != ' ' && *p != '\t') ++p;
-    stop = p;
+    stop = p = findBlankOrTab(p, end);
   }
   c.pos = p;
   return {start, static_cast<size_t>(stop - start)};
