@@ -146,16 +146,17 @@ void parseBytes(Dat& dat, const char* text, size_t size) {
   reserveLarge(r.crc.prefixes, dat.roms.capacity());
   const char* p = text;
   const char* end = p + size;
-  const bool hasNul = size > 0 && std::memchr(p, '\0', size) != nullptr;
   while (p < end) {
     size_t avail = static_cast<size_t>(end - p);
     if (avail > kPieceBytes) avail = kPieceBytes;
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', avail));
-    const char* pieceEnd = lf ? lf + 1 : p + avail;
-    const char* lineEnd = pieceEnd;
-    if (hasNul) {
-      const char* nul = static_cast<const char*>(std::memchr(p, '\0', pieceEnd - p));
-      if (nul) lineEnd = nul;
+    const char* limit = p + avail;
+    const char* lineEnd = findLineBreak(p, avail);
+    const char* pieceEnd = limit;
+    if (lineEnd < limit && *lineEnd == '\n') {
+      pieceEnd = lineEnd + 1;
+    } else if (lineEnd < limit) {  // a NUL ends the text; the piece runs on to its LF
+      const void* lf = std::memchr(lineEnd, '\n', static_cast<size_t>(limit - lineEnd));
+      if (lf) pieceEnd = static_cast<const char*>(lf) + 1;
     }
     while (lineEnd > p && (lineEnd[-1] == '\n' || lineEnd[-1] == '\r')) --lineEnd;
     readLine(r, p, lineEnd);

@@ -97,6 +97,7 @@ struct MaskedLine {
   uint64_t carry;   // 1 when the last byte of the last word made is a blank
   uint64_t blanks[kMaskedLineBytes / 64 + 1];
   uint64_t starts[kMaskedLineBytes / 64 + 1];
+  uint64_t quotes[kMaskedLineBytes / 64 + 1];  // the byte is a double quote
 };
 
 namespace tokenizer_detail {
@@ -179,7 +180,6 @@ struct TokenList {
 inline bool listTokens(MaskedLine& m, size_t from, TokenList& list) {
   list.count = 0;
   if (from >= m.size) return true;
-  if (std::memchr(m.start + from, '"', m.size - from)) return false;
   while (m.ready <= m.size / 64) tokenizer_detail::makeWord(m);
   // The bits of word w at positions pos and above.
   auto atOrAbove = [](size_t w, size_t pos) -> uint64_t {
@@ -188,6 +188,8 @@ inline bool listTokens(MaskedLine& m, size_t from, TokenList& list) {
     return ~uint64_t{0} << (pos - w * 64);
   };
   const size_t firstWord = from / 64;
+  for (size_t w = firstWord; w <= m.size / 64; ++w)
+    if (m.quotes[w] & atOrAbove(w, from)) return false;
   uint64_t carry = firstWord ? m.blanks[firstWord - 1] >> 63 : 1;  // the blank bit before the word
   size_t starts = 0;
   size_t ends = 0;
@@ -206,5 +208,9 @@ inline bool listTokens(MaskedLine& m, size_t from, TokenList& list) {
   list.count = starts;
   return true;
 }
+
+// The first LF or NUL byte in [p, p + n), or p + n: where a line read of
+// the listing stops or where its text ends (tokenizer.cc).
+const char* findLineBreak(const char* p, size_t n);
 
 #endif  // ROMDELTA_LISTING_TOKENIZER_H_
