@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# The benchmark: generates a full-size listing pair once, then times, in one
+# hyperfine run, romdelta in every mode (summary, -v, -m, -s, -n) side by
+# side with `wc -l` (the floor: just reading both files) and `diff` (what a
+# collector would otherwise use) on the same two files. Prints the medians,
+# the ratios to wc -l and to diff, romdelta's peak memory, and checks the
+# targets: every mode at most 8 times wc -l, peak RSS at most twice the
+# combined size of the two listings.
+#
+#   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
+#                [--callgrind] [--scaling]
+#
+#   --games N    games in the old listing (default 48000, today's full size)
+#   --seed S     generator seed (default 1)
+#   --runs R     timed runs per command (default 10, after 2 warm-up runs)
+#   --dir DIR    where the listings and results go (default build/bench)
+#   --callgrind  also count the instructions of a whole -v run with
+#                valgrind --tool=callgrind, per input byte (target: <= 15)
+#   --scaling    also time the same at half and at double the size and
+#                check that doubling the input at most doubles the time,
+#                within 15%
+#
+# Installs hyperfine, GNU time (and valgrind for --callgrind) from Debian's
+# packages when they are missing. Builds with the release preset. The exit
+# status is 0 when every checked target is met, 1 otherwise.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+games=48000
+seed=1
+runs=10
+dir=build/bench
+callgrind=0
+scaling=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --games) games=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --dir) dir=$2; shift 2 ;;
+    --callgrind) callgrind=1; shift ;;
+    --scaling) scaling=1; shift ;;
+    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
+    *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
+  esac
+done
+
+need=()
+command -v hyperfine >/dev/null || need+=(hyperfine)
+[ -x /usr/bin/time ] || need+=(time)
+if [ "$callgrind" = 1 ]; then command -v valgrind >/dev/null || need+=(valgrind); fi
+if [ ${#need[@]} -gt 0 ]; then
+  echo "installing: ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target romdelta romdelta_gen >/dev/null
+romdelta=$root/build/release/romdelta
+gen=$root/build/release/bench/romdelta_gen
+
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+failed=0
+
+# generate GAMES: writes the pair for that size once (kept between runs).
+generate() {
+  local n=$1 old="$dir/old-$1-$seed.dat" new="$dir/new-$1-$seed.dat"
+  if [ ! -s "$old" ] || [ ! -s "$new" ]; then
+    echo "generating $n games (seed $seed)..."
+    "$gen" --games "$n" --seed "$seed" --out-old "$old" --out-new "$new" | sed 's/^/  /'
+  fi
+}
+
+modes=("" -v -m -s -n)
+label() { if [ -z "$1" ]; then echo "romdelta"; else echo "romdelta $1"; fi; }
+
+# timeAll GAMES: one hyperfine run over wc -l, diff and every mode; leaves
+# the medians (seconds) in median[GAMES|<name>].
+declare -A median
+timeAll() {
+  local n=$1 old="old-$1-$seed.dat" new="new-$1-$seed.dat" csv="$dir/times-$1.csv"
+  local cmds=("wc -l $old $new" "diff $old $new")
+  local m
+  for m in "${modes[@]}"; do cmds+=("$romdelta${m:+ $m} $old $new"); done
+  local names=("wc -l" "diff")
+  for m in "${modes[@]}"; do names+=("$(label "$m")"); done
+  local args=()
+  local i
+  for i in "${!cmds[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
+  (cd "$dir" && hyperfine -N -i -w 2 -r "$runs" --style basic --export-csv "$csv" "${args[@]}" >"$dir/hyperfine-$n.log" 2>&1) \
+    || { cat "$dir/hyperfine-$n.log"; exit 1; }
+  local name mean stddev med rest
+  while IFS=, read -r name mean stddev med rest; do
+    [ "$name" = command ] && continue
+    median["$n|$name"]=$med
+  done < "$csv"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ms() { awk -v s="$1" 'BEGIN { printf "%.1f", s * 1000 }'; }
+atMost() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+
+generate "$games"
+old="$dir/old-$games-$seed.dat"
+new="$dir/new-$games-$seed.dat"
+oldSize=$(stat -c %s "$old")
+newSize=$(stat -c %s "$new")
+combined=$((oldSize + newSize))
+
+echo
+echo "machine: $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo "listings: $old ($oldSize bytes), $new ($newSize bytes)"
+echo "  $(grep -c '^	rom (' "$old") and $(grep -c '^	rom (' "$new") ROM statements"
+echo
+echo "timing $runs runs of each command (hyperfine, medians)..."
+timeAll "$games"
+wc=${median["$games|wc -l"]}
+df=${median["$games|diff"]}
+printf "%-14s %10s %9s %9s\n" command "median ms" "x wc -l" "x diff"
+for name in "wc -l" "diff"; do
+  t=${median["$games|$name"]}
+  printf "%-14s %10s %9s %9s\n" "$name" "$(ms "$t")" "$(ratio "$t" "$wc")" "$(ratio "$t" "$df")"
+done
+for m in "${modes[@]}"; do
+  name=$(label "$m")
+  t=${median["$games|$name"]}
+  verdict=ok
+  atMost "$(ratio "$t" "$wc")" 8 || { verdict="OVER 8x wc -l"; failed=1; }
+  printf "%-14s %10s %9s %9s  %s\n" "$name" "$(ms "$t")" "$(ratio "$t" "$wc")" "$(ratio "$t" "$df")" "$verdict"
+done
+
+echo
+peak=0
+for m in "${modes[@]}"; do
+  kb=$(cd "$dir" && /usr/bin/time -f "%M" "$romdelta" ${m:+"$m"} "$old" "$new" 2>&1 >/dev/null | tail -1)
+  [ "$kb" -gt "$peak" ] && peak=$kb
+done
+peakBytes=$((peak * 1024))
+verdict=ok
+atMost "$peakBytes" $((2 * combined)) || { verdict="OVER 2x the listings"; failed=1; }
+echo "peak RSS (largest of the five modes): $peak KB = $(ratio "$peakBytes" "$combined") x the combined listing size  $verdict"
+
+if [ "$callgrind" = 1 ]; then
+  echo
+  echo "counting instructions of a whole -v run (callgrind)..."
+  out="$dir/callgrind.out"
+  instructions=$(cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$out" "$romdelta" -v "$old" "$new" 2>&1 >/dev/null \
+    | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p')
+  perByte=$(ratio "$instructions" "$combined")
+  verdict=ok
+  atMost "$perByte" 15 || { verdict="OVER 15"; failed=1; }
+  echo "instructions: $instructions for $combined input bytes = $perByte per byte  $verdict"
+fi
+
+if [ "$scaling" = 1 ]; then
+  half=$((games / 2))
+  double=$((games * 2))
+  for n in "$half" "$double"; do
+    generate "$n"
+    echo "timing at $n games..."
+    timeAll "$n"
+  done
+  echo
+  printf "%-14s %10s %10s %10s %11s %11s\n" command "half ms" "full ms" "double ms" "full/half" "double/full"
+  for name in "wc -l" "diff" "romdelta" "romdelta -v" "romdelta -m" "romdelta -s" "romdelta -n"; do
+    h=${median["$half|$name"]}
+    f=${median["$games|$name"]}
+    d=${median["$double|$name"]}
+    up=$(ratio "$f" "$h")
+    up2=$(ratio "$d" "$f")
+    verdict=
+    if [ "${name%% *}" = romdelta ]; then
+      verdict=ok
+      { atMost "$up" 2.3 && atMost "$up2" 2.3; } || { verdict="MORE THAN 2x +15%"; failed=1; }
+    fi
+    printf "%-14s %10s %10s %10s %11s %11s  %s\n" "$name" "$(ms "$h")" "$(ms "$f")" "$(ms "$d")" "$up" "$up2" "$verdict"
+  done
+fi
+
+echo
+if [ "$failed" = 0 ]; then echo "all checked targets met"; else echo "some targets missed"; fi
+exit "$failed"
