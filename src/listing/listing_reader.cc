@@ -82,15 +82,11 @@ Rom readRomFields(NextToken next) {
 void readRomStatement(Reader& r, const char* lineStart, const char* lineEnd, size_t afterFirst) {
   MaskedLine c;
   maskLine(c, lineStart, static_cast<size_t>(lineEnd - lineStart), afterFirst);
-  TokenList list;
+  BareTokens tokens;
   Rom rom;
-  if (listTokens(c, afterFirst, list)) {
-    size_t i = 1;  // token 0 is the second token, discarded
-    rom = readRomFields([&]() -> std::string_view {
-      if (i >= list.count) return {};
-      const size_t at = i++;
-      return {c.start + list.start[at], static_cast<size_t>(list.end[at] - list.start[at])};
-    });
+  if (startBareTokens(c, afterFirst, tokens)) {
+    nextToken(tokens);  // the second token: in a well-formed line, the opening parenthesis
+    rom = readRomFields([&] { return nextToken(tokens); });
   } else {
     rewindLine(c, afterFirst);
     nextToken(c);  // the second token: in a well-formed line, the opening parenthesis

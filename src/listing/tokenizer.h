@@ -162,51 +162,77 @@ inline std::string_view nextToken(MaskedLine& m) {
   return {token, m.pos - first};
 }
 
-// The tokens of a line without double quotes, all at once: where each
-// starts and ends. Without quotes every token is bare, so the tokens are
-// the runs between blanks, and the n-th token runs from the n-th start bit
-// to the n-th end bit (a blank bit behind a byte that is no blank). Listing
-// them takes a few instructions a token, none of which waits for the token
-// before, where reading them one by one would.
-struct TokenList {
-  uint16_t start[kMaskedLineBytes / 2 + 1];
-  uint16_t end[kMaskedLineBytes / 2 + 1];
-  size_t count;
+// The tokens of a line without double quotes, read straight from the bit
+// words. Without quotes every token is bare, so the tokens are the runs
+// between blanks: the n-th token runs from the n-th start bit to the n-th
+// end bit (a blank bit behind a byte that is no blank). Each token then
+// costs a few bit operations, none of which waits for the token before (a
+// token read one by one waits for the end of the previous one).
+struct BareTokens {
+  const MaskedLine* line;
+  size_t lastWord;     // the word that holds the end of the line
+  size_t startWord;    // the word of startBits
+  uint64_t startBits;  // start bits not yet taken
+  size_t endWord;      // the word of endBits
+  uint64_t endBits;    // end bits not yet taken
 };
 
-// Lists the tokens that nextToken would read from the cursor at offset
-// from on. Returns false, listing nothing, when the line holds a double
-// quote from there on.
-inline bool listTokens(MaskedLine& m, size_t from, TokenList& list) {
-  list.count = 0;
-  if (from >= m.size) return true;
+namespace tokenizer_detail {
+
+// Bit p: byte p of word w follows a blank (the line's first byte counts so).
+inline uint64_t afterBlank(const MaskedLine& m, size_t w) {
+  return (m.blanks[w] << 1) | (w ? m.blanks[w - 1] >> 63 : 1);
+}
+
+// The bits of word w at positions pos and above.
+inline uint64_t atOrAbove(size_t w, size_t pos) {
+  if (pos <= w * 64) return ~uint64_t{0};
+  if (pos >= w * 64 + 64) return 0;
+  return ~uint64_t{0} << (pos - w * 64);
+}
+
+}  // namespace tokenizer_detail
+
+// Prepares to read the tokens that nextToken would read from the cursor at
+// offset from on. Returns false when the line holds a double quote from
+// there on; those lines are read with nextToken.
+inline bool startBareTokens(MaskedLine& m, size_t from, BareTokens& t) {
+  using tokenizer_detail::afterBlank;
+  using tokenizer_detail::atOrAbove;
   while (m.ready <= m.size / 64) tokenizer_detail::makeWord(m);
-  // The bits of word w at positions pos and above.
-  auto atOrAbove = [](size_t w, size_t pos) -> uint64_t {
-    if (pos <= w * 64) return ~uint64_t{0};
-    if (pos >= w * 64 + 64) return 0;
-    return ~uint64_t{0} << (pos - w * 64);
-  };
-  const size_t firstWord = from / 64;
-  for (size_t w = firstWord; w <= m.size / 64; ++w)
-    if (m.quotes[w] & atOrAbove(w, from)) return false;
-  uint64_t carry = firstWord ? m.blanks[firstWord - 1] >> 63 : 1;  // the blank bit before the word
-  size_t starts = 0;
-  size_t ends = 0;
-  for (size_t w = firstWord; w <= m.size / 64; ++w) {
-    const uint64_t blanks = m.blanks[w];
-    const uint64_t before = (blanks << 1) | carry;  // bit p: the byte before p is a blank
-    carry = blanks >> 63;
-    uint64_t startBits = ~blanks & before & atOrAbove(w, from);
-    if (w == firstWord && !tokenizer_detail::isBlank(m.start[from])) startBits |= uint64_t{1} << (from % 64);
-    uint64_t endBits = blanks & ~before & atOrAbove(w, from + 1);
-    for (; startBits; startBits &= startBits - 1)
-      list.start[starts++] = static_cast<uint16_t>(w * 64 + static_cast<size_t>(std::countr_zero(startBits)));
-    for (; endBits; endBits &= endBits - 1)
-      list.end[ends++] = static_cast<uint16_t>(w * 64 + static_cast<size_t>(std::countr_zero(endBits)));
-  }
-  list.count = starts;
+  const size_t lastWord = m.size / 64;
+  const size_t w = from / 64 < lastWord ? from / 64 : lastWord;
+  for (size_t q = w; q <= lastWord; ++q)
+    if (m.quotes[q] & atOrAbove(q, from)) return false;
+  t.line = &m;
+  t.lastWord = lastWord;
+  t.startWord = w;
+  t.startBits = ~m.blanks[w] & afterBlank(m, w) & atOrAbove(w, from);
+  // A token starts at the cursor whenever the cursor stands on one.
+  if (from < m.size && !tokenizer_detail::isBlank(m.start[from])) t.startBits |= uint64_t{1} << (from % 64);
+  t.endWord = w;
+  t.endBits = m.blanks[w] & ~afterBlank(m, w) & atOrAbove(w, from + 1);
   return true;
+}
+
+// The next token, or the empty token at the end of the line.
+inline std::string_view nextToken(BareTokens& t) {
+  using tokenizer_detail::afterBlank;
+  const MaskedLine& m = *t.line;
+  while (!t.startBits) {
+    if (t.startWord == t.lastWord) return {};
+    ++t.startWord;
+    t.startBits = ~m.blanks[t.startWord] & afterBlank(m, t.startWord);
+  }
+  const size_t first = t.startWord * 64 + static_cast<size_t>(std::countr_zero(t.startBits));
+  t.startBits &= t.startBits - 1;
+  while (!t.endBits) {  // a token that starts has an end, at the latest the end of the line
+    ++t.endWord;
+    t.endBits = m.blanks[t.endWord] & ~afterBlank(m, t.endWord);
+  }
+  const size_t end = t.endWord * 64 + static_cast<size_t>(std::countr_zero(t.endBits));
+  t.endBits &= t.endBits - 1;
+  return {m.start + first, end - first};
 }
 
 // The first LF or NUL byte in [p, p + n), or p + n: where a line read of

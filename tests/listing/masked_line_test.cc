@@ -115,9 +115,9 @@ TEST(MaskedLine, RewindReadsTheSameTokensAgain) {
 
 namespace {
 
-// listTokens against the plain reader: the same tokens from the same
+// BareTokens against the plain reader: the same tokens from the same
 // offset, for lines without quotes; lines with a quote are refused.
-TEST(MaskedLine, ListsTheTokensOfLinesWithoutQuotes) {
+TEST(MaskedLine, ReadsBareTokensOfLinesWithoutQuotes) {
   const char alphabet[] = {' ', '\t', 'a', 'b', ')', '\r'};
   uint64_t state = 777;
   auto next = [&state] {
@@ -133,22 +133,23 @@ TEST(MaskedLine, ListsTheTokensOfLinesWithoutQuotes) {
     SCOPED_TRACE("line [" + escapedText(line) + "] from " + std::to_string(from));
     MaskedLine m;
     maskLine(m, line.data(), line.size(), from);
-    TokenList list;
-    ASSERT_TRUE(listTokens(m, from, list));
-    std::vector<std::string> listed;
-    for (size_t i = 0; i < list.count; ++i)
-      listed.emplace_back(line.substr(list.start[i], list.end[i] - list.start[i]));
+    BareTokens tokens;
+    ASSERT_TRUE(startBareTokens(m, from, tokens));
+    std::vector<std::string> read;
+    for (std::string_view t = nextToken(tokens); !t.empty(); t = nextToken(tokens)) read.emplace_back(t);
+    EXPECT_EQ(nextToken(tokens), "");  // and so on at the end
     std::vector<std::string> plain = readPlain(line, from).tokens;
     plain.pop_back();  // the empty token at the end
-    ASSERT_EQ(listed, plain);
+    ASSERT_EQ(read, plain);
   }
   const std::string quoted = "rom ( name \"a b\" )";
   MaskedLine m;
   maskLine(m, quoted.data(), quoted.size(), 3);
-  TokenList list;
-  EXPECT_FALSE(listTokens(m, 3, list));
-  EXPECT_TRUE(listTokens(m, 16, list));  // behind the quotes
-  EXPECT_EQ(list.count, 1u);
+  BareTokens tokens;
+  EXPECT_FALSE(startBareTokens(m, 3, tokens));
+  ASSERT_TRUE(startBareTokens(m, 16, tokens));  // behind the quotes
+  EXPECT_EQ(nextToken(tokens), ")");
+  EXPECT_EQ(nextToken(tokens), "");
 }
 
 }  // namespace
