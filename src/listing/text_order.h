@@ -25,9 +25,8 @@ inline uint64_t leadingBytes(std::string_view text) {
     for (unsigned char c : b) key = key << 8 | c;
     return key;
   }
-  size_t i = 0;
-  for (; i < text.size(); ++i) key = key << 8 | static_cast<unsigned char>(text[i]);
-  return key << (8 * (8 - i));
+  for (unsigned char c : text) key = key << 8 | c;
+  return text.empty() ? 0 : key << (8 * (8 - text.size()));
 }
 
 // Negative, zero or positive as a sorts before, with or after b.
