@@ -31,6 +31,7 @@
 
 #include "listing/listing.h"
 #include "listing/value_blocks.h"
+#include "listing/xml_entity_guard.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr size_t kSizeTextLimit = 8;
 
 const char kWrongRoot[] = "the root element is neither <mame> nor <datafile>";
 const char kNoMemory[] = "out of memory";
+const char kUndefinedEntity[] = "undefined entity";
 
 struct XmlReader {
   explicit XmlReader(Dat& target) : dat(target) {}
@@ -53,6 +55,7 @@ struct XmlReader {
   bool inDescription = false;
   const char* stopReason = nullptr;  // why a callback stopped the parser
   long stopLine = 0;
+  XmlEntityGuard entities;
 };
 
 bool is(const XML_Char* text, const char* literal) { return std::strcmp(text, literal) == 0; }
@@ -154,17 +157,31 @@ void endDescription(XmlReader& r) {
   XML_SetCharacterDataHandler(r.parser, nullptr);
 }
 
+// Whether the start tag being reported loses an entity reference (see
+// xml_entity_guard.h); stops the parser if so.
+bool losesEntity(XmlReader& r) {
+  if (!r.entities.active) return false;
+  int offset = 0, size = 0;
+  const char* buffer = XML_GetInputContext(r.parser, &offset, &size);
+  int count = XML_GetCurrentByteCount(r.parser);
+  if (!buffer || count <= 0 || offset < 0 || count > size - offset) return false;
+  if (!hasUndeclaredEntity(r.entities, std::string_view(buffer + offset, count))) return false;
+  stopParser(r, kUndefinedEntity);
+  return true;
+}
+
 void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts) {
   XmlReader& r = *static_cast<XmlReader*>(data);
   long depth = ++r.depth;
   if (depth == 3) {
     if (!r.inGame) return;
-    if (is(name, "rom"))
-      readRom(r, atts);
-    else if (is(name, "description"))
+    if (is(name, "rom")) {
+      if (!losesEntity(r)) readRom(r, atts);
+    } else if (is(name, "description")) {
       startDescription(r);
+    }
   } else if (depth == 2) {
-    if (is(name, "machine") || is(name, "game")) startGame(r, atts);
+    if ((is(name, "machine") || is(name, "game")) && !losesEntity(r)) startGame(r, atts);
   } else if (depth == 1) {
     if (!is(name, "mame") && !is(name, "datafile")) stopParser(r, kWrongRoot);
   }
@@ -178,6 +195,38 @@ void XMLCALL onEnd(void* data, const XML_Char*) {
   } else if (depth == 2) {
     if (r.inGame) endGame(r);
   }
+}
+
+void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char* systemId, const XML_Char*,
+                       int) {
+  if (systemId) static_cast<XmlReader*>(data)->entities.active = true;
+}
+
+void XMLCALL onEntityDeclaration(void* data, const XML_Char* name, int isParameter,
+                                 const XML_Char*, int, const XML_Char*, const XML_Char*,
+                                 const XML_Char*, const XML_Char*) {
+  XmlReader& r = *static_cast<XmlReader*>(data);
+  if (isParameter) return;
+  try {
+    r.entities.declared.emplace_back(name);
+  } catch (const std::bad_alloc&) {
+    stopParser(r, kNoMemory);
+  }
+}
+
+// A reference in text to an entity the parser cannot expand: lost text
+// when it stands in a description.
+void XMLCALL onSkippedEntity(void* data, const XML_Char*, int isParameter) {
+  XmlReader& r = *static_cast<XmlReader*>(data);
+  if (!isParameter && r.inDescription && r.depth == 3) stopParser(r, kUndefinedEntity);
+}
+
+// External entities are never read: a reference to one inside a
+// description is an error, elsewhere it is passed over.
+int XMLCALL onExternalEntity(XML_Parser parser, const XML_Char*, const XML_Char*,
+                             const XML_Char*, const XML_Char*) {
+  XmlReader& r = *static_cast<XmlReader*>(XML_GetUserData(parser));
+  return r.inDescription && r.depth == 3 ? XML_STATUS_ERROR : XML_STATUS_OK;
 }
 
 // The offset of the first byte after the byte-order mark and the blanks,
@@ -256,6 +305,10 @@ bool beginParse(XmlParse& p, std::string_view start, bool final) {
   }
   XML_SetUserData(r.parser, &r);
   XML_SetElementHandler(r.parser, onStart, onEnd);
+  XML_SetStartDoctypeDeclHandler(r.parser, onDoctype);
+  XML_SetEntityDeclHandler(r.parser, onEntityDeclaration);
+  XML_SetSkippedEntityHandler(r.parser, onSkippedEntity);
+  XML_SetExternalEntityRefHandler(r.parser, onExternalEntity);
   size_t offset = documentStart(start, p.skippedLines);
   std::string_view rest = start.substr(offset);
   // The parser takes int lengths; a text in memory is handed over in chunks.
