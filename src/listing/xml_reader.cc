@@ -9,7 +9,10 @@
 // inside <description> is the description (a later one replaces an earlier
 // one). Every other element, with all it holds (the header, disks, samples,
 // device references, chips, inputs, ...), and every other attribute are
-// passed over. Expat decodes entities and character references.
+// passed over. Expat decodes entities and character references; external
+// entities and DTD subsets are never read, and a kept value that would
+// lose an entity reference because of that makes the listing fail (see
+// xml_entity_guard.h).
 //
 // The values are copied, decoded, into the Dat's value blocks, which never
 // move, and the Game and Rom views point there; a merge name equal to the
