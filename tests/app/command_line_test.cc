@@ -10,12 +10,6 @@
 
 namespace {
 
-const std::string kBanner =
-    "===============================================================================\n"
-    "Romdelta v1.0 (15 April 2000)\n"
-    "Written by the Romdelta developers\n"
-    "===============================================================================\n";
-
 const std::string kUsage =
     "Usage: romdelta [-v|m|s|n] <old listinfo> <new listinfo>\n"
     "\n"
@@ -63,7 +57,8 @@ class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CommandLineTest, ArgumentsGiveTheirOutcome) {
   const CommandLineCase& c = GetParam();
-  std::string dir = makeTempDir();
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
   writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
   writeFile(dir + "/new.dat", readFile(sourcePath("examples/new.dat")));
   RunResult r = runRomdelta(c.args, dir);
@@ -117,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 TEST(CommandLine, UnknownLetterDiagnosticNamesTheLetterOnce) {
-  std::string dir = makeTempDir();
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
   RunResult r = runRomdelta({"-q", "old.dat", "new.dat"}, dir);
   EXPECT_NE(r.err.find('q'), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one diagnostic line: " << r.err;
@@ -125,7 +121,8 @@ TEST(CommandLine, UnknownLetterDiagnosticNamesTheLetterOnce) {
 }
 
 TEST(CommandLine, LoneDashIsTheFirstFileName) {
-  std::string dir = makeTempDir();
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
   writeFile(dir + "/new.dat", readFile(sourcePath("examples/new.dat")));
   RunResult r = runRomdelta({"-", "new.dat"}, dir);
   EXPECT_EQ(r.out, kBanner + "Error opening -\n");

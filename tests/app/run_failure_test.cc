@@ -10,12 +10,6 @@
 
 namespace {
 
-const std::string kBanner =
-    "===============================================================================\n"
-    "Romdelta v1.0 (15 April 2000)\n"
-    "Written by the Romdelta developers\n"
-    "===============================================================================\n";
-
 // A file whose open succeeds but whose first read fails (EIO).
 const std::string kUnreadable = "/proc/self/mem";
 
@@ -37,7 +31,8 @@ class RunFailureTest : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(RunFailureTest, ReportsAndLeavesTheLogAlone) {
   const FailureCase& c = GetParam();
   SCOPED_TRACE(c.label);
-  std::string dir = makeTempDir();
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
   writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
   writeFile(dir + "/new.dat", readFile(sourcePath("examples/new.dat")));
   mkdir((dir + "/adir").c_str(), 0755);
@@ -70,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                     1}));
 
 TEST(RunFailure, LogThatCannotBeCreated) {
-  std::string dir = makeTempDir();
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
   writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
   writeFile(dir + "/new.dat", readFile(sourcePath("examples/new.dat")));
   ASSERT_EQ(mkdir((dir + "/romdelta.log").c_str(), 0755), 0);
@@ -80,7 +76,8 @@ TEST(RunFailure, LogThatCannotBeCreated) {
 }
 
 TEST(RunFailure, IdenticalListingsGiveAnEmptyLog) {
-  std::string dir = makeTempDir();
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
   writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
   writeFile(dir + "/romdelta.log", "an earlier report\n");
   RunResult r = runRomdelta({"old.dat", "old.dat"}, dir);
