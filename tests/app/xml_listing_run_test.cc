@@ -18,12 +18,6 @@
 
 namespace {
 
-const std::string kBanner =
-    "===============================================================================\n"
-    "Romdelta v1.0 (15 April 2000)\n"
-    "Written by the Romdelta developers\n"
-    "===============================================================================\n";
-
 const char* const kModes[] = {"", "-v", "-m", "-s", "-n"};
 
 std::vector<std::string> argsFor(const std::string& mode, const std::string& oldPath,
@@ -61,7 +55,8 @@ void expectSameReports(const std::string& dir, const std::string& oldXml,
 }
 
 TEST(XmlListingRun, ExamplesGiveTheSameReports) {
-  std::string dir = makeTempDir();
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
   for (const char* name : {"old.dat", "new.dat", "old.xml", "new.xml"})
     writeFile(dir + "/" + name, readFile(sourcePath(std::string("examples/") + name)));
   expectSameReports(dir, "old.xml", "new.xml");
@@ -75,7 +70,8 @@ TEST(XmlListingRun, RealPairsGiveTheSameReports) {
   for (const char* pair :
        {"neogeo-consec-2022-05", "neogeo-year-2020-2021", "msx1-consec-2021-11"}) {
     SCOPED_TRACE(pair);
-    std::string dir = makeTempDir();
+    ScopedTempDir scratch;
+    const std::string& dir = scratch.path;
     for (const char* name : {"old.dat", "new.dat", "old.xml", "new.xml"}) {
       std::string command = "xz -dc '" + real + "/" + pair + "/" + name + ".xz' > '" + dir +
                             "/" + name + "'";
@@ -99,7 +95,8 @@ class MalformedXmlRunTest : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedXmlRunTest, StopsWithTheLineAndWritesNoReport) {
   const MalformedCase& c = GetParam();
-  std::string dir = makeTempDir();
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
   writeFile(dir + "/old.xml", c.oldContent);
   writeFile(dir + "/new.xml", c.newContent);
   const std::string previous = "an earlier report\n";
@@ -162,7 +159,8 @@ const StartCase kStartCases[] = {
 TEST(XmlListingRun, FormatToldFromTheFirstBytesOfAFile) {
   for (const StartCase& c : kStartCases) {
     SCOPED_TRACE(c.label);
-    std::string dir = makeTempDir();
+    ScopedTempDir scratch;
+    const std::string& dir = scratch.path;
     writeFile(dir + "/a", c.content);
     RunResult r = runRomdelta({"a", "a"}, dir);
     EXPECT_EQ(r.out, kBanner + "Loading a..." + c.counts + "\nLoading a..." + c.counts +
@@ -200,7 +198,8 @@ struct FedPipe {
 
 TEST(XmlListingRun, FormatToldFromTheFirstBytesOfAPipe) {
   signal(SIGPIPE, SIG_IGN);  // a writer whose reader gave up must not end the tests
-  std::string dir = makeTempDir();
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
   for (const StartCase& c : kStartCases) {
     SCOPED_TRACE(c.label);
     FedPipe oldPipe(c.content), newPipe(c.content);
