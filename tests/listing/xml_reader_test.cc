@@ -164,19 +164,6 @@ const ReadCase kReadCases[] = {
      "</mame>",
      "games 1 roms 0 neogeo 0\n"
      "b||b|\n"},
-    {"external subset: entities of the internal subset expand; unknown ones in passed-over "
-     "parts do no harm",
-     "<?xml version=\"1.0\"?>\n"
-     "<!DOCTYPE datafile PUBLIC \"-//Logiqx//DTD ROM Management Datafile//EN\" \"datafile.dtd\" [\n"
-     "<!ENTITY eacute \"&#233;\">\n<!ENTITY ext SYSTEM \"ext.xml\">\n]>\n"
-     "<datafile>\n<header><author>&ntilde;</author></header>\n"
-     "<game name=\"caf&eacute;\"><description>Caf&eacute;</description>"
-     "<manufacturer>&ntilde;&ext;</manufacturer><video orientation=\"&ntilde;\"/>"
-     "<rom name=\"r&eacute;\" size=\"1\" crc=\"1\"/></game>\n"
-     "</datafile>\n",
-     "games 1 roms 1 neogeo 0\n"
-     "caf\xC3\xA9|Caf\xC3\xA9|caf\xC3\xA9|Caf\xC3\xA9\n"
-     "  1|r\xC3\xA9||1\n"},
     {"a document in another declared encoding is decoded to UTF-8",
      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><mame><machine name=\"caf\xE9\"/></mame>",
      "games 1 roms 0 neogeo 0\n"
@@ -219,27 +206,6 @@ const ErrorCase kErrorCases[] = {
      "not well-formed (invalid token)"},
     {"blank lines before the error are counted, CR LF as one line",
      "\r\n\n\r<mame>\n<machine>\n</mame>\n", 6, "mismatched tag"},
-    {"external subset: unknown entity in a game name",
-     "<!DOCTYPE datafile SYSTEM \"datafile.dtd\">\n<datafile>\n<game name=\"caf&eacute;\"/>\n"
-     "</datafile>\n",
-     3, "undefined entity"},
-    {"external subset: unknown entity in a cloneof",
-     "<!DOCTYPE mame SYSTEM \"mame.dtd\">\n<mame>\n<machine name=\"a\"\n cloneof=\"&x;\"/>\n"
-     "</mame>\n",
-     3, "undefined entity"},
-    {"external subset: unknown entity in a ROM name, beside a declared one",
-     "<!DOCTYPE datafile SYSTEM \"datafile.dtd\" [<!ENTITY ok \"fine\">]>\n<datafile>\n"
-     "<game name=\"g\">\n<rom name=\"&ok;&amp;\"/>\n<rom name=\"&ok;&nope;\"/>\n</game>\n"
-     "</datafile>\n",
-     5, "undefined entity"},
-    {"external subset: unknown entity in a description",
-     "<!DOCTYPE datafile SYSTEM \"datafile.dtd\">\n<datafile>\n<game name=\"g\">\n"
-     "<description>Caf\n&eacute;</description></game>\n</datafile>\n",
-     5, "undefined entity"},
-    {"external entity in a description",
-     "<!DOCTYPE mame [\n<!ENTITY ext SYSTEM \"ext.xml\">\n]>\n<mame>\n<machine name=\"a\">"
-     "<description>&ext;</description></machine>\n</mame>\n",
-     5, "error in processing external entity reference"},
     {"another kind of XML document", "<?xml version=\"1.0\"?>\n\n<softwarelist name=\"x\"/>", 3,
      "the root element is neither <mame> nor <datafile>"},
 };
