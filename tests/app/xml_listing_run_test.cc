@@ -128,6 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "Loading new.xml...\nError reading new.xml: line 4: mismatched tag\n"},
         MalformedCase{"truncated in the middle of an element", truncatedExample(), kGoodXml,
                       "Loading old.xml...\nError reading old.xml: line 21: unclosed token\n"},
+        MalformedCase{"an entity the parser cannot expand, in a ROM name",
+                      "<!DOCTYPE datafile SYSTEM \"datafile.dtd\">\n<datafile>\n<game name=\"g\">\n"
+                      "<rom name=\"&eacute;.bin\" size=\"1\" crc=\"1\"/>\n</game>\n</datafile>\n",
+                      kGoodXml,
+                      "Loading old.xml...\nError reading old.xml: line 4: undefined entity\n"},
         MalformedCase{"not a listing", "\n<softwarelist name=\"x\"/>\n", kGoodXml,
                       "Loading old.xml...\nError reading old.xml: line 2: the root element is "
                       "neither <mame> nor <datafile>\n"}));
