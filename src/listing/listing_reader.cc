@@ -141,23 +141,23 @@ void parseBytes(Dat& dat, const char* text, size_t size) {
   dat.neogeoCount = 0;
   Reader r{dat, Game(), RomSortScratch(), CrcPrefixes()};
   reserveLarge(r.crc.prefixes, dat.roms.capacity());
-  const char* p = text;
-  const char* end = p + size;
-  while (p < end) {
-    size_t avail = static_cast<size_t>(end - p);
-    if (avail > kPieceBytes) avail = kPieceBytes;
-    const char* limit = p + avail;
-    const char* lineEnd = findLineBreak(p, avail);
-    const char* pieceEnd = limit;
-    if (lineEnd < limit && *lineEnd == '\n') {
+  BreakScanner breaks{text, size};
+  size_t at = 0;
+  while (at < size) {
+    const size_t limit = size - at > kPieceBytes ? at + kPieceBytes : size;
+    const size_t brk = nextBreak(breaks, at);
+    const char* p = text + at;
+    const char* lineEnd = text + (brk < limit ? brk : limit);
+    const char* pieceEnd = text + limit;
+    if (brk < limit && text[brk] == '\n') {
       pieceEnd = lineEnd + 1;
-    } else if (lineEnd < limit) {  // a NUL ends the text; the piece runs on to its LF
-      const void* lf = std::memchr(lineEnd, '\n', static_cast<size_t>(limit - lineEnd));
+    } else if (brk < limit) {  // a NUL ends the text; the piece runs on to its LF
+      const void* lf = std::memchr(lineEnd, '\n', static_cast<size_t>(text + limit - lineEnd));
       if (lf) pieceEnd = static_cast<const char*>(lf) + 1;
     }
     while (lineEnd > p && (lineEnd[-1] == '\n' || lineEnd[-1] == '\r')) --lineEnd;
     readLine(r, p, lineEnd);
-    p = pieceEnd;
+    at = static_cast<size_t>(pieceEnd - text);
   }
   dat.gameCount = static_cast<int64_t>(dat.games.size());
   dat.romCount = static_cast<int64_t>(dat.roms.size());

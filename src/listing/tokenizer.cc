@@ -72,19 +72,28 @@ void makeWord(MaskedLine& m) {
 
 }  // namespace tokenizer_detail
 
-const char* findLineBreak(const char* p, size_t n) {
+namespace tokenizer_detail {
+
+uint64_t breakBits(const BreakScanner& s, size_t block) {
+  const char* p = s.text + block;
+  uint64_t bits = 0;
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i nul = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const uint32_t hits = static_cast<uint32_t>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, nul))));
-    if (hits) return p + i + static_cast<size_t>(std::countr_zero(hits));
+  if (block + 64 <= s.size) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    for (; i < 64; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const uint64_t hits = static_cast<uint32_t>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, nul))));
+      bits |= hits << i;
+    }
+    return bits;
   }
 #endif
-  for (; i < n; ++i)
-    if (p[i] == '\n' || p[i] == '\0') return p + i;
-  return p + n;
+  const size_t have = s.size - block < 64 ? s.size - block : 64;
+  for (; i < have; ++i) bits |= uint64_t{p[i] == '\n' || p[i] == '\0'} << i;
+  return bits;
 }
+
+}  // namespace tokenizer_detail

@@ -235,8 +235,38 @@ inline std::string_view nextToken(BareTokens& t) {
   return {m.start + first, end - first};
 }
 
-// The first LF or NUL byte in [p, p + n), or p + n: where a line read of
-// the listing stops or where its text ends (tokenizer.cc).
-const char* findLineBreak(const char* p, size_t n);
+// Finds the line breaks of a listing, its LF and NUL bytes (where a line
+// read stops, or where the text of a line ends), 64 bytes at a time: one
+// bit per byte for the 64-byte block at hand, so that the short lines of a
+// listing share the work of finding their ends.
+struct BreakScanner {
+  const char* text;
+  size_t size;
+  size_t block = ~size_t{0};  // offset of the block whose bits are at hand
+  uint64_t bits = 0;          // bit i: byte block + i is an LF or a NUL
+};
+
+namespace tokenizer_detail {
+
+// The break bits of the block at offset `block` (tokenizer.cc).
+uint64_t breakBits(const BreakScanner& s, size_t block);
+
+}  // namespace tokenizer_detail
+
+// The offset of the first LF or NUL byte at or after offset p, or the size
+// of the text.
+inline size_t nextBreak(BreakScanner& s, size_t p) {
+  while (p < s.size) {
+    const size_t block = p & ~size_t{63};
+    if (block != s.block) {
+      s.block = block;
+      s.bits = tokenizer_detail::breakBits(s, block);
+    }
+    const uint64_t bits = s.bits & (~uint64_t{0} << (p % 64));
+    if (bits) return block + static_cast<size_t>(std::countr_zero(bits));
+    p = block + 64;
+  }
+  return s.size;
+}
 
 #endif  // ROMDELTA_LISTING_TOKENIZER_H_
