@@ -42,20 +42,24 @@ void closeGame(Dat& dat, Game& game, RomSortScratch& scratch);
 // signature index and the ROM index.
 void indexDat(Dat& dat);
 
-// The first eight bytes of every ROM's CRC text (leadingBytes in
-// text_order.h), in ROM table order, as the reader takes them while the
-// text is at hand. Decisive while every CRC text is empty or eight bytes
-// other than eight NULs: equal prefixes then mean equal texts.
-struct CrcPrefixes {
-  std::vector<uint64_t> prefixes;
-  bool decisive = true;
+// What the reader takes for the indices while the listing's bytes are at
+// hand, so that indexing need not read them again: the first eight bytes
+// of every ROM's CRC text (leadingBytes in text_order.h), in ROM table
+// order, and the first sixteen bytes of every game's name, as two such
+// numbers, in game table order. The CRC prefixes decide while every CRC
+// text is empty or eight bytes other than eight NULs: equal prefixes then
+// mean equal texts.
+struct IndexKeys {
+  std::vector<uint64_t> crcPrefixes;
+  bool crcPrefixesDecide = true;
+  std::vector<uint64_t> nameBytes;
 };
 
-// Adds the prefix of one CRC text.
-void addCrcPrefix(CrcPrefixes& crc, std::string_view text);
+void addRomKey(IndexKeys& keys, std::string_view crc);
+void addGameKey(IndexKeys& keys, std::string_view name);
 
-// indexDat with the CRC prefixes of the Dat's ROMs given.
-void indexDatWithCrcPrefixes(Dat& dat, const CrcPrefixes& crc);
+// indexDat with the keys of every ROM and game of the Dat given.
+void indexDatWithKeys(Dat& dat, const IndexKeys& keys);
 
 // The first game of that name in the name-sorted table, or nullptr.
 const Game* findGameByName(const Dat& dat, std::string_view name);

@@ -15,10 +15,11 @@
 // The game sort sorts such keys with the file position as the last key,
 // which makes it stable, and then puts the games in the keys' order, in
 // place; the parent lookups search the sorted keys. The reader hands over
-// the CRC keys, taken while the text was at hand (indexDat alone takes
-// them from the ROMs), and the ROM index then needs no look at the texts at
-// all when every CRC text is empty or eight bytes other than eight NULs, as
-// in every real listing: equal keys then mean equal texts.
+// the name and CRC keys (IndexKeys), taken while the text was at hand
+// (indexDat alone takes them from the records), and the ROM index then
+// needs no look at the texts at all when every CRC text is empty or eight
+// bytes other than eight NULs, as in every real listing: equal keys then
+// mean equal texts.
 #include <algorithm>
 #include <cstring>
 
@@ -38,9 +39,10 @@ struct NameKey {
   uint32_t game;  // position in the game table
 };
 
+uint64_t secondBytes(std::string_view name) { return name.size() > 8 ? leadingBytes(name.substr(8)) : 0; }
+
 NameKey nameKey(std::string_view name, uint32_t game) {
-  return {leadingBytes(name), name.size() > 8 ? leadingBytes(name.substr(8)) : 0,
-          static_cast<uint32_t>(name.size()), game};
+  return {leadingBytes(name), secondBytes(name), static_cast<uint32_t>(name.size()), game};
 }
 
 // Orders a key against a name by name alone; reads the name behind the key
@@ -53,10 +55,12 @@ int compareKeyToName(const NameKey& key, std::string_view keyName, const NameKey
   return keyName.compare(name);
 }
 
-void sortGamesByName(Dat& dat, std::vector<NameKey>& keys) {
+void sortGamesByName(Dat& dat, const std::vector<uint64_t>& nameBytes, std::vector<NameKey>& keys) {
   const std::vector<Game>& games = dat.games;
   keys.resize(games.size());
-  for (size_t i = 0; i < games.size(); ++i) keys[i] = nameKey(games[i].name, static_cast<uint32_t>(i));
+  for (size_t i = 0; i < games.size(); ++i)
+    keys[i] = {nameBytes[2 * i], nameBytes[2 * i + 1], static_cast<uint32_t>(games[i].name.size()),
+               static_cast<uint32_t>(i)};
   std::sort(keys.begin(), keys.end(), [&](const NameKey& a, const NameKey& b) {
     if (int c = compareKeyToName(a, games[a.game].name, b, games[b.game].name)) return c < 0;
     return a.game < b.game;
@@ -102,10 +106,10 @@ int compareCrc(uint64_t prefixA, std::string_view a, uint64_t prefixB, std::stri
 // first two bytes of their CRC text (a counting sort into 65536 buckets, in
 // one pass), and each bucket, a few thousand entries that fit the cache, is
 // then sorted on its own.
-void buildRomIndex(Dat& dat, const CrcPrefixes& crc) {
+void buildRomIndex(Dat& dat, const IndexKeys& keys) {
   const size_t n = dat.roms.size();
-  const std::vector<uint64_t>& prefixes = crc.prefixes;
-  const bool keysDecide = crc.decisive;
+  const std::vector<uint64_t>& prefixes = keys.crcPrefixes;
+  const bool keysDecide = keys.crcPrefixesDecide;
   std::vector<uint32_t> bucketEnds(65536 + 1, 0);
   for (size_t i = 0; i < n; ++i) ++bucketEnds[(prefixes[i] >> 48) + 1];
   for (size_t b = 1; b <= 65536; ++b) bucketEnds[b] += bucketEnds[b - 1];
@@ -142,22 +146,29 @@ void closeGame(Dat& dat, Game& game, RomSortScratch& scratch) {
   game.signature = ~reg;
 }
 
-void addCrcPrefix(CrcPrefixes& crc, std::string_view text) {
-  const uint64_t prefix = leadingBytes(text);
-  crc.decisive = crc.decisive && (text.empty() || (text.size() == 8 && prefix != 0));
-  crc.prefixes.push_back(prefix);
+void addRomKey(IndexKeys& keys, std::string_view crc) {
+  const uint64_t prefix = leadingBytes(crc);
+  keys.crcPrefixesDecide = keys.crcPrefixesDecide && (crc.empty() || (crc.size() == 8 && prefix != 0));
+  keys.crcPrefixes.push_back(prefix);
+}
+
+void addGameKey(IndexKeys& keys, std::string_view name) {
+  keys.nameBytes.push_back(leadingBytes(name));
+  keys.nameBytes.push_back(secondBytes(name));
 }
 
 void indexDat(Dat& dat) {
-  CrcPrefixes crc;
-  crc.prefixes.reserve(dat.roms.size());
-  for (const Rom& rom : dat.roms) addCrcPrefix(crc, rom.crc);
-  indexDatWithCrcPrefixes(dat, crc);
+  IndexKeys keys;
+  keys.crcPrefixes.reserve(dat.roms.size());
+  for (const Rom& rom : dat.roms) addRomKey(keys, rom.crc);
+  keys.nameBytes.reserve(2 * dat.games.size());
+  for (const Game& game : dat.games) addGameKey(keys, game.name);
+  indexDatWithKeys(dat, keys);
 }
 
-void indexDatWithCrcPrefixes(Dat& dat, const CrcPrefixes& crc) {
+void indexDatWithKeys(Dat& dat, const IndexKeys& indexKeys) {
   std::vector<NameKey> keys;
-  sortGamesByName(dat, keys);
+  sortGamesByName(dat, indexKeys.nameBytes, keys);
 
   for (Game& game : dat.games) {
     if (!sameText(game.parentName, game.name)) {
@@ -176,7 +187,7 @@ void indexDatWithCrcPrefixes(Dat& dat, const CrcPrefixes& crc) {
               return a.signature != b.signature ? a.signature < b.signature : a.game < b.game;
             });
 
-  buildRomIndex(dat, crc);
+  buildRomIndex(dat, indexKeys);
 }
 
 const Game* findGameByName(const Dat& dat, std::string_view name) {

@@ -40,7 +40,7 @@ struct Reader {
   Dat& dat;
   Game current;
   RomSortScratch scratch;
-  CrcPrefixes crc;  // of the ROMs of the closed games, in ROM order
+  IndexKeys keys;  // of the closed games and their ROMs
 };
 
 // The keys and values of a ROM statement, read with next() until the first
@@ -101,7 +101,8 @@ void closeCurrentGame(Reader& r) {
   if (r.current.name == "neogeo") ++r.dat.neogeoCount;
   closeGame(r.dat, r.current, r.scratch);
   for (uint32_t i = 0; i < r.current.romCount; ++i)
-    addCrcPrefix(r.crc, r.dat.roms[r.current.firstRom + i].crc);
+    addRomKey(r.keys, r.dat.roms[r.current.firstRom + i].crc);
+  addGameKey(r.keys, r.current.name);
   r.dat.games.push_back(r.current);
   r.current = Game();
   r.current.firstRom = static_cast<uint32_t>(r.dat.roms.size());
@@ -139,8 +140,9 @@ void parseBytes(Dat& dat, const char* text, size_t size) {
   reserveLarge(dat.games, size / 1024 + 16);
   reserveLarge(dat.roms, size / 64 + 16);
   dat.neogeoCount = 0;
-  Reader r{dat, Game(), RomSortScratch(), CrcPrefixes()};
-  reserveLarge(r.crc.prefixes, dat.roms.capacity());
+  Reader r{dat, Game(), RomSortScratch(), IndexKeys()};
+  reserveLarge(r.keys.crcPrefixes, dat.roms.capacity());
+  reserveLarge(r.keys.nameBytes, 2 * dat.games.capacity());
   BreakScanner breaks{text, size};
   size_t at = 0;
   while (at < size) {
@@ -161,9 +163,9 @@ void parseBytes(Dat& dat, const char* text, size_t size) {
   }
   dat.gameCount = static_cast<int64_t>(dat.games.size());
   dat.romCount = static_cast<int64_t>(dat.roms.size());
-  for (size_t i = r.crc.prefixes.size(); i < dat.roms.size(); ++i)  // a block left open
-    addCrcPrefix(r.crc, dat.roms[i].crc);
-  indexDatWithCrcPrefixes(dat, r.crc);
+  for (size_t i = r.keys.crcPrefixes.size(); i < dat.roms.size(); ++i)  // a block left open
+    addRomKey(r.keys, dat.roms[i].crc);
+  indexDatWithKeys(dat, r.keys);
 }
 
 }  // namespace
