@@ -79,18 +79,18 @@ Rom readRomFields(NextToken next) {
 // tokens. afterFirst is the offset just behind the line's first token,
 // which a second reading would give again, so only the second token is
 // left to discard. A line without double quotes there (every ROM statement
-// of a real listing) has its tokens listed at once.
+// of most listings) is read through its bit words.
 void readRomStatement(Reader& r, const char* lineStart, const char* lineEnd, size_t afterFirst) {
-  MaskedLine c;
-  maskLine(c, lineStart, static_cast<size_t>(lineEnd - lineStart), afterFirst);
-  BareTokens tokens;
+  MaskedLine masked;
+  maskLine(masked, lineStart, static_cast<size_t>(lineEnd - lineStart));
+  BareTokens bare;
   Rom rom;
-  if (startBareTokens(c, afterFirst, tokens)) {
-    nextToken(tokens);  // the second token: in a well-formed line, the opening parenthesis
-    rom = readRomFields([&] { return nextToken(tokens); });
+  if (startBareTokens(masked, afterFirst, bare)) {
+    nextToken(bare);  // the second token: in a well-formed line, the opening parenthesis
+    rom = readRomFields([&] { return nextToken(bare); });
   } else {
-    rewindLine(c, afterFirst);
-    nextToken(c);  // the second token: in a well-formed line, the opening parenthesis
+    LineCursor c{lineStart + afterFirst, lineEnd};
+    nextToken(c);
     rom = readRomFields([&] { return nextToken(c); });
   }
   r.dat.roms.push_back(rom);

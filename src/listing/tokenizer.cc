@@ -1,76 +1,61 @@
-// The words of a MaskedLine (see tokenizer.h), sixteen bytes at a time.
+// The bit words of the reader (see tokenizer.h): those of a MaskedLine,
+// sixteen bytes at a time, and those of a BreakScanner, 64 at a time.
 #include "listing/tokenizer.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace tokenizer_detail {
-
 namespace {
 
-struct Bits16 {
-  uint64_t blanks;
-  uint64_t quotes;
-};
-
-// The blank and quote bits of the bytes [at, at + 16), all inside the line.
-Bits16 bits16(const char* at) {
+// The blank bits and the quote bits of the bytes [at, at + 16).
+void bits16(const char* at, uint64_t& blanks, uint64_t& quotes) {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
-  const __m128i quotes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
-  return {static_cast<uint32_t>(_mm_movemask_epi8(blanks)),
-          static_cast<uint32_t>(_mm_movemask_epi8(quotes))};
+  const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+  blanks = static_cast<uint32_t>(_mm_movemask_epi8(blank));
+  quotes = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
 #else
-  Bits16 bits{0, 0};
+  blanks = quotes = 0;
   for (int i = 0; i < 16; ++i) {
-    bits.blanks |= uint64_t{isBlank(at[i])} << i;
-    bits.quotes |= uint64_t{at[i] == '"'} << i;
+    blanks |= uint64_t{tokenizer_detail::isBlank(at[i])} << i;
+    quotes |= uint64_t{at[i] == '"'} << i;
   }
-  return bits;
 #endif
 }
 
 }  // namespace
 
-void makeWord(MaskedLine& m) {
-  const size_t w = m.ready++;
-  const size_t first = w * 64;
-  uint64_t blanks = 0;
-  uint64_t quotes = 0;
-  auto add = [&](Bits16 bits, size_t shift) {
-    blanks |= bits.blanks << shift;
-    quotes |= bits.quotes << shift;
-  };
-  if (first + 64 <= m.size) {
-    for (size_t i = 0; i < 64; i += 16) add(bits16(m.start + first + i), i);
-  } else {
-    const size_t have = m.size > first ? m.size - first : 0;  // bytes of the line in this word
-    size_t i = 0;
-    for (; i + 16 <= have; i += 16) add(bits16(m.start + first + i), i);
-    if (i < have && m.size >= 16) {
-      // The last sixteen bytes of the line, of which the first 16 - (have - i)
-      // are done already; i is a multiple of 16, so the rest fits the word.
-      Bits16 last = bits16(m.start + m.size - 16);
-      last.blanks >>= 16 - (have - i);
-      last.quotes >>= 16 - (have - i);
-      add(last, i);
-    } else {
-      for (; i < have; ++i) add({uint64_t{isBlank(m.start[first + i])}, uint64_t{m.start[first + i] == '"'}}, i);
-    }
-    blanks |= ~uint64_t{0} << have;  // have < 64 here
+// Sixteen bytes at a time; the chunks start at multiples of 16, so each
+// lies inside one word. The last few bytes of a line of at least sixteen
+// come from the line's last sixteen bytes (shifted past those done), the
+// bytes of a shorter line one at a time.
+void maskLine(MaskedLine& m, const char* start, size_t size) {
+  m.start = start;
+  m.size = size;
+  for (size_t w = 0; w <= size / 64; ++w) m.blanks[w] = m.quotes[w] = 0;
+  uint64_t blanks;
+  uint64_t quotes;
+  size_t i = 0;
+  for (; i + 16 <= size; i += 16) {
+    bits16(start + i, blanks, quotes);
+    m.blanks[i / 64] |= blanks << (i % 64);
+    m.quotes[i / 64] |= quotes << (i % 64);
   }
-  uint64_t starts = ~blanks & ((blanks << 1) | m.carry);
-  if (m.size >= first && m.size - first < 64) starts |= uint64_t{1} << (m.size - first);
-  m.carry = blanks >> 63;
-  m.blanks[w] = blanks;
-  m.starts[w] = starts;
-  m.quotes[w] = quotes;
+  if (i < size && size >= 16) {
+    bits16(start + size - 16, blanks, quotes);
+    const size_t done = 16 - (size - i);
+    m.blanks[i / 64] |= (blanks >> done) << (i % 64);
+    m.quotes[i / 64] |= (quotes >> done) << (i % 64);
+  } else {
+    for (; i < size; ++i) {
+      m.blanks[i / 64] |= uint64_t{tokenizer_detail::isBlank(start[i])} << (i % 64);
+      m.quotes[i / 64] |= uint64_t{start[i] == '"'} << (i % 64);
+    }
+  }
+  m.blanks[size / 64] |= ~uint64_t{0} << (size % 64);
 }
-
-}  // namespace tokenizer_detail
 
 namespace tokenizer_detail {
 

@@ -8,20 +8,14 @@
 //
 // Two readers give the same tokens. nextToken(LineCursor&) reads one token
 // at a time, which suits a line of which only the first token or two
-// matter. A ROM statement is read through a MaskedLine, which finds tokens
-// with bit scans: for each 64 bytes of the line it makes
-// two words, one bit per byte, sixteen bytes at a time where the processor
-// compares sixteen bytes at once (SSE2) and byte by byte elsewhere:
-//  - blanks: the byte is a blank or a tab; every bit from the end of the
-//    line on is set, so a bare token ends at the end of the line;
-//  - starts: the byte is no blank and the byte before it is one (or it is
-//    the first byte), that is, a bare token could start there; a bit is set
-//    at the end of the line, which stands for the empty token there.
-// A token then starts at the next start bit at or after the cursor and, if
-// bare, ends at the next blank bit. Behind a quoted token the cursor may
-// stand on a byte that follows no blank; its start bit is set then. Words
-// are made as the cursor reaches them, so a line whose first token is all
-// that matters costs one word.
+// matter. A ROM statement without double quotes is read through a
+// MaskedLine: one bit per byte telling whether it is a blank or a tab, made
+// sixteen bytes at a time where the processor compares sixteen bytes at
+// once (SSE2), byte by byte elsewhere. Its tokens are then the runs between
+// blanks, which BareTokens reads with bit scans (see there).
+//
+// The reader also finds the line breaks (LF and NUL bytes) 64 bytes at a
+// time with a BreakScanner.
 #ifndef ROMDELTA_LISTING_TOKENIZER_H_
 #define ROMDELTA_LISTING_TOKENIZER_H_
 
@@ -86,81 +80,27 @@ inline std::string_view nextToken(LineCursor& c) {
   return {start, static_cast<size_t>(stop - start)};
 }
 
-// A line of at most kMaskedLineBytes bytes, read through its bit words.
+// A line of at most kMaskedLineBytes bytes with one bit per byte in 64-bit
+// words: whether the byte is a blank or a tab (every bit from the end of
+// the line on is set), and whether it is a double quote.
 constexpr size_t kMaskedLineBytes = 1024;
 
 struct MaskedLine {
   const char* start;
   size_t size;
-  size_t pos;       // the cursor, as an offset from start
-  size_t ready;     // words made so far
-  uint64_t carry;   // 1 when the last byte of the last word made is a blank
   uint64_t blanks[kMaskedLineBytes / 64 + 1];
-  uint64_t starts[kMaskedLineBytes / 64 + 1];
-  uint64_t quotes[kMaskedLineBytes / 64 + 1];  // the byte is a double quote
+  uint64_t quotes[kMaskedLineBytes / 64 + 1];
 };
+
+// Makes the words of the line [start, start + size), size at most
+// kMaskedLineBytes (tokenizer.cc).
+void maskLine(MaskedLine& m, const char* start, size_t size);
 
 namespace tokenizer_detail {
 
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Makes the next word of the line (tokenizer.cc).
-void makeWord(MaskedLine& m);
-
-// Makes sure that a token can start at the cursor.
-inline void markCursor(MaskedLine& m) {
-  if (m.pos >= m.size || isBlank(m.start[m.pos])) return;
-  while (m.ready <= m.pos / 64) makeWord(m);
-  m.starts[m.pos / 64] |= uint64_t{1} << (m.pos % 64);
-}
-
 }  // namespace tokenizer_detail
-
-// Prepares the line [start, start + size), size at most kMaskedLineBytes,
-// with the cursor at offset pos.
-inline void maskLine(MaskedLine& m, const char* start, size_t size, size_t pos) {
-  m.start = start;
-  m.size = size;
-  m.pos = pos;
-  m.ready = 0;
-  m.carry = 1;  // the first byte of the line follows no token
-  tokenizer_detail::markCursor(m);
-}
-
-// Puts the cursor back at offset pos, where it stood before.
-inline void rewindLine(MaskedLine& m, size_t pos) { m.pos = pos; }
-
-// Reads the token at the cursor, exactly as nextToken(LineCursor&) would.
-inline std::string_view nextToken(MaskedLine& m) {
-  size_t w = m.pos / 64;
-  while (m.ready <= w) tokenizer_detail::makeWord(m);
-  uint64_t bits = m.starts[w] & (~uint64_t{0} << (m.pos % 64));
-  while (!bits) {
-    if (++w == m.ready) tokenizer_detail::makeWord(m);
-    bits = m.starts[w];
-  }
-  const size_t first = w * 64 + static_cast<size_t>(std::countr_zero(bits));
-  if (first >= m.size) {
-    m.pos = m.size;
-    return {};
-  }
-  const char* token = m.start + first;
-  if (*token == '"') {
-    const size_t rest = m.size - first - 1;
-    const void* quote = std::memchr(token + 1, '"', rest);
-    const size_t length = quote ? static_cast<size_t>(static_cast<const char*>(quote) - token - 1) : rest;
-    m.pos = quote ? first + length + 2 : m.size;  // step over the closing quote
-    tokenizer_detail::markCursor(m);
-    return {token + 1, length};
-  }
-  bits = m.blanks[w] & (~uint64_t{0} << (first % 64));
-  while (!bits) {
-    if (++w == m.ready) tokenizer_detail::makeWord(m);
-    bits = m.blanks[w];
-  }
-  m.pos = w * 64 + static_cast<size_t>(std::countr_zero(bits));
-  return {token, m.pos - first};
-}
 
 // The tokens of a line without double quotes, read straight from the bit
 // words. Without quotes every token is bare, so the tokens are the runs
@@ -169,12 +109,12 @@ inline std::string_view nextToken(MaskedLine& m) {
 // costs a few bit operations, none of which waits for the token before (a
 // token read one by one waits for the end of the previous one).
 struct BareTokens {
-  const MaskedLine* line;
-  size_t lastWord;     // the word that holds the end of the line
-  size_t startWord;    // the word of startBits
-  uint64_t startBits;  // start bits not yet taken
-  size_t endWord;      // the word of endBits
-  uint64_t endBits;    // end bits not yet taken
+  const MaskedLine* line = nullptr;
+  size_t lastWord = 0;     // the word that holds the end of the line
+  size_t startWord = 0;    // the word of startBits
+  uint64_t startBits = 0;  // start bits not yet taken
+  size_t endWord = 0;      // the word of endBits
+  uint64_t endBits = 0;    // end bits not yet taken
 };
 
 namespace tokenizer_detail {
@@ -193,13 +133,12 @@ inline uint64_t atOrAbove(size_t w, size_t pos) {
 
 }  // namespace tokenizer_detail
 
-// Prepares to read the tokens that nextToken would read from the cursor at
+// Prepares to read the tokens that nextToken(LineCursor&) would read from
 // offset from on. Returns false when the line holds a double quote from
-// there on; those lines are read with nextToken.
+// there on; such a line is read with a LineCursor.
 inline bool startBareTokens(MaskedLine& m, size_t from, BareTokens& t) {
   using tokenizer_detail::afterBlank;
   using tokenizer_detail::atOrAbove;
-  while (m.ready <= m.size / 64) tokenizer_detail::makeWord(m);
   const size_t lastWord = m.size / 64;
   const size_t w = from / 64 < lastWord ? from / 64 : lastWord;
   for (size_t q = w; q <= lastWord; ++q)
