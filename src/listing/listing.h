@@ -14,6 +14,7 @@
 
 #include "listing/dat.h"
 #include "listing/rom_order.h"
+#include "listing/text_order.h"
 
 // Records the file name and test-opens the file for reading. Prints
 // "Error opening %s\n" and returns 1 when it cannot be opened or is a
@@ -55,8 +56,16 @@ struct IndexKeys {
   std::vector<uint64_t> nameBytes;
 };
 
-void addRomKey(IndexKeys& keys, std::string_view crc);
-void addGameKey(IndexKeys& keys, std::string_view name);
+inline void addRomKey(IndexKeys& keys, std::string_view crc) {
+  const uint64_t prefix = leadingBytes(crc);
+  keys.crcPrefixesDecide = keys.crcPrefixesDecide && (crc.empty() || (crc.size() == 8 && prefix != 0));
+  keys.crcPrefixes.push_back(prefix);
+}
+
+inline void addGameKey(IndexKeys& keys, std::string_view name) {
+  keys.nameBytes.push_back(leadingBytes(name));
+  keys.nameBytes.push_back(name.size() > 8 ? leadingBytes(name.substr(8)) : 0);
+}
 
 // indexDat with the keys of every ROM and game of the Dat given.
 void indexDatWithKeys(Dat& dat, const IndexKeys& keys);

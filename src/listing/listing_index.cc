@@ -39,10 +39,9 @@ struct NameKey {
   uint32_t game;  // position in the game table
 };
 
-uint64_t secondBytes(std::string_view name) { return name.size() > 8 ? leadingBytes(name.substr(8)) : 0; }
-
 NameKey nameKey(std::string_view name, uint32_t game) {
-  return {leadingBytes(name), secondBytes(name), static_cast<uint32_t>(name.size()), game};
+  return {leadingBytes(name), name.size() > 8 ? leadingBytes(name.substr(8)) : 0,
+          static_cast<uint32_t>(name.size()), game};
 }
 
 // Orders a key against a name by name alone; reads the name behind the key
@@ -144,17 +143,6 @@ void closeGame(Dat& dat, Game& game, RomSortScratch& scratch) {
   uint32_t reg = 0xFFFFFFFFu;
   for (const Rom& rom : run) reg = crc32Update(reg, rom.crc);
   game.signature = ~reg;
-}
-
-void addRomKey(IndexKeys& keys, std::string_view crc) {
-  const uint64_t prefix = leadingBytes(crc);
-  keys.crcPrefixesDecide = keys.crcPrefixesDecide && (crc.empty() || (crc.size() == 8 && prefix != 0));
-  keys.crcPrefixes.push_back(prefix);
-}
-
-void addGameKey(IndexKeys& keys, std::string_view name) {
-  keys.nameBytes.push_back(leadingBytes(name));
-  keys.nameBytes.push_back(secondBytes(name));
 }
 
 void indexDat(Dat& dat) {

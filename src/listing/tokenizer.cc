@@ -6,55 +6,58 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
-
-// The blank bits and the quote bits of the bytes [at, at + 16).
-void bits16(const char* at, uint64_t& blanks, uint64_t& quotes) {
-#if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
-  blanks = static_cast<uint32_t>(_mm_movemask_epi8(blank));
-  quotes = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
-#else
-  blanks = quotes = 0;
-  for (int i = 0; i < 16; ++i) {
-    blanks |= uint64_t{tokenizer_detail::isBlank(at[i])} << i;
-    quotes |= uint64_t{at[i] == '"'} << i;
-  }
-#endif
-}
-
-}  // namespace
-
-// Sixteen bytes at a time; the chunks start at multiples of 16, so each
-// lies inside one word. The last few bytes of a line of at least sixteen
-// come from the line's last sixteen bytes (shifted past those done), the
-// bytes of a shorter line one at a time.
+// Sixteen bytes at a time, the chunks of each 64-byte word gathered in
+// registers. The last few bytes of a line of at least sixteen come from the
+// line's last sixteen bytes (shifted past those already done), the bytes of
+// a shorter line one at a time.
 void maskLine(MaskedLine& m, const char* start, size_t size) {
   m.start = start;
   m.size = size;
-  for (size_t w = 0; w <= size / 64; ++w) m.blanks[w] = m.quotes[w] = 0;
-  uint64_t blanks;
-  uint64_t quotes;
-  size_t i = 0;
-  for (; i + 16 <= size; i += 16) {
-    bits16(start + i, blanks, quotes);
-    m.blanks[i / 64] |= blanks << (i % 64);
-    m.quotes[i / 64] |= quotes << (i % 64);
-  }
-  if (i < size && size >= 16) {
-    bits16(start + size - 16, blanks, quotes);
-    const size_t done = 16 - (size - i);
-    m.blanks[i / 64] |= (blanks >> done) << (i % 64);
-    m.quotes[i / 64] |= (quotes >> done) << (i % 64);
-  } else {
-    for (; i < size; ++i) {
-      m.blanks[i / 64] |= uint64_t{tokenizer_detail::isBlank(start[i])} << (i % 64);
-      m.quotes[i / 64] |= uint64_t{start[i] == '"'} << (i % 64);
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i quote = _mm_set1_epi8('"');
+  auto chunk = [&](size_t at, uint64_t& blanks, uint64_t& quotes) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + at));
+    blanks = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab))));
+    quotes = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+  };
+#else
+  auto chunk = [&](size_t at, uint64_t& blanks, uint64_t& quotes) {
+    blanks = quotes = 0;
+    for (size_t i = 0; i < 16; ++i) {
+      blanks |= uint64_t{tokenizer_detail::isBlank(start[at + i])} << i;
+      quotes |= uint64_t{start[at + i] == '"'} << i;
     }
+  };
+#endif
+  for (size_t w = 0; w <= size / 64; ++w) {
+    uint64_t wordBlanks = 0;
+    uint64_t wordQuotes = 0;
+    for (size_t i = w * 64; i < w * 64 + 64 && i < size; i += 16) {
+      uint64_t blanks;
+      uint64_t quotes;
+      if (i + 16 <= size) {
+        chunk(i, blanks, quotes);
+      } else if (size >= 16) {
+        chunk(size - 16, blanks, quotes);
+        blanks >>= 16 - (size - i);
+        quotes >>= 16 - (size - i);
+      } else {
+        blanks = quotes = 0;
+        for (size_t j = i; j < size; ++j) {
+          blanks |= uint64_t{tokenizer_detail::isBlank(start[j])} << (j - i);
+          quotes |= uint64_t{start[j] == '"'} << (j - i);
+        }
+      }
+      wordBlanks |= blanks << (i % 64);
+      wordQuotes |= quotes << (i % 64);
+    }
+    if (w == size / 64) wordBlanks |= ~uint64_t{0} << (size % 64);
+    m.blanks[w] = wordBlanks;
+    m.quotes[w] = wordQuotes;
   }
-  m.blanks[size / 64] |= ~uint64_t{0} << (size % 64);
 }
 
 namespace tokenizer_detail {
