@@ -5,8 +5,9 @@
 // buffer with as few reads as its size allows. Lines are then cut from the
 // bytes as a buffered line read of at most 1023 bytes would cut them: a
 // piece ends after an LF or after 1023 bytes, a NUL byte ends the text of
-// its piece, and trailing CR and LF characters are stripped. Each piece is
-// handled as a line of its own.
+// its piece, and trailing CR and LF characters are stripped (the LF and NUL
+// bytes are found 64 at a time, see BreakScanner). Each piece is handled as
+// a line of its own.
 //
 // Of each line only the first token is looked at, and the steps below are
 // applied in turn to what the token holds at that moment, each value read
@@ -17,7 +18,10 @@
 // stay in the ROM table. The tables are reserved from the size of the text
 // (one ROM per 64 bytes, one game per 1024), which full-size listings stay
 // within, so that they are not copied while they grow; untouched reserved
-// memory costs nothing.
+// memory costs nothing. A ROM statement without double quotes is read
+// through its bit words (MaskedLine, BareTokens). As each game closes, the
+// reader takes the keys that indexing sorts on (IndexKeys), while the
+// game's bytes are still in the cache.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
