@@ -101,14 +101,50 @@ int compareCrc(uint64_t prefixA, std::string_view a, uint64_t prefixB, std::stri
   return a.compare(b);
 }
 
-// The ROM index is sorted in two steps: the entries are first placed by the
-// first two bytes of their CRC text (a counting sort into 65536 buckets, in
-// one pass), and each bucket, a few thousand entries that fit the cache, is
-// then sorted on its own.
+// Sorts a short run by insertion, a longer one with std::sort.
+template <typename Less>
+void sortRun(RomIndexEntry* run, size_t n, const Less& less) {
+  if (n > 16) {
+    std::sort(run, run + n, less);
+    return;
+  }
+  for (size_t i = 1; i < n; ++i) {
+    const RomIndexEntry moving = run[i];
+    size_t j = i;
+    for (; j > 0 && less(moving, run[j - 1]); --j) run[j] = run[j - 1];
+    run[j] = moving;
+  }
+}
+
+// The byte values that occur at one position of the CRC prefixes outside
+// bucket 0 (which holds the empty texts), each with its rank among them in
+// byte order: an order-keeping small number.
+struct ByteRanks {
+  uint8_t rank[256];
+  unsigned count;
+};
+
+ByteRanks ranksAt(const std::vector<uint64_t>& prefixes, int shift) {
+  bool seen[256] = {};
+  for (uint64_t prefix : prefixes)
+    if (prefix >> 48) seen[(prefix >> shift) & 0xFF] = true;
+  ByteRanks r{};
+  for (unsigned v = 0; v < 256; ++v)
+    if (seen[v]) r.rank[v] = static_cast<uint8_t>(r.count++);
+  return r;
+}
+
+// The ROM index is sorted from the reader's CRC prefixes in counting
+// passes. First the entries are placed into 65536 buckets by the first two
+// bytes of their CRC text. Then, when the prefixes decide the order and the
+// third and fourth bytes take at most 16 values each (hexadecimal digits of
+// one case, as in real listings), each bucket is placed into 256 groups by
+// the ranks of those two bytes, through a scratch run that fits the cache.
+// The groups (or, for other texts, the buckets) are sorted by insertion, or
+// with std::sort when long, so the whole stays n log n.
 void buildRomIndex(Dat& dat, const IndexKeys& keys) {
   const size_t n = dat.roms.size();
   const std::vector<uint64_t>& prefixes = keys.crcPrefixes;
-  const bool keysDecide = keys.crcPrefixesDecide;
   std::vector<uint32_t> bucketEnds(65536 + 1, 0);
   for (size_t i = 0; i < n; ++i) ++bucketEnds[(prefixes[i] >> 48) + 1];
   for (size_t b = 1; b <= 65536; ++b) bucketEnds[b] += bucketEnds[b - 1];
@@ -118,20 +154,36 @@ void buildRomIndex(Dat& dat, const IndexKeys& keys) {
     dat.romIndex[bucketEnds[prefixes[i] >> 48]++] = {prefixes[i], &dat.roms[i]};
   // bucketEnds[b] is now the end of bucket b, and so the start of b + 1.
   RomIndexEntry* const entries = dat.romIndex.data();
-  size_t start = 0;
-  for (size_t b = 0; b < 65536; ++b) {
-    const size_t end = bucketEnds[b];
-    if (end - start > 1) {
-      if (keysDecide) {
-        std::sort(entries + start, entries + end,
-                  [](const RomIndexEntry& x, const RomIndexEntry& y) { return x.crcPrefix < y.crcPrefix; });
-      } else {
-        std::sort(entries + start, entries + end, [](const RomIndexEntry& x, const RomIndexEntry& y) {
-          return compareCrc(x.crcPrefix, x.rom->crc, y.crcPrefix, y.rom->crc) < 0;
-        });
-      }
+  if (!keys.crcPrefixesDecide) {
+    auto less = [](const RomIndexEntry& x, const RomIndexEntry& y) {
+      return compareCrc(x.crcPrefix, x.rom->crc, y.crcPrefix, y.rom->crc) < 0;
+    };
+    for (size_t b = 0, start = 0; b < 65536; start = bucketEnds[b++]) sortRun(entries + start, bucketEnds[b] - start, less);
+    return;
+  }
+  auto less = [](const RomIndexEntry& x, const RomIndexEntry& y) { return x.crcPrefix < y.crcPrefix; };
+  const ByteRanks third = ranksAt(prefixes, 40);
+  const ByteRanks fourth = ranksAt(prefixes, 32);
+  const bool grouped = third.count <= 16 && fourth.count <= 16;
+  std::vector<RomIndexEntry> scratch;
+  for (size_t b = 0, start = 0; b < 65536; start = bucketEnds[b++]) {
+    RomIndexEntry* const run = entries + start;
+    const size_t m = bucketEnds[b] - start;
+    if (!grouped || m <= 16 || b == 0) {
+      sortRun(run, m, less);
+      continue;
     }
-    start = end;
+    auto group = [&](const RomIndexEntry& e) {
+      return static_cast<size_t>(third.rank[(e.crcPrefix >> 40) & 0xFF]) << 4 |
+             fourth.rank[(e.crcPrefix >> 32) & 0xFF];
+    };
+    size_t groupEnds[257] = {};
+    for (size_t i = 0; i < m; ++i) ++groupEnds[group(run[i]) + 1];
+    for (size_t g = 1; g <= 256; ++g) groupEnds[g] += groupEnds[g - 1];
+    scratch.resize(m);
+    for (size_t i = 0; i < m; ++i) scratch[groupEnds[group(run[i])]++] = run[i];
+    std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(m), run);
+    for (size_t g = 0, from = 0; g < 256; from = groupEnds[g++]) sortRun(run + from, groupEnds[g] - from, less);
   }
 }
 

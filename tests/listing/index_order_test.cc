@@ -1,0 +1,99 @@
+// The orders of the indices at a size where the fast paths of indexing
+// run (counting passes, groups, in-place permutation), over CRC texts of
+// the kinds that choose among them: eight lower-case hexadecimal digits
+// (the usual kind), mixed case, empty texts, and texts shorter or longer
+// than eight bytes. Every index must be in its total order and every
+// lookup must find what a plain search finds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "listing/listing.h"
+
+namespace {
+
+struct CrcKind {
+  const char* what;
+  std::string (*make)(uint64_t random);
+};
+
+std::string hexText(uint64_t random, const char* digits) {
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += digits[(random >> (4 * i)) & 15];
+  return text;
+}
+
+const CrcKind kKinds[] = {
+    {"lower-case hex", [](uint64_t r) { return hexText(r, "0123456789abcdef"); }},
+    {"upper-case hex", [](uint64_t r) { return hexText(r, "0123456789ABCDEF"); }},
+    {"mixed case", [](uint64_t r) { return hexText(r, r % 3 ? "0123456789abcdef" : "0123456789ABCDEF"); }},
+    {"some empty", [](uint64_t r) { return r % 5 ? hexText(r, "0123456789abcdef") : std::string(); }},
+    {"short and long", [](uint64_t r) {
+       std::string t = hexText(r, "0123456789abcdef");
+       return r % 4 == 0 ? t.substr(0, r % 8) : r % 4 == 1 ? t + hexText(r >> 7, "fedcba9876543210") : t;
+     }},
+};
+
+uint64_t nextRandom(uint64_t& state) {
+  state = state * 6364136223846793005ull + 1442695040888963407ull;
+  return state >> 11;
+}
+
+TEST(IndexOrder, EveryIndexInOrderAndEveryLookupRight) {
+  for (const CrcKind& kind : kKinds) {
+    SCOPED_TRACE(kind.what);
+    uint64_t state = 99;
+    std::string text;
+    std::vector<std::string> crcs;
+    for (int g = 0; g < 3000; ++g) {
+      // Names share long beginnings, and some repeat, to exercise the name keys.
+      text += "game (\n\tname longcommonprefix" + std::to_string(nextRandom(state) % 2500) + "\n";
+      const int roms = static_cast<int>(nextRandom(state) % 12);
+      for (int r = 0; r < roms; ++r) {
+        // Shared CRCs (a clone's ROMs) are common: draw from a limited pool half the time.
+        const uint64_t pick = nextRandom(state);
+        const std::string crc = kind.make(pick % 2 ? pick % 4000 : nextRandom(state));
+        crcs.push_back(crc);
+        text += "\trom ( name r" + std::to_string(r) + " size 1 crc \"" + crc + "\" )\n";
+      }
+      text += ")\n";
+    }
+    Dat dat;
+    parseListing(dat, text);
+    ASSERT_EQ(dat.romIndex.size(), crcs.size());
+
+    EXPECT_TRUE(std::is_sorted(dat.romIndex.begin(), dat.romIndex.end(),
+                               [](const RomIndexEntry& a, const RomIndexEntry& b) {
+                                 return a.rom->crc < b.rom->crc;
+                               }));
+    std::vector<const Rom*> indexed;
+    for (const RomIndexEntry& e : dat.romIndex) indexed.push_back(e.rom);
+    std::sort(indexed.begin(), indexed.end());
+    EXPECT_TRUE(std::adjacent_find(indexed.begin(), indexed.end()) == indexed.end());
+
+    std::vector<std::string> sorted = crcs;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < crcs.size(); i += 7) EXPECT_TRUE(hasRomCrc(dat.romIndex, crcs[i])) << crcs[i];
+    for (const char* absent : {"zzzzzzzz", "0", "", "00000000x"})
+      EXPECT_EQ(hasRomCrc(dat.romIndex, absent), std::binary_search(sorted.begin(), sorted.end(), absent))
+          << absent;
+
+    EXPECT_TRUE(std::is_sorted(dat.games.begin(), dat.games.end(),
+                               [](const Game& a, const Game& b) { return a.name < b.name; }));
+    for (size_t i = 1; i < dat.games.size(); ++i) {  // equal names keep file order
+      if (dat.games[i - 1].name == dat.games[i].name) {
+        EXPECT_LE(dat.games[i - 1].firstRom, dat.games[i].firstRom);
+      }
+    }
+    EXPECT_TRUE(std::is_sorted(dat.signatureIndex.begin(), dat.signatureIndex.end(),
+                               [](const SignatureEntry& a, const SignatureEntry& b) {
+                                 return a.signature != b.signature ? a.signature < b.signature : a.game < b.game;
+                               }));
+    for (const Game& g : dat.games) EXPECT_EQ(findGameByName(dat, g.name)->name, g.name);
+  }
+}
+
+}  // namespace
