@@ -12,7 +12,8 @@
 #
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
-#   --runs R     timed runs per command (default 10, after 2 warm-up runs)
+#   --runs R     timed rounds (default 15, after one warm-up round); each
+#                round runs every command once, interleaved
 #   --dir DIR    where the listings and results go (default build/bench)
 #   --callgrind  also count the instructions of a whole -v run with
 #                valgrind --tool=callgrind, per input byte (target: <= 15)
@@ -29,7 +30,7 @@ root=$(pwd)
 
 games=48000
 seed=1
-runs=10
+runs=15
 dir=build/bench
 callgrind=0
 scaling=0
@@ -80,11 +81,15 @@ generate() {
 modes=("" -v -m -s -n)
 label() { if [ -z "$1" ]; then echo "romdelta"; else echo "romdelta $1"; fi; }
 
-# timeAll GAMES: one hyperfine run over wc -l, diff and every mode; leaves
-# the medians (seconds) in median[GAMES|<name>].
+# timeAll GAMES: times wc -l, diff and every mode in interleaved rounds,
+# each round one hyperfine run of every command once (the machine's load
+# changes from second to second, and so every command sees the same load),
+# after one warm-up round; leaves the medians over the rounds (seconds) in
+# median[GAMES|<name>].
 declare -A median
 timeAll() {
-  local n=$1 old="old-$1-$seed.dat" new="new-$1-$seed.dat" csv="$dir/times-$1.csv"
+  local n=$1 old="old-$1-$seed.dat" new="new-$1-$seed.dat"
+  local csv="$dir/round-$1.csv" log="$dir/hyperfine-$1.log" samples="$dir/samples-$1.csv"
   local cmds=("wc -l $old $new" "diff $old $new")
   local m
   for m in "${modes[@]}"; do cmds+=("$romdelta${m:+ $m} $old $new"); done
@@ -93,13 +98,25 @@ timeAll() {
   local args=()
   local i
   for i in "${!cmds[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
-  (cd "$dir" && hyperfine -N -i -w 2 -r "$runs" --style basic --export-csv "$csv" "${args[@]}" >"$dir/hyperfine-$n.log" 2>&1) \
-    || { cat "$dir/hyperfine-$n.log"; exit 1; }
-  local name mean stddev med rest
-  while IFS=, read -r name mean stddev med rest; do
-    [ "$name" = command ] && continue
+  : > "$samples"
+  local round
+  for round in $(seq 0 "$runs"); do
+    (cd "$dir" && hyperfine -N -i -r 1 --style basic --export-csv "$csv" "${args[@]}" >"$log" 2>&1) \
+      || { cat "$log"; exit 1; }
+    [ "$round" = 0 ] || tail -n +2 "$csv" | cut -d, -f1,2 >> "$samples"
+  done
+  local name med
+  while IFS=, read -r name med; do
     median["$n|$name"]=$med
-  done < "$csv"
+  done < <(sort -t, -k1,1 -k2,2g "$samples" | awk -F, '
+    { times[$1] = times[$1] " " $2; count[$1]++ }
+    END {
+      for (k in times) {
+        split(substr(times[k], 2), t, " ")
+        c = count[k]
+        print k "," (c % 2 ? t[(c + 1) / 2] : (t[c / 2] + t[c / 2 + 1]) / 2)
+      }
+    }')
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -118,7 +135,7 @@ echo "machine: $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut 
 echo "listings: $old ($oldSize bytes), $new ($newSize bytes)"
 echo "  $(grep -c '^	rom (' "$old") and $(grep -c '^	rom (' "$new") ROM statements"
 echo
-echo "timing $runs runs of each command (hyperfine, medians)..."
+echo "timing $runs interleaved rounds of every command (hyperfine, medians)..."
 timeAll "$games"
 wc=${median["$games|wc -l"]}
 df=${median["$games|diff"]}
