@@ -47,11 +47,10 @@ struct Reader {
   IndexKeys keys;  // of the closed games and their ROMs
 };
 
-// The keys and values of a ROM statement, read with next() until the first
-// empty token read by the loop itself.
+// The keys and values of a ROM statement into rom (all empty), read with
+// next() until the first empty token read by the loop itself.
 template <typename NextToken>
-Rom readRomFields(NextToken next) {
-  Rom rom;
+void readRomFields(Rom& rom, NextToken next) {
   std::string_view token = next();
   while (!token.empty()) {
     // Only keys of three to five letters count; most tokens are passed over
@@ -76,7 +75,6 @@ Rom readRomFields(NextToken next) {
     }
     token = next();
   }
-  return rom;
 }
 
 // The statement starts over at the beginning of the line and discards two
@@ -88,16 +86,15 @@ void readRomStatement(Reader& r, const char* lineStart, const char* lineEnd, siz
   MaskedLine masked;
   maskLine(masked, lineStart, static_cast<size_t>(lineEnd - lineStart));
   BareTokens bare;
-  Rom rom;
+  Rom& rom = r.dat.roms.emplace_back();
   if (startBareTokens(masked, afterFirst, bare)) {
     nextToken(bare);  // the second token: in a well-formed line, the opening parenthesis
-    rom = readRomFields([&] { return nextToken(bare); });
+    readRomFields(rom, [&] { return nextToken(bare); });
   } else {
     LineCursor c{lineStart + afterFirst, lineEnd};
     nextToken(c);
-    rom = readRomFields([&] { return nextToken(c); });
+    readRomFields(rom, [&] { return nextToken(c); });
   }
-  r.dat.roms.push_back(rom);
   ++r.current.romCount;
 }
 

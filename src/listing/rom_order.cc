@@ -3,8 +3,7 @@
 // position in the run, which breaks the ties that romLess leaves and so
 // makes the sort stable. Short runs (the usual game has a handful of ROMs)
 // sort their keys by insertion, longer ones with std::sort, in n log n.
-// The ROMs are then put in the keys' order through a copy, unless they
-// were in order already.
+// The ROMs are then put in the keys' order in place, cycle by cycle.
 #include "listing/rom_order.h"
 
 #include <algorithm>
@@ -37,9 +36,21 @@ void sortRomRun(std::span<Rom> run, RomSortScratch& scratch) {
   } else {
     std::sort(keys.begin(), keys.end(), less);
   }
-  size_t firstMoved = 0;
-  while (firstMoved < n && keys[firstMoved].position == firstMoved) ++firstMoved;
-  if (firstMoved == n) return;
-  scratch.copy.assign(run.begin(), run.end());
-  for (size_t i = firstMoved; i < n; ++i) run[i] = scratch.copy[keys[i].position];
+  // Put every ROM where its key stands, cycle by cycle, in place: keys[j]
+  // names the ROM that belongs at j, and afterwards names j itself.
+  for (size_t i = 0; i < n; ++i) {
+    if (keys[i].position == i) continue;
+    const Rom moving = run[i];
+    size_t j = i;
+    for (;;) {
+      const size_t from = keys[j].position;
+      keys[j].position = static_cast<uint32_t>(j);
+      if (from == i) {
+        run[j] = moving;
+        break;
+      }
+      run[j] = run[from];
+      j = from;
+    }
+  }
 }

@@ -31,7 +31,6 @@ struct RomSortKey {
 // run allocates nothing once the buffers have grown to the largest game.
 struct RomSortScratch {
   std::vector<RomSortKey> keys;
-  std::vector<Rom> copy;
 };
 
 // Sorts one game's ROM run into ROM order, stably.
