@@ -2,8 +2,9 @@
 //  - GameChanges fill the table in order and their RomChange lists lie one
 //    after another from the table's start, without gaps;
 //  - an added game has only CHG_GAME_ADDED and no RomChange, a removed game
-//    only CHG_GAME_REMOVED, and no new game has the removed game's
-//    signature; a pairing across names has equal signatures;
+//    only CHG_GAME_REMOVED, and no new game has the removed game's ROM set
+//    (its CRC texts in ROM order); a pairing across names is of two games
+//    with the same ROM set;
 //  - a pairing's flags are its game-level flags (names, parent names) ORed
 //    with its RomChanges' flags, and each RomChange has one of the allowed
 //    flag combinations, with ROMs of the two games' runs that fit its kind;
@@ -13,6 +14,8 @@
 //    ends up marked GAME_MATCHED.
 #include "change_checks.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -26,6 +29,17 @@ constexpr uint32_t kRemovals = CHG_ROM_REMOVED | CHG_PARENT_ROM_REMOVED;
 bool inRun(const Dat& dat, const Game& game, const Rom* rom) {
   const Rom* first = dat.roms.data() + game.firstRom;
   return rom >= first && rom < first + game.romCount;
+}
+
+// A game's CRC texts in ROM order, each behind its length, as one key.
+std::string romSetKey(const Dat& dat, const Game& game) {
+  std::string key;
+  for (const Rom& rom : romsOf(dat, game)) {
+    key += std::to_string(rom.crc.size());
+    key += ':';
+    key += rom.crc;
+  }
+  return key;
 }
 
 uint32_t mergeBits(const Rom& oldRom, const Rom& newRom) {
@@ -97,6 +111,8 @@ void checkChanges(const Dat& oldDat, const Dat& newDat, const Changes& changes, 
   FUZZ_CHECK(count == static_cast<int64_t>(changes.games.size()));
   std::vector<char> oldSeen(oldDat.games.size(), 0);
   std::vector<char> oldUsed, newUsed;
+  std::set<std::string> newRomSets;
+  for (const Game& g : newDat.games) newRomSets.insert(romSetKey(newDat, g));
   size_t nextRomChange = 0;
   for (const GameChange& c : changes.games) {
     FUZZ_CHECK(c.romChanges == nextRomChange);
@@ -120,12 +136,13 @@ void checkChanges(const Dat& oldDat, const Dat& newDat, const Changes& changes, 
     }
     if (!c.newGame) {
       FUZZ_CHECK(c.flags == CHG_GAME_REMOVED && c.romChangeCount == 0);
-      FUZZ_CHECK(findGameBySignature(const_cast<Dat&>(newDat), c.oldGame->signature) == nullptr);
+      FUZZ_CHECK(newRomSets.count(romSetKey(oldDat, *c.oldGame)) == 0);
       continue;
     }
     const Game& oldGame = *c.oldGame;
     const Game& newGame = *c.newGame;
-    if (oldGame.name != newGame.name) FUZZ_CHECK(oldGame.signature == newGame.signature);
+    if (oldGame.name != newGame.name)
+      FUZZ_CHECK(romSetKey(oldDat, oldGame) == romSetKey(newDat, newGame));
     uint32_t expected = (oldGame.name != newGame.name ? CHG_GAME_RENAMED : 0) |
                         (oldGame.parentName != newGame.parentName ? CHG_PARENT_CHANGED : 0);
     FUZZ_CHECK(static_cast<uint64_t>(c.romChangeCount) <=
