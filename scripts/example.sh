@@ -3,6 +3,7 @@
 # the report. Extra arguments (-v, -m, -s or -n) are passed on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" --target romdelta >/dev/null
 mkdir -p build/example

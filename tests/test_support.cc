@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -18,6 +19,17 @@ std::string makeTempDir() {
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
   return buf.data();
+}
+
+const std::string kBanner =
+    "===============================================================================\n"
+    "Romdelta v1.0 (15 April 2000)\n"
+    "Written by the Romdelta developers\n"
+    "===============================================================================\n";
+
+ScopedTempDir::~ScopedTempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
 }
 
 void writeFile(const std::string& path, const std::string& content) {

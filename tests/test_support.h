@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The four lines every run of the program starts with.
+extern const std::string kBanner;
+
 struct RunResult {
   int status = -1;  // exit status, or -1 when the process did not exit normally
   std::string out;
@@ -14,6 +17,13 @@ struct RunResult {
 
 // A fresh empty directory below the system's temporary directory.
 std::string makeTempDir();
+
+// A fresh temporary directory, removed with everything in it at the end of
+// the scope.
+struct ScopedTempDir {
+  std::string path = makeTempDir();
+  ~ScopedTempDir();
+};
 
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);

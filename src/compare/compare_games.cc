@@ -3,10 +3,13 @@
 // The game-level flags come from names and parent names. The ROM walk then
 // goes through both ROM runs (each in ROM order) side by side: ROMs pair
 // only by equal CRC text; the smaller CRC text is a removal or an addition;
-// for equal CRC texts under different names a one-ROM look-ahead decides
-// between removal, rename and addition, so that runs of equal CRC texts
-// pair up by name where they can. A ROM with a merge name is one the game
-// takes from its parent, and its changes use the parent-ROM flags.
+// for equal CRC texts under different names a one-ROM look-ahead decides,
+// rule by rule: (a) removal of the old ROM when the next old ROM pairs with
+// the new one at least as well, else (b) a rename when no next new ROM pairs
+// with the old one at least as well, else (c) addition of the new ROM. So
+// runs of equal CRC texts pair up by name where they can. A ROM with a
+// merge name is one the game takes from its parent, and its changes use the
+// parent-ROM flags.
 #include "compare/compare.h"
 
 namespace {
@@ -35,15 +38,15 @@ uint32_t walkStep(std::span<const Rom> O, size_t& o, std::span<const Rom> N, siz
   if (order < 0) return ++o, removedFlag(a);
   if (order > 0) return ++n, addedFlag(b);
   if (a.name == b.name) return ++o, ++n, mergeBits(a, b);
-  // 6a: the next old ROM pairs with b at least as well as a does.
+  // (a) the next old ROM pairs with b at least as well as a does.
   if (o + 1 < O.size() && O[o + 1].crc == b.crc && !(O[o + 1].name > b.name))
     return ++o, removedFlag(a);
-  // 6b: no later new ROM pairs with a at least as well.
+  // (b) no later new ROM pairs with a at least as well.
   if (n + 1 == N.size() || N[n + 1].crc != a.crc || a.name < N[n + 1].name) {
     ++o, ++n;
     return (a.merge.empty() ? CHG_ROM_RENAMED : CHG_PARENT_ROM_RENAMED) | mergeBits(a, b);
   }
-  // 6c
+  // (c) the next new ROM pairs with a at least as well.
   return ++n, addedFlag(b);
 }
 

@@ -19,6 +19,14 @@
 // would make the change tables grow with their product. A search-made pair
 // therefore has equal ROM counts, which keeps the RomChanges of a run within
 // twice the ROMs of both listings.
+//
+// The cases of one step of the walk: E (equal names) is E1 when the
+// signatures are equal too, E2 when the search finds a game, E3 when it
+// does not; O (the old name comes first, or the new table has ended) is O1
+// when the search finds a game, O2 when it does not; N (the new name comes
+// first, or the old table has ended) pairs nothing. E2, O1 and O2 advance
+// the old position only, so a new game found by E2 still meets the next old
+// game; N advances the new position only.
 #include <algorithm>
 
 #include "compare/compare.h"

@@ -20,7 +20,7 @@ namespace {
 // comparison of their first eight bytes would.
 uint64_t prefixKey(std::string_view text) {
   unsigned char bytes[8] = {};
-  // An empty text may have no data pointer at all, which memcpy must not see.
+  // An empty view may carry no pointer at all, which memcpy must not get.
   if (!text.empty()) std::memcpy(bytes, text.data(), std::min<size_t>(text.size(), 8));
   uint64_t key = 0;
   for (unsigned char b : bytes) key = key << 8 | b;

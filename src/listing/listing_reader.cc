@@ -161,9 +161,9 @@ ReadResult readAll(FILE* f, Dat& dat) {
     }
     size_t got = std::fread(buffer.get() + size, 1, capacity - size, f);
     size += got;
-    if (got == 0 || size < capacity) {
+    if (size < capacity) {  // a short read: the end of the file, or an error
       if (std::ferror(f)) return ReadResult::kReadError;
-      if (std::feof(f)) break;
+      break;
     }
   }
   dat.text = std::move(buffer);

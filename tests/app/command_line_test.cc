@@ -1,3 +1,132 @@
+// The command line, run against the built executable: which arguments are
+// accepted, what reaches stdout and stderr, the exit status, and whether a
+// report was written.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "test_support.h"
-TEST(Placeholder, Builds) { SUCCEED(); }
+
+namespace {
+
+const std::string kUsage =
+    "Usage: romdelta [-v|m|s|n] <old listinfo> <new listinfo>\n"
+    "\n"
+    "Running Romdelta without specifying a type of ROM set will produce a summary of\n"
+    "changes made to the ROM sets of individual games. If you specify a type of ROM\n"
+    "set, Romdelta will tell you which ZIP files need rebuilding (if you have them).\n"
+    "\n"
+    "The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n"
+    "\n"
+    "Use verbose mode (the -v option) for a detailed report of ROM changes.\n";
+
+const std::string kCompleteRun =
+    "Loading old.dat... 6 games (9 ROMs)\n"
+    "Loading new.dat... 6 games (10 ROMs)\n"
+    "\n"
+    "Report has been written to romdelta.log\n";
+
+// What kind of report a run wrote, told by a line only that kind has.
+enum class Report { kNone, kSummary, kVerbose, kMerged, kSplit, kNonMerged };
+
+Report reportKind(const std::string& dir) {
+  if (!fileExists(dir + "/romdelta.log")) return Report::kNone;
+  std::string log = readFile(dir + "/romdelta.log");
+  if (log.find(" Merged set changes ") != std::string::npos) return Report::kMerged;
+  if (log.find(" Split set changes ") != std::string::npos) return Report::kSplit;
+  if (log.find(" Non-merged set changes ") != std::string::npos) return Report::kNonMerged;
+  if (log.find("< rom ( name bx6.bin size 8192 crc 5e6f7a8b )") != std::string::npos)
+    return Report::kVerbose;
+  if (log.find("Changes: ROM removals") != std::string::npos) return Report::kSummary;
+  return Report::kNone;
+}
+
+struct CommandLineCase {
+  std::vector<std::string> args;
+  bool misuse;        // banner and usage text, status 1, no report
+  bool stderrEmpty;
+  Report report;      // for an accepted command line
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+  for (const std::string& a : c.args) *os << a << ' ';
+}
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, ArgumentsGiveTheirOutcome) {
+  const CommandLineCase& c = GetParam();
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
+  writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
+  writeFile(dir + "/new.dat", readFile(sourcePath("examples/new.dat")));
+  RunResult r = runRomdelta(c.args, dir);
+  if (c.misuse) {
+    EXPECT_EQ(r.out, kBanner + kUsage);
+    EXPECT_EQ(r.status, 1);
+  } else {
+    EXPECT_EQ(r.out, kBanner + kCompleteRun);
+    EXPECT_EQ(r.status, 0);
+  }
+  EXPECT_EQ(r.err.empty(), c.stderrEmpty) << r.err;
+  EXPECT_EQ(reportKind(dir), c.report);
+}
+
+std::string caseName(const ::testing::TestParamInfo<CommandLineCase>& info) {
+  std::string name;
+  for (const std::string& a : info.param.args) {
+    for (char ch : a) name += isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    name += '_';
+  }
+  return std::to_string(info.index) + "_" + name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineTest,
+    ::testing::Values(
+        CommandLineCase{{}, true, true, Report::kNone},
+        CommandLineCase{{"-?"}, true, true, Report::kNone},
+        CommandLineCase{{"-?", "old.dat", "new.dat"}, true, true, Report::kNone},
+        CommandLineCase{{"-x", "old.dat", "new.dat"}, true, false, Report::kNone},
+        CommandLineCase{{"-M", "old.dat", "new.dat"}, true, false, Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat"}, false, true, Report::kSummary},
+        CommandLineCase{{"--", "old.dat", "new.dat"}, false, true, Report::kSummary},
+        CommandLineCase{{"-v", "old.dat", "new.dat"}, false, true, Report::kVerbose},
+        CommandLineCase{{"-v", "-v", "old.dat", "new.dat"}, false, true, Report::kVerbose},
+        CommandLineCase{{"-m", "old.dat", "new.dat"}, false, true, Report::kMerged},
+        CommandLineCase{{"-s", "old.dat", "new.dat"}, false, true, Report::kSplit},
+        CommandLineCase{{"-n", "old.dat", "new.dat"}, false, true, Report::kNonMerged},
+        CommandLineCase{{"-v", "-m", "old.dat", "new.dat"}, false, true, Report::kMerged},
+        CommandLineCase{{"-vm", "old.dat", "new.dat"}, false, true, Report::kMerged},
+        CommandLineCase{{"-vs", "old.dat", "new.dat"}, false, true, Report::kSplit},
+        CommandLineCase{{"-m", "-v", "old.dat", "new.dat"}, true, true, Report::kNone},
+        CommandLineCase{{"-mv", "old.dat", "new.dat"}, true, true, Report::kNone},
+        CommandLineCase{{"-m", "-m", "old.dat", "new.dat"}, true, true, Report::kNone},
+        CommandLineCase{{"-s", "-n", "old.dat", "new.dat"}, true, true, Report::kNone},
+        CommandLineCase{{"-n", "-n", "old.dat", "new.dat"}, true, true, Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "-m"}, true, true, Report::kNone},
+        CommandLineCase{{"old.dat"}, true, true, Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "new.dat"}, true, true, Report::kNone},
+        CommandLineCase{{"-x", "-m", "-v", "old.dat"}, true, false, Report::kNone}),
+    caseName);
+
+TEST(CommandLine, UnknownLetterDiagnosticNamesTheLetterOnce) {
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
+  RunResult r = runRomdelta({"-q", "old.dat", "new.dat"}, dir);
+  EXPECT_NE(r.err.find('q'), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one diagnostic line: " << r.err;
+  EXPECT_EQ(r.out, kBanner + kUsage);  // the usage text only once
+}
+
+TEST(CommandLine, LoneDashIsTheFirstFileName) {
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
+  writeFile(dir + "/new.dat", readFile(sourcePath("examples/new.dat")));
+  RunResult r = runRomdelta({"-", "new.dat"}, dir);
+  EXPECT_EQ(r.out, kBanner + "Error opening -\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -17,12 +16,6 @@
 #include "test_support.h"
 
 namespace {
-
-const std::string kBanner =
-    "===============================================================================\n"
-    "Romdelta v1.0 (15 April 2000)\n"
-    "Written by the Romdelta developers\n"
-    "===============================================================================\n";
 
 // A fixed pseudo-random byte stream, the same on every run.
 struct ByteStream {
@@ -198,7 +191,8 @@ class HostileInput : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, LoadsWithTheCountsItsTextGivesAndFindsNoDifferences) {
   const HostileCase& c = GetParam();
-  const std::string dir = makeTempDir();
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
   writeFile(dir + "/listing.dat", c.listing());
   std::string newFile = "listing.dat";
   if (c.twin) {
@@ -228,7 +222,6 @@ TEST_P(HostileInput, LoadsWithTheCountsItsTextGivesAndFindsNoDifferences) {
   EXPECT_TRUE(fileExists(dir + "/romdelta.log"));
   EXPECT_EQ(readFile(dir + "/romdelta.log"), "");
   EXPECT_LT(seconds, c.seconds);
-  std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, HostileInput, testing::ValuesIn(kCases),

@@ -1,9 +1,7 @@
-// Faults around the run: listings that cannot be opened or read, and a
-// report file that cannot be created or written.
-//
-// Every run that fails before romdelta.log is opened must leave an existing
-// log exactly as it was (content, inode and modification time); a run that
-// loses its report says so and ends with status 1.
+// Faults around the run: every run that fails before romdelta.log is opened
+// (misuse, listings missing, directories or unreadable) leaves an existing
+// log exactly as it was: content, inode and modification time. A report
+// lost to a full device is reported, with status 1.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,12 +13,6 @@
 #include "test_support.h"
 
 namespace {
-
-const std::string kBanner =
-    "===============================================================================\n"
-    "Romdelta v1.0 (15 April 2000)\n"
-    "Written by the Romdelta developers\n"
-    "===============================================================================\n";
 
 const std::string kUsage =
     "Usage: romdelta [-v|m|s|n] <old listinfo> <new listinfo>\n\n"
@@ -35,14 +27,16 @@ const std::string kNew = "game (\n\tname b\n\trom ( name r size 1 crc 00000002 )
 const std::string kOldLoaded = "Loading old.dat... 1 games (1 ROMs)\n";
 const std::string kNewLoaded = "Loading new.dat... 1 games (1 ROMs)\n";
 
-// A folder with old.dat, new.dat and an empty folder "dir".
-std::string makeRunDir() {
-  const std::string dir = makeTempDir();
-  writeFile(dir + "/old.dat", kOld);
-  writeFile(dir + "/new.dat", kNew);
-  EXPECT_EQ(mkdir((dir + "/dir").c_str(), 0755), 0);
-  return dir;
-}
+// A scratch folder with old.dat, new.dat and an empty folder "dir".
+struct RunDir {
+  ScopedTempDir scratch;
+  const std::string& path = scratch.path;
+  RunDir() {
+    writeFile(path + "/old.dat", kOld);
+    writeFile(path + "/new.dat", kNew);
+    EXPECT_EQ(mkdir((path + "/dir").c_str(), 0755), 0);
+  }
+};
 
 struct FailingRun {
   const char* name;
@@ -80,7 +74,8 @@ class FailingRunLeavesLog : public testing::TestWithParam<FailingRun> {};
 
 TEST_P(FailingRunLeavesLog, UntouchedByteForByte) {
   const FailingRun& run = GetParam();
-  const std::string dir = makeRunDir();
+  RunDir runDir;
+  const std::string& dir = runDir.path;
   const std::string log = dir + "/romdelta.log";
   const std::string before("previous report\n\0\xff kept as it was\r\n", 35);
   writeFile(log, before);
@@ -104,27 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, FailingRunLeavesLog, testing::ValuesIn(kFailingRu
                            return std::string(info.param.name);
                          });
 
-TEST(RunFaults, FailingRunCreatesNoLog) {
-  const std::string dir = makeRunDir();
-  RunResult r = runRomdelta({"old.dat", "missing.dat"}, dir);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_FALSE(fileExists(dir + "/romdelta.log"));
-}
-
-TEST(RunFaults, LogThatIsDirectoryFailsAfterBothLoads) {
-  const std::string dir = makeRunDir();
-  ASSERT_EQ(mkdir((dir + "/romdelta.log").c_str(), 0755), 0);
-  RunResult r = runRomdelta({"old.dat", "new.dat"}, dir);
-  EXPECT_EQ(r.out, kBanner + kOldLoaded + kNewLoaded + "Error opening romdelta.log for writing\n");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 1);
-  struct stat st;
-  ASSERT_EQ(stat((dir + "/romdelta.log").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
-}
-
 TEST(RunFaults, LogOnFullDeviceIsReportedAsWriteError) {
-  const std::string dir = makeRunDir();
+  RunDir runDir;
+  const std::string& dir = runDir.path;
   ASSERT_EQ(symlink("/dev/full", (dir + "/romdelta.log").c_str()), 0);
   for (std::string option : {"", "-v", "-m", "-s", "-n"}) {
     SCOPED_TRACE(option);
@@ -139,7 +116,8 @@ TEST(RunFaults, LogOnFullDeviceIsReportedAsWriteError) {
 
 TEST(RunFaults, EmptyReportOnFullDeviceLosesNothing) {
   // Identical listings write nothing, so nothing can fail to be written.
-  const std::string dir = makeRunDir();
+  RunDir runDir;
+  const std::string& dir = runDir.path;
   ASSERT_EQ(symlink("/dev/full", (dir + "/romdelta.log").c_str()), 0);
   RunResult r = runRomdelta({"old.dat", "old.dat"}, dir);
   EXPECT_EQ(r.out, kBanner + kOldLoaded + kOldLoaded + "\nNo differences found\n");

@@ -1,0 +1,89 @@
+// Failures of a comparison run: every listing that cannot be opened is
+// reported, nothing is loaded after a failure, and romdelta.log is only
+// created once both listings have loaded.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+// A file whose open succeeds but whose first read fails (EIO).
+const std::string kUnreadable = "/proc/self/mem";
+
+const std::string kOldLoaded = "Loading old.dat... 6 games (9 ROMs)\n";
+const std::string kNewLoaded = "Loading new.dat... 6 games (10 ROMs)\n";
+
+struct FailureCase {
+  const char* label;
+  std::string oldPath;
+  std::string newPath;
+  std::string stdoutAfterBanner;
+  int status;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+
+class RunFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(RunFailureTest, ReportsAndLeavesTheLogAlone) {
+  const FailureCase& c = GetParam();
+  SCOPED_TRACE(c.label);
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
+  writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
+  writeFile(dir + "/new.dat", readFile(sourcePath("examples/new.dat")));
+  mkdir((dir + "/adir").c_str(), 0755);
+  const std::string previous = "an earlier report\n";
+  writeFile(dir + "/romdelta.log", previous);
+
+  RunResult r = runRomdelta({c.oldPath, c.newPath}, dir);
+  EXPECT_EQ(r.out, kBanner + c.stdoutAfterBanner);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(readFile(dir + "/romdelta.log"), previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunFailureTest,
+    ::testing::Values(
+        FailureCase{"both missing", "gone1.dat", "gone2.dat",
+                    "Error opening gone1.dat\nError opening gone2.dat\n", 2},
+        FailureCase{"old missing", "gone1.dat", "new.dat", "Error opening gone1.dat\n", 1},
+        FailureCase{"new missing: the old is not loaded either", "old.dat", "gone2.dat",
+                    "Error opening gone2.dat\n", 1},
+        FailureCase{"a directory as listing", "adir", "new.dat", "Error opening adir\n", 1},
+        FailureCase{"both directories", "adir", "adir", "Error opening adir\nError opening adir\n",
+                    2},
+        FailureCase{"old unreadable: the new is not loaded", kUnreadable, "new.dat",
+                    "Loading " + kUnreadable + "...\nError reading " + kUnreadable + "\n", 1},
+        FailureCase{"new unreadable", "old.dat", kUnreadable,
+                    kOldLoaded + "Loading " + kUnreadable + "...\nError reading " + kUnreadable +
+                        "\n",
+                    1}));
+
+TEST(RunFailure, LogThatCannotBeCreated) {
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
+  writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
+  writeFile(dir + "/new.dat", readFile(sourcePath("examples/new.dat")));
+  ASSERT_EQ(mkdir((dir + "/romdelta.log").c_str(), 0755), 0);
+  RunResult r = runRomdelta({"old.dat", "new.dat"}, dir);
+  EXPECT_EQ(r.out, kBanner + kOldLoaded + kNewLoaded + "Error opening romdelta.log for writing\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(RunFailure, IdenticalListingsGiveAnEmptyLog) {
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
+  writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
+  writeFile(dir + "/romdelta.log", "an earlier report\n");
+  RunResult r = runRomdelta({"old.dat", "old.dat"}, dir);
+  EXPECT_EQ(r.out, kBanner + kOldLoaded + kOldLoaded + "\nNo differences found\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(readFile(dir + "/romdelta.log"), "");
+}
+
+}  // namespace
