@@ -68,6 +68,9 @@ struct Dat {
   int64_t gameCount = 0;    // closed game blocks, "neogeo" included
   int64_t romCount = 0;     // ROM statements read, "neogeo" included
   int64_t neogeoCount = 0;  // games named exactly "neogeo"
+  // The decoded values of an XML listing, in large blocks that never move
+  // (see value_blocks.h); empty for a listinfo listing.
+  std::vector<std::unique_ptr<char[]>> valueBlocks;
 };
 
 // The ROM run of a game.

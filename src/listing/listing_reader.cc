@@ -21,6 +21,7 @@
 
 #include "listing/listing.h"
 #include "listing/tokenizer.h"
+#include "listing/xml_reader.h"
 
 namespace {
 
@@ -139,17 +140,19 @@ bool isDirectory(FILE* f) {
 
 enum class ReadResult { kOk, kReadError, kNoMemory };
 
-// Reads the whole stream into dat.text with as few reads as the file's
-// size allows; a stream whose size is unknown (a pipe) grows the buffer
-// geometrically.
-ReadResult readAll(FILE* f, Dat& dat) {
+// Reads the whole stream into dat.text, beginning with the bytes already
+// taken from it, with as few reads as the file's size allows; a stream
+// whose size is unknown (a pipe) grows the buffer geometrically.
+ReadResult readAll(FILE* f, Dat& dat, std::string_view start) {
   struct stat st;
   size_t capacity = 1 << 16;
   if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
     capacity = static_cast<size_t>(st.st_size) + 1;  // +1 sees the end in one read
+  if (capacity <= start.size()) capacity = start.size() + 1;
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[capacity]);
   if (!buffer) return ReadResult::kNoMemory;
-  size_t size = 0;
+  size_t size = start.size();
+  if (size) std::memcpy(buffer.get(), start.data(), size);
   for (;;) {
     if (size == capacity) {
       size_t grown = capacity * 2;
@@ -169,6 +172,15 @@ ReadResult readAll(FILE* f, Dat& dat) {
   dat.text = std::move(buffer);
   dat.textSize = size;
   return ReadResult::kOk;
+}
+
+// Ends the "Loading" console line with the counts; "neogeo" games and
+// three ROMs for each are left out.
+int printCounts(const Dat& dat) {
+  std::printf(" %lld games (%lld ROMs)\n",
+              static_cast<long long>(dat.gameCount - dat.neogeoCount),
+              static_cast<long long>(dat.romCount - 3 * dat.neogeoCount));
+  return 0;
 }
 
 }  // namespace
@@ -194,7 +206,13 @@ int loadDat(Dat& dat) {
   }
   std::printf("Loading %s...", dat.fileName.c_str());
   std::fflush(stdout);
-  ReadResult result = readAll(f, dat);
+  std::string start;  // the bytes that tell XML from listinfo text
+  if (readListingStart(f, start)) {
+    int failed = loadXmlListing(dat, f, start);
+    std::fclose(f);
+    return failed ? 1 : printCounts(dat);
+  }
+  ReadResult result = readAll(f, dat, start);
   std::fclose(f);
   if (result == ReadResult::kOk) {
     try {
@@ -211,10 +229,7 @@ int loadDat(Dat& dat) {
       std::printf("\nFailed to allocate memory for dat\n");
     return 1;
   }
-  std::printf(" %lld games (%lld ROMs)\n",
-              static_cast<long long>(dat.gameCount - dat.neogeoCount),
-              static_cast<long long>(dat.romCount - 3 * dat.neogeoCount));
-  return 0;
+  return printCounts(dat);
 }
 
 int freeDat(Dat& dat) {
@@ -224,5 +239,6 @@ int freeDat(Dat& dat) {
   std::vector<Game>().swap(dat.games);
   dat.text.reset();
   dat.textSize = 0;
+  std::vector<std::unique_ptr<char[]>>().swap(dat.valueBlocks);
   return 0;
 }
