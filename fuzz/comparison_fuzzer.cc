@@ -4,10 +4,11 @@
 // The input holds both listings: the old one before the first separator
 // line "~~~~" (the bytes "\n~~~~\n"), the new one after it; without a
 // separator the first half is the old listing and the second half the new.
-// Both are loaded, matched and checked (change_checks.h); then the report is
-// written for every mode (summary, verbose or not, and the three set types,
-// each with verbose on and off) into memory. A section writes only when
-// some GameChange meets its masks, a set-type report does not depend on the
+// Each is loaded as loadDat would load it (XML or listinfo, listing_text.h).
+// When both load they are matched and checked (change_checks.h), and the
+// report is written for every mode (summary and the three set types, each
+// with verbose on and off) into memory. A section writes only when some
+// GameChange meets its masks, a set-type report does not depend on the
 // verbose flag, and every report is whole lines.
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "compare/compare.h"
 #include "fuzz_check.h"
 #include "listing/listing.h"
+#include "listing_text.h"
 
 namespace {
 
@@ -58,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   Dat oldDat, newDat;
-  parseListing(oldDat, oldText);
-  parseListing(newDat, newText);
+  if (!loadListingText(oldDat, oldText) || !loadListingText(newDat, newText)) return 0;
   Changes changes;
   const int64_t count = matchGames(oldDat, newDat, changes);
   checkChanges(oldDat, newDat, changes, count);

@@ -1,9 +1,11 @@
 // See listing_checks.h. Every game, ROM run, signature and parent
 // description is compared field by field with the reference reader; the
 // open block's ROMs at the end of the ROM table are compared in file order.
-// The indices must be sorted permutations of their tables, and every lookup
-// must return the first among equals, or nothing for a key that no record
-// has.
+// Without a reference (an XML listing) the structure is checked on its own:
+// disjoint ROM runs in ROM order, signatures recomputed, games in name
+// order, parent descriptions by first-of-name lookup. The indices must be
+// sorted permutations of their tables, and every lookup must return the
+// first among equals, or nothing for a key that no record has.
 #include "listing_checks.h"
 
 #include <map>
@@ -52,6 +54,47 @@ void checkContent(const Dat& dat, const RefListing& ref) {
   for (size_t r = inGames; r < dat.roms.size(); ++r) {
     FUZZ_CHECK(!covered[r]);
     FUZZ_CHECK(sameRom(dat.roms[r], ref.allRoms[r]));
+  }
+}
+
+bool romOrderLess(const Rom& a, const Rom& b) {
+  if (a.crc != b.crc) return a.crc < b.crc;
+  if (a.name != b.name) return a.name < b.name;
+  if (a.merge != b.merge) return a.merge < b.merge;
+  return a.size < b.size;
+}
+
+// What holds for any indexed Dat, however it was read: counts, disjoint ROM
+// runs in ROM order, signatures, the name order and parent descriptions.
+void checkStructure(const Dat& dat) {
+  FUZZ_CHECK(dat.gameCount == static_cast<int64_t>(dat.games.size()));
+  FUZZ_CHECK(dat.romCount == static_cast<int64_t>(dat.roms.size()));
+  std::vector<char> covered(dat.roms.size(), 0);
+  std::map<std::string_view, size_t> firstByName;
+  for (size_t i = 0; i < dat.games.size(); ++i) firstByName.emplace(dat.games[i].name, i);
+  for (size_t i = 0; i < dat.games.size(); ++i) {
+    const Game& game = dat.games[i];
+    if (i > 0) FUZZ_CHECK(dat.games[i - 1].name <= game.name);
+    FUZZ_CHECK(game.flags == 0);
+    FUZZ_CHECK(game.firstRom <= dat.roms.size() && game.romCount <= dat.roms.size() - game.firstRom);
+    std::string stream;
+    for (size_t r = 0; r < game.romCount; ++r) {
+      const Rom& rom = dat.roms[game.firstRom + r];
+      FUZZ_CHECK(!covered[game.firstRom + r]);
+      covered[game.firstRom + r] = 1;
+      FUZZ_CHECK(rom.size.size() <= 8);
+      if (r > 0) FUZZ_CHECK(!romOrderLess(rom, dat.roms[game.firstRom + r - 1]));
+      stream += rom.crc;
+    }
+    FUZZ_CHECK(game.signature == referenceCrc32(stream));
+    if (game.parentName == game.name) {
+      FUZZ_CHECK(game.parentDescription == game.description);
+    } else {
+      auto parent = firstByName.find(game.parentName);
+      FUZZ_CHECK(game.parentDescription ==
+                 (parent == firstByName.end() ? std::string_view()
+                                              : dat.games[parent->second].description));
+    }
   }
 }
 
@@ -127,6 +170,11 @@ void checkLookups(Dat& dat) {
 void checkLoadedDat(Dat& dat, std::string_view text) {
   RefListing ref = readReferenceListing(text);
   checkContent(dat, ref);
+  checkIndexedDat(dat);
+}
+
+void checkIndexedDat(Dat& dat) {
+  checkStructure(dat);
   checkIndices(dat);
   checkLookups(dat);
 }

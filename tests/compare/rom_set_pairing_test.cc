@@ -88,8 +88,9 @@ TEST(RomSetPairing, SameNameWithCollidingSignatureStillPairsByName) {
 TEST(RomSetPairing, ManyGamesWithoutRomsAgainstOneGameOfManyRomsStayLinear) {
   std::string oldText, newRoms;
   for (int i = 0; i < 3000; ++i) {
-    oldText += game("g" + std::to_string(10000 + i), "");
-    newRoms += rom("r" + std::to_string(i), "");
+    const std::string number = std::to_string(10000 + i);
+    oldText += game(std::string("g").append(number), "");
+    newRoms += rom(std::string("r").append(number), "");
   }
   Matched run(oldText, game("n", newRoms));
   ASSERT_EQ(run.changes.games.size(), 3001u);
