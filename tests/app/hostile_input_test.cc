@@ -229,3 +229,66 @@ INSTANTIATE_TEST_SUITE_P(Listings, HostileInput, testing::ValuesIn(kCases),
                            return std::string(info.param.name);
                          });
 
+
+namespace {
+
+// An XML listing of one game with a single token of `bytes` bytes.
+struct LongXmlToken {
+  const char* name;
+  std::string (*make)(size_t bytes);
+};
+
+void PrintTo(const LongXmlToken& t, std::ostream* os) { *os << t.name; }
+
+const LongXmlToken kLongXmlTokens[] = {
+    {"Comment",
+     [](size_t bytes) {
+       return "<mame><!--" + std::string(bytes, 'a') + "--><machine name=\"g\"/></mame>\n";
+     }},
+    {"AttributeValue",
+     [](size_t bytes) {
+       return "<mame><machine name=\"g\" year=\"" + std::string(bytes, '1') + "\"/></mame>\n";
+     }},
+    {"DescriptionText",
+     [](size_t bytes) {
+       return "<mame><machine name=\"g\"><description>" + std::string(bytes, 'd') +
+              "</description></machine></mame>\n";
+     }},
+};
+
+double secondsToCompareWithItself(const std::string& listing) {
+  ScopedTempDir scratch;
+  writeFile(scratch.path + "/big.xml", listing);
+  double best = 1e9;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = runRomdelta({"big.xml", "big.xml"}, scratch.path);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                              .count());
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+  return best;
+}
+
+class LongXmlTokenTime : public testing::TestWithParam<LongXmlToken> {};
+
+}  // namespace
+
+// The XML parser scans a token that is not complete again with every chunk
+// it is handed; the reader's growing chunks keep that linear.
+// Sixteen times the token must take less than 32 times as long (linear
+// work gives 16, quadratic 256).
+TEST_P(LongXmlTokenTime, SixteenTimesTheTokenTakesLessThan32TimesTheTime) {
+  const size_t bytes = size_t{4} << 20;
+  const double t1 = secondsToCompareWithItself(GetParam().make(bytes));
+  const double t16 = secondsToCompareWithItself(GetParam().make(16 * bytes));
+  std::printf("%s: %zu bytes %.3f s, 16 times %.3f s\n", GetParam().name, bytes, t1, t16);
+  if (t16 > 0.1) {
+    EXPECT_LT(t16, 32 * t1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, LongXmlTokenTime, testing::ValuesIn(kLongXmlTokens),
+                         [](const testing::TestParamInfo<LongXmlToken>& info) {
+                           return std::string(info.param.name);
+                         });
