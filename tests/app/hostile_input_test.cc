@@ -4,7 +4,9 @@
 // and the new listing (or against a well-formed twin that must load to the
 // same games and ROMs). The run must end normally within a generous time,
 // print the counts that the reading rules give for that text, find no
-// differences and leave an empty romdelta.log.
+// differences and leave an empty romdelta.log. XML listings holding one
+// huge token (a comment, an attribute value, a description) must load in
+// time linear in the token's length.
 #include <gtest/gtest.h>
 
 #include <chrono>
