@@ -29,7 +29,7 @@ for target in listing_fuzzer comparison_fuzzer; do
   log=build/fuzz/work/$target.log
   if ! build/fuzz/fuzz/$target "$work" "fuzz/corpus/$target" \
       -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
-      -dict=fuzz/listinfo.dict \
+      -dict=fuzz/listings.dict \
       -artifact_prefix="$crashes/" -print_final_stats=1 >"$log" 2>&1; then
     failed=1
     echo "$target found a fault; its input is in $crashes/:"
