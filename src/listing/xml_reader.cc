@@ -224,7 +224,7 @@ void XMLCALL onEntityDeclaration(void* data, const XML_Char* name, int isParamet
   XmlReader& r = *static_cast<XmlReader*>(data);
   if (isParameter) return;
   try {
-    r.entities.declared.emplace_back(name);
+    r.entities.declared.emplace(name);
   } catch (const std::bad_alloc&) {
     stopParser(r, kNoMemory);
   }

@@ -6,7 +6,9 @@
 // the rebuild lists), one game with a long run of ROMs of one CRC text (the
 // ROM walk's look-ahead), games without ROMs (all of signature 0), games
 // whose signatures collide without equal ROM sets, many games of one name,
-// and one CRC text everywhere (the ROM index search). Loading both,
+// one CRC text everywhere (the ROM index search), and an XML listing whose
+// internal subset declares many entities that its tags refer to many times
+// (the guard against undeclared entities). Loading both,
 // matching and writing every report mode for 4n must take less than eight
 // times as long as for n (linear work gives four, quadratic sixteen).
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "app/run_comparison.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
+#include "listing/xml_reader.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ std::string numbered(const char* pattern, int value) {
 
 struct Listings {
   std::string oldText, newText;
+  bool xml = false;
 };
 
 Listings renamedGamesSharingOneRomSet(int n) {
@@ -110,14 +114,38 @@ Listings oneCrcEverywhere(int n) {
   return l;
 }
 
-// Loads, matches and writes every report mode; the best of three runs.
+// n entities declared in the internal subset of a document whose DOCTYPE
+// names an external subset, and n references to the last one in each kept
+// start tag.
+Listings manyEntityReferences(int n) {
+  std::string declarations, references;
+  for (int i = 0; i < n; ++i) declarations += numbered("<!ENTITY e%d \"a\">\n", i);
+  for (int i = 0; i < n; ++i) references += numbered("&e%d;", n - 1);
+  const std::string text = "<!DOCTYPE mame SYSTEM \"mame.dtd\" [\n" + declarations +
+                           "]>\n<mame><machine name=\"g\" year=\"" + references +
+                           "\"><rom name=\"r\" size=\"1\" crc=\"1\" region=\"" + references +
+                           "\"/></machine></mame>\n";
+  return {text, text, true};
+}
+
+void load(Dat& dat, const std::string& text, bool xml) {
+  if (!xml) {
+    parseListing(dat, text);
+    return;
+  }
+  XmlError error;
+  ASSERT_EQ(parseXmlListing(dat, text, error), 0) << error.message;
+}
+
+// Loads, matches and writes every report mode; the best of three runs (one
+// run when it takes a second or more: then the clock's noise is small).
 double secondsFor(const Listings& l) {
   double best = 1e9;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const auto start = std::chrono::steady_clock::now();
     Dat oldDat, newDat;
-    parseListing(oldDat, l.oldText);
-    parseListing(newDat, l.newText);
+    load(oldDat, l.oldText, l.xml);
+    load(newDat, l.newText, l.xml);
     Changes changes;
     matchGames(oldDat, newDat, changes);
     FILE* sink = std::fopen("/dev/null", "w");
@@ -128,6 +156,7 @@ double secondsFor(const Listings& l) {
     freeDat(oldDat);
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
                               .count());
+    if (best >= 1.0) break;
   }
   return best;
 }
@@ -156,6 +185,7 @@ const Shape kShapes[] = {
     {"CollidingSignatures", collidingSignatures, 20000},
     {"GamesOfOneName", gamesOfOneName, 20000},
     {"OneCrcEverywhere", oneCrcEverywhere, 20000},
+    {"XmlManyEntityReferences", manyEntityReferences, 20000},
 };
 
 class InputScaling : public testing::TestWithParam<Shape> {};
