@@ -148,7 +148,7 @@ void parseBytes(Dat& dat, const char* text, size_t size) {
   size_t at = 0;
   while (at < size) {
     const size_t limit = size - at > kPieceBytes ? at + kPieceBytes : size;
-    const size_t brk = nextBreak(breaks, at);
+    const size_t brk = nextBreak(breaks, at, limit);
     const char* p = text + at;
     const char* lineEnd = text + (brk < limit ? brk : limit);
     const char* pieceEnd = text + limit;

@@ -192,20 +192,24 @@ uint64_t breakBits(const BreakScanner& s, size_t block);
 
 }  // namespace tokenizer_detail
 
-// The offset of the first LF or NUL byte at or after offset p, or the size
-// of the text.
-inline size_t nextBreak(BreakScanner& s, size_t p) {
-  while (p < s.size) {
+// The offset of the first LF or NUL byte in [p, limit), or limit (at most
+// the size of the text). The search stops at the limit, so that each piece
+// of a line of any length costs only its own bytes.
+inline size_t nextBreak(BreakScanner& s, size_t p, size_t limit) {
+  while (p < limit) {
     const size_t block = p & ~size_t{63};
     if (block != s.block) {
       s.block = block;
       s.bits = tokenizer_detail::breakBits(s, block);
     }
     const uint64_t bits = s.bits & (~uint64_t{0} << (p % 64));
-    if (bits) return block + static_cast<size_t>(std::countr_zero(bits));
+    if (bits) {
+      const size_t at = block + static_cast<size_t>(std::countr_zero(bits));
+      return at < limit ? at : limit;
+    }
     p = block + 64;
   }
-  return s.size;
+  return limit;
 }
 
 #endif  // ROMDELTA_LISTING_TOKENIZER_H_

@@ -5,6 +5,7 @@
 // double quote from the offset on are refused and read the plain way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -96,9 +97,11 @@ TEST(BreakScanner, FindsEveryLfAndNul) {
   text += "tail";
   BreakScanner scanner{text.data(), text.size()};
   for (size_t p = 0; p <= text.size(); ++p) {
-    size_t expected = p;
-    while (expected < text.size() && text[expected] != '\n' && text[expected] != '\0') ++expected;
-    ASSERT_EQ(nextBreak(scanner, p), expected) << "from " << p;
+    for (size_t limit : {text.size(), std::min(text.size(), p + 30)}) {
+      size_t expected = p;
+      while (expected < limit && text[expected] != '\n' && text[expected] != '\0') ++expected;
+      ASSERT_EQ(nextBreak(scanner, p, limit), expected) << "from " << p << " to " << limit;
+    }
   }
 }
 
