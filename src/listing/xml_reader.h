@@ -41,6 +41,10 @@ bool readListingStart(FILE* f, std::string& start);
 // set and the Dat released (running out of memory sets error.noMemory).
 int parseXmlListing(Dat& dat, std::string_view text, XmlError& error);
 
+// The same with expat alone, without the fast path (xml_fast_scan.h) in
+// front; tests and the fuzzer hold the two against each other.
+int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error);
+
 // Reads the rest of an XML listing from f, streaming it in chunks;
 // `start` holds the bytes that readListingStart took. Indexes the Dat and
 // returns 0; on a failure releases the Dat, ends the pending "Loading"
