@@ -1,5 +1,7 @@
 // See xml_fast_prolog.h. The callbacks only raise flags and stop the
-// parser; the root's start tag stops it too, at the offset wanted.
+// parser; the root's start tag stops it too, at the offset wanted. Expat
+// does not report every parameter-entity reference it passes over, so any
+// "%" before the root gives up as well.
 #include "listing/xml_fast_prolog.h"
 
 #include <expat.h>
@@ -83,6 +85,8 @@ PrologResult findXmlRoot(XmlSource& source, uint64_t docStart, size_t chunkBytes
   XML_SetAttlistDeclHandler(s.parser, onAttlist);
   XML_SetStartElementHandler(s.parser, onStart);
   PrologResult result = PrologResult::kGiveUp;
+  uint64_t fed = 0;
+  uint64_t firstPercent = UINT64_MAX;  // a parameter-entity reference may start there
   for (;;) {
     bool error = false;
     size_t got = readSource(source, chunk.get(), chunkBytes, error);
@@ -91,8 +95,11 @@ PrologResult findXmlRoot(XmlSource& source, uint64_t docStart, size_t chunkBytes
       break;
     }
     bool final = got < chunkBytes;
+    const void* percent = firstPercent == UINT64_MAX ? std::memchr(chunk.get(), '%', got) : nullptr;
+    if (percent) firstPercent = fed + static_cast<uint64_t>(static_cast<const char*>(percent) - chunk.get());
+    fed += got;
     if (XML_Parse(s.parser, chunk.get(), static_cast<int>(got), final) != XML_STATUS_OK) {
-      if (s.rootFound && !s.giveUp) {
+      if (s.rootFound && !s.giveUp && firstPercent >= s.rootIndex) {
         rootOffset = docStart + s.rootIndex;
         result = PrologResult::kRoot;
       }

@@ -230,7 +230,12 @@ Step processingInstruction(FastScan& s, const char* tag, const char* end) {
   if (n == end) return kMore;
   if (n - tag >= 5 && (tag[2] | 0x20) == 'x' && (tag[3] | 0x20) == 'm' && (tag[4] | 0x20) == 'l')
     return kQuit;  // "xml" (any case) starts no target the fast path takes
-  if (*n != '?' && !(classOf(*n) & kBlank)) return kQuit;
+  if (*n == '?') {  // "<?target?>"
+    if (n + 1 == end) return kMore;
+    if (n[1] != '>') return kQuit;
+  } else if (!(classOf(*n) & kBlank)) {
+    return kQuit;
+  }
   const char* close = findPair(n, end, '?', '>');
   if (!close) return kMore;
   s.pos = static_cast<size_t>(close + 2 - s.buffer.get());
