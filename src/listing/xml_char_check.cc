@@ -1,6 +1,8 @@
-// See xml_char_check.h. The word test: a byte below 0x20 without its top
-// bit sets the top bit of (w - 0x20..20) & ~w; borrows only add false
-// alarms above a true one, and every alarm is settled byte by byte.
+// See xml_char_check.h. The word test is exact, as no sum carries from one
+// byte into the next: for a byte b without its top bit, b < 0x20 when the
+// top bit of b + 0x60 is clear, and b == c when the top bit of
+// ((b ^ c) + 0x7F) | (b ^ c) is clear. A word passes when no byte has its
+// top bit set and each byte below 0x20 is a tab, LF or CR.
 #include "listing/xml_char_check.h"
 
 #include <cstdint>
@@ -9,7 +11,22 @@
 namespace {
 
 constexpr uint64_t kHigh = 0x8080808080808080ULL;
-constexpr uint64_t kSpaces = 0x2020202020202020ULL;
+constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7FULL;
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+
+// The top bit of each byte equal to c (for words without top bits).
+inline uint64_t bytesEqual(uint64_t w, unsigned c) {
+  uint64_t t = w ^ (kOnes * c);
+  return ~((t + kLow) | t) & kHigh;
+}
+
+// Whether an eight-byte word is plain ASCII text that XML allows.
+inline bool plainWord(uint64_t w) {
+  if (w & kHigh) return false;
+  uint64_t control = ~(w + kOnes * 0x60) & kHigh;
+  if (control == 0) return true;
+  return (control & ~(bytesEqual(w, '\t') | bytesEqual(w, '\n') | bytesEqual(w, '\r'))) == 0;
+}
 
 // The length of the allowed character at p, 0 when it is not allowed, or
 // n + 1 when it is cut off by the end.
@@ -49,7 +66,7 @@ size_t checkXmlChars(const unsigned char* p, size_t n, bool& invalid) {
     if (n - i >= 8) {
       uint64_t w;
       std::memcpy(&w, p + i, 8);
-      if (((w | ((w - kSpaces) & ~w)) & kHigh) == 0) {
+      if (plainWord(w)) {
         i += 8;
         continue;
       }
