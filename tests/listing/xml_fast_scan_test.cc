@@ -13,6 +13,7 @@
 #include "listing/listing.h"
 #include "listing/xml_reader.h"
 #include "listing/xml_source.h"
+#include "test_support.h"
 
 namespace {
 
@@ -302,6 +303,39 @@ TEST(XmlFastScan, WellFormedDocumentsLeftToExpatKeepExpatsValues) {
     freeDat(dat);
     EXPECT_EQ(wholeReaderDat(c.given), wholeReaderDat(c.plain));
   }
+}
+
+// From a file, a document given up late (its last ROM name holds a tab)
+// is read again by expat from the start: byte-order mark and blank lines
+// before it, games already scanned dropped. A malformed one keeps expat's
+// line, which counts those blank lines.
+TEST(XmlFastScan, FromAFileExpatReadsAgainWhatTheFastPathGivesUp) {
+  ScopedTempDir dir;
+  const std::string body =
+      "<mame><machine name=\"a\"><description>A</description><rom name=\"a1\" crc=\"1\"/>"
+      "</machine>\n<machine name=\"b\"><rom name=\"b\t1\" crc=\"2\"/></machine></mame>\n";
+  const std::string xml = "\xEF\xBB\xBF\n\r\n" + body;
+  const std::string path = dir.path + "/late.xml";
+  writeFile(path, xml);
+  Dat dat;
+  ASSERT_EQ(initDat(dat, path), 0);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(loadDat(dat), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading " + path + "... 2 games (2 ROMs)\n");
+  std::string loaded = describeDat(dat);
+  freeDat(dat);
+  EXPECT_EQ(loaded, expatDat(xml));
+  EXPECT_NE(loaded.find("|b 1|"), std::string::npos) << loaded;  // the tab made a space
+
+  const std::string broken = "\n\n" + body + "<extra/>";
+  writeFile(path, broken);
+  ASSERT_EQ(initDat(dat, path), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(loadDat(dat), 1);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "Loading " + path + "...\nError reading " + path +
+                     ": line 5: junk after document element\n");
+  EXPECT_EQ(expatDat(broken), "error line 5: junk after document element");
 }
 
 }  // namespace
