@@ -1,4 +1,6 @@
-// The XML reader: one streaming pass with expat, no document tree.
+// The XML reader: one streaming pass with expat, no document tree. (The
+// fast path in front of it, xml_fast_scan.cc, mirrors what this file
+// keeps; a change here must be made there too.)
 //
 // The reader follows the element depth. The root (depth 1) must be <mame>
 // or <datafile>. Below it (depth 2) each <machine> or <game> element is one

@@ -13,6 +13,12 @@
 // The Dat built is the one the listinfo reader would build for the same
 // content: one Game per machine or game element, in document order, and
 // one Rom per rom element inside it (see xml_reader.cc).
+//
+// A listing in a regular file or in memory goes first to the fast path
+// (xml_fast_scan.h), which builds the same Dat for common documents; when
+// it gives up, expat reads the document again from the start and decides,
+// so every error message and line and every unusual document are expat's.
+// A pipe cannot be read twice and goes to expat directly.
 #ifndef ROMDELTA_LISTING_XML_READER_H_
 #define ROMDELTA_LISTING_XML_READER_H_
 
