@@ -13,6 +13,11 @@
 
 namespace {
 
+// Expat scans a token that a chunk leaves unfinished again with each
+// chunk; a longer prolog (MAME's is some kilobytes) is left to the reader
+// proper, so this pass stays linear.
+constexpr uint64_t kMaxPrologBytes = uint64_t{4} << 20;
+
 struct PrologScan {
   XML_Parser parser = nullptr;
   bool giveUp = false;
@@ -105,7 +110,7 @@ PrologResult findXmlRoot(XmlSource& source, uint64_t docStart, size_t chunkBytes
       }
       break;
     }
-    if (final) break;
+    if (final || fed >= kMaxPrologBytes) break;
   }
   XML_ParserFree(s.parser);
   return result;

@@ -305,6 +305,22 @@ TEST(XmlFastScan, WellFormedDocumentsLeftToExpatKeepExpatsValues) {
   }
 }
 
+// A long prolog is left to expat (so that feeding it stays linear); a long
+// construct in the body is not.
+TEST(XmlFastScan, LongPrologGivesUpLongBodyConstructDoesNot) {
+  const std::string body = "<mame><machine name=\"m\"/></mame>";
+  std::string prolog = "<!--" + std::string(size_t{5} << 20, 'c') + "-->";
+  Dat dat;
+  EXPECT_EQ(scanFast(dat, prolog + body, kFastScanChunkBytes), FastScanResult::kGiveUp);
+  EXPECT_EQ(wholeReaderDat(prolog + body), expatDat(body));
+  std::string longValue = "<mame><machine name=\"" + std::string(size_t{20} << 20, 'n') +
+                          "\"/><!--" + std::string(size_t{20} << 20, 'c') + "--></mame>";
+  ASSERT_EQ(scanFast(dat, longValue, 4096), FastScanResult::kDone);
+  EXPECT_EQ(dat.games.size(), 1u);
+  EXPECT_EQ(dat.games[0].name.size(), size_t{20} << 20);
+  freeDat(dat);
+}
+
 // From a file, a document given up late (its last ROM name holds a tab)
 // is read again by expat from the start: byte-order mark and blank lines
 // before it, games already scanned dropped. A malformed one keeps expat's
