@@ -38,6 +38,8 @@ RebuildPlan rebuildPlanFor(SetType setType) {
   }
 }
 
+}  // namespace
+
 void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
                  const Changes& changes) {
   if (setType == SET_NONE) {
@@ -53,8 +55,6 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
   writeGameList(log, 0x0200, "Games requiring new/fixed ROMs (visit SYS2064!)", changes);
   writeGameList(log, 0x0008, "Game additions (new ROMs required)", changes);
 }
-
-}  // namespace
 
 int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose) {
   Dat oldDat, newDat;

@@ -2,6 +2,11 @@
 #ifndef ROMDELTA_APP_RUN_COMPARISON_H_
 #define ROMDELTA_APP_RUN_COMPARISON_H_
 
+#include <cstdio>
+
+struct Changes;
+struct Dat;
+
 // The report mode chosen on the command line.
 using SetType = int;
 constexpr SetType SET_NONE = 0;       // summary report
@@ -13,5 +18,11 @@ constexpr SetType SET_MERGED = 3;     // -m
 // in the current directory and prints the closing line. Returns the failure
 // count: 0 after a complete run, whether or not differences were found.
 int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose);
+
+// Writes the sections of the report plan for the set type: the four summary
+// sections for SET_NONE, else the set type's rebuild list and the two game
+// lists. verbose reaches the summary sections only.
+void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
+                 const Changes& changes);
 
 #endif  // ROMDELTA_APP_RUN_COMPARISON_H_

@@ -2,12 +2,23 @@
 //
 // The game walk goes through both name-sorted game tables together. Equal
 // names with equal ROM-set signatures pair directly. An old game whose name
-// is gone, or whose ROM set changed under its name, is looked up by its
-// signature in the new listing: the game found (whatever its name or marks)
-// is its partner, which is how a renamed game is recognised; with none
-// found the old game pairs with its same-named game, or with none (a
-// removal). Afterwards every new game that no pairing touched pairs with
-// none (an addition). Pairings that differ are kept in the order made.
+// is gone, or whose ROM set changed under its name, is looked up by its ROM
+// set in the new listing: the game found (whatever its name or marks) is its
+// partner, which is how a renamed game is recognised; with none found the
+// old game pairs with its same-named game, or with none (a removal).
+// Afterwards every new game that no pairing touched pairs with none (an
+// addition). Pairings that differ are kept in the order made.
+//
+// The ROM-set lookup yields the first game in signature index order (by
+// signature, then position) whose CRC texts in ROM order are exactly the old
+// game's. Equal signatures alone are not enough: empty CRC texts add nothing
+// to the signature and the texts are not separated in its stream, so a game
+// without ROMs and one of any number of ROMs without CRC share signature 0,
+// and CRC-32 itself collides. Pairing such games would report a rename that
+// did not happen, and one new game of many ROMs paired with many old games
+// would make the change tables grow with their product. A search-made pair
+// therefore has equal ROM counts, which keeps the RomChanges of a run within
+// twice the ROMs of both listings.
 //
 // The cases of one step of the walk: E (equal names) is E1 when the
 // signatures are equal too, E2 when the search finds a game, E3 when it
@@ -22,11 +33,65 @@
 
 namespace {
 
+// Orders the ROM runs of two games by their CRC texts in ROM order, a
+// shorter run first when it is a prefix of the other.
+int compareCrcTexts(const Dat& datA, const Game& a, const Dat& datB, const Game& b) {
+  std::span<const Rom> runA = romsOf(datA, a);
+  std::span<const Rom> runB = romsOf(datB, b);
+  const size_t common = std::min(runA.size(), runB.size());
+  for (size_t i = 0; i < common; ++i)
+    if (int c = runA[i].crc.compare(runB[i].crc)) return c < 0 ? -1 : 1;
+  if (runA.size() != runB.size()) return runA.size() < runB.size() ? -1 : 1;
+  return 0;
+}
+
+// Orders games by ROM set: signature, then CRC texts.
+int compareRomSets(const Dat& datA, const Game& a, const Dat& datB, const Game& b) {
+  if (a.signature != b.signature) return a.signature < b.signature ? -1 : 1;
+  return compareCrcTexts(datA, a, datB, b);
+}
+
+// Positions of the new games sorted by (ROM set, position), so that the
+// first new game with a given ROM set is one binary search away. It starts
+// from the signature index, which is in (signature, position) order; only a
+// run of equal signatures whose CRC texts differ needs sorting, stably.
+std::vector<uint32_t> sortByRomSet(const Dat& dat) {
+  std::vector<uint32_t> order(dat.signatureIndex.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = dat.signatureIndex[i].game;
+  auto sameCrcTexts = [&](uint32_t a, uint32_t b) {
+    return compareCrcTexts(dat, dat.games[a], dat, dat.games[b]) == 0;
+  };
+  for (size_t lo = 0, hi; lo < order.size(); lo = hi) {
+    bool mixed = false;
+    for (hi = lo + 1; hi < order.size() && dat.games[order[hi]].signature ==
+                                               dat.games[order[lo]].signature; ++hi)
+      mixed = mixed || !sameCrcTexts(order[hi - 1], order[hi]);
+    if (mixed)
+      std::stable_sort(order.begin() + lo, order.begin() + hi, [&](uint32_t a, uint32_t b) {
+        return compareCrcTexts(dat, dat.games[a], dat, dat.games[b]) < 0;
+      });
+  }
+  return order;
+}
+
 struct Matcher {
   const Dat& oldDat;
   Dat& newDat;
   Changes& changes;
+  std::vector<uint32_t> byRomSet;  // new game positions, see sortByRomSet
 };
+
+// The first new game whose ROM set is exactly the old game's, or nullptr.
+Game* findGameByRomSet(Matcher& m, const Game& oldGame) {
+  auto it = std::lower_bound(m.byRomSet.begin(), m.byRomSet.end(), oldGame,
+                             [&](uint32_t position, const Game& key) {
+                               return compareRomSets(m.newDat, m.newDat.games[position],
+                                                     m.oldDat, key) < 0;
+                             });
+  if (it == m.byRomSet.end()) return nullptr;
+  Game& found = m.newDat.games[*it];
+  return compareRomSets(m.newDat, found, m.oldDat, oldGame) == 0 ? &found : nullptr;
+}
 
 void pair(Matcher& m, const Game* oldGame, Game* newGame) {
   std::vector<RomChange>& roms = m.changes.roms;
@@ -43,7 +108,7 @@ void pair(Matcher& m, const Game* oldGame, Game* newGame) {
 }  // namespace
 
 int64_t matchGames(const Dat& oldDat, Dat& newDat, Changes& changes) {
-  Matcher m{oldDat, newDat, changes};
+  Matcher m{oldDat, newDat, changes, sortByRomSet(newDat)};
   changes.games.clear();
   changes.roms.clear();
   changes.games.reserve(oldDat.games.size() + newDat.games.size());
@@ -64,7 +129,7 @@ int64_t matchGames(const Dat& oldDat, Dat& newDat, Changes& changes) {
       if (oldGame.signature == sameName.signature) {  // E1
         pair(m, &oldGame, &sameName);
         ++j, ++k;
-      } else if (Game* found = findGameBySignature(newDat, oldGame.signature)) {  // E2
+      } else if (Game* found = findGameByRomSet(m, oldGame)) {  // E2
         pair(m, &oldGame, found);
         ++j;
       } else {  // E3
@@ -72,7 +137,7 @@ int64_t matchGames(const Dat& oldDat, Dat& newDat, Changes& changes) {
         ++j, ++k;
       }
     } else {  // case O: O1 or O2
-      pair(m, &oldGame, findGameBySignature(newDat, oldGame.signature));
+      pair(m, &oldGame, findGameByRomSet(m, oldGame));
       ++j;
     }
   }

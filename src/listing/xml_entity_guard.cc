@@ -3,8 +3,6 @@
 // name and ";".
 #include "listing/xml_entity_guard.h"
 
-#include <algorithm>
-
 namespace {
 
 bool isPredefined(std::string_view name) {
@@ -20,8 +18,7 @@ bool hasUndeclaredEntity(const XmlEntityGuard& guard, std::string_view rawTag) {
     if (end == std::string_view::npos) return false;
     std::string_view name = rawTag.substr(at + 1, end - at - 1);
     if (name.empty() || name[0] == '#' || isPredefined(name)) continue;
-    if (std::find(guard.declared.begin(), guard.declared.end(), name) == guard.declared.end())
-      return true;
+    if (guard.declared.find(name) == guard.declared.end()) return true;
   }
   return false;
 }

@@ -18,13 +18,17 @@
 #ifndef ROMDELTA_LISTING_XML_ENTITY_GUARD_H_
 #define ROMDELTA_LISTING_XML_ENTITY_GUARD_H_
 
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 struct XmlEntityGuard {
   bool active = false;  // the DOCTYPE names an external subset
-  std::vector<std::string> declared;  // general entities of the internal subset
+  // General entities of the internal subset, in a set: a document may
+  // declare many and refer to them many times, and each reference is one
+  // look-up.
+  std::set<std::string, std::less<>> declared;
 };
 
 // Whether the raw start tag refers to an entity that is neither predefined

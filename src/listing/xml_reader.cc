@@ -32,6 +32,7 @@
 #include <expat.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -44,6 +45,18 @@
 namespace {
 
 constexpr size_t kChunkBytes = size_t{1} << 20;
+constexpr size_t kMaxChunkBytes = size_t{1} << 30;  // the parser takes int lengths
+
+// The size of the next chunk handed to the parser, once `fed` bytes have
+// been. The parser scans a token that is not yet complete again from its
+// start with every chunk, so with chunks of one size a single long token
+// (a comment or an attribute of many megabytes) would cost the square of
+// its length. Chunks that grow with what has been fed (a quarter of it)
+// make that a geometric sum: at most five scans of the document, while a
+// chunk stays a quarter of the document at most.
+size_t chunkBytesAfter(size_t fed) {
+  return std::clamp(fed / 4, kChunkBytes, kMaxChunkBytes);
+}
 constexpr size_t kSizeTextLimit = 8;
 
 const char kWrongRoot[] = "the root element is neither <mame> nor <datafile>";
@@ -216,7 +229,7 @@ void XMLCALL onEntityDeclaration(void* data, const XML_Char* name, int isParamet
   XmlReader& r = *static_cast<XmlReader*>(data);
   if (isParameter) return;
   try {
-    r.entities.declared.emplace_back(name);
+    r.entities.declared.emplace(name);
   } catch (const std::bad_alloc&) {
     stopParser(r, kNoMemory);
   }
@@ -320,8 +333,10 @@ bool beginParse(XmlParse& p, std::string_view start, bool final) {
   size_t offset = documentStart(start, p.skippedLines);
   std::string_view rest = start.substr(offset);
   // The parser takes int lengths; a text in memory is handed over in chunks.
+  size_t fed = 0;
   do {
-    size_t size = rest.size() < kChunkBytes ? rest.size() : kChunkBytes;
+    size_t size = std::min(rest.size(), chunkBytesAfter(fed));
+    fed += size;
     bool last = final && size == rest.size();
     if (XML_Parse(r.parser, rest.data(), static_cast<int>(size), last) != XML_STATUS_OK) {
       failFromParser(p);
@@ -416,18 +431,21 @@ int loadXmlListing(Dat& dat, FILE* f, std::string_view start) {
   } else if (fast == FastScanResult::kNoMemory) {
     failNoMemory(p);
   } else if (!readError && beginParse(p, start, false)) {
+    size_t fed = start.size();
     for (;;) {
-      void* buffer = XML_GetBuffer(p.reader.parser, static_cast<int>(kChunkBytes));
+      const size_t chunk = chunkBytesAfter(fed);
+      void* buffer = XML_GetBuffer(p.reader.parser, static_cast<int>(chunk));
       if (!buffer) {
         failNoMemory(p);
         break;
       }
-      size_t got = std::fread(buffer, 1, kChunkBytes, f);
+      size_t got = std::fread(buffer, 1, chunk, f);
       if (std::ferror(f)) {
         readError = true;
         break;
       }
-      bool final = got < kChunkBytes;
+      fed += got;
+      bool final = got < chunk;
       if (XML_ParseBuffer(p.reader.parser, static_cast<int>(got), final) != XML_STATUS_OK) {
         failFromParser(p);
         break;

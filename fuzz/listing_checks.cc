@@ -1,0 +1,180 @@
+// See listing_checks.h. Every game, ROM run, signature and parent
+// description is compared field by field with the reference reader; the
+// open block's ROMs at the end of the ROM table are compared in file order.
+// Without a reference (an XML listing) the structure is checked on its own:
+// disjoint ROM runs in ROM order, signatures recomputed, games in name
+// order, parent descriptions by first-of-name lookup. The indices must be
+// sorted permutations of their tables, and every lookup must return the
+// first among equals, or nothing for a key that no record has.
+#include "listing_checks.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "reference_reader.h"
+
+namespace {
+
+bool sameRom(const Rom& rom, const RefRom& ref) {
+  return rom.crc == ref.crc && rom.name == ref.name && rom.merge == ref.merge &&
+         rom.size == ref.size;
+}
+
+void checkContent(const Dat& dat, const RefListing& ref) {
+  FUZZ_CHECK(dat.gameCount == static_cast<int64_t>(dat.games.size()));
+  FUZZ_CHECK(dat.romCount == static_cast<int64_t>(dat.roms.size()));
+  FUZZ_CHECK(dat.games.size() == ref.games.size());
+  FUZZ_CHECK(dat.roms.size() == ref.allRoms.size());
+  FUZZ_CHECK(dat.neogeoCount == ref.neogeoCount);
+
+  std::vector<char> covered(dat.roms.size(), 0);
+  size_t inGames = 0;
+  for (size_t i = 0; i < dat.games.size(); ++i) {
+    const Game& game = dat.games[i];
+    const RefGame& expected = ref.games[i];
+    FUZZ_CHECK(game.name == expected.name);
+    FUZZ_CHECK(game.description == expected.description);
+    FUZZ_CHECK(game.parentName == expected.parentName);
+    FUZZ_CHECK(game.parentDescription == expected.parentDescription);
+    FUZZ_CHECK(game.signature == expected.signature);
+    FUZZ_CHECK(game.flags == 0);
+    FUZZ_CHECK(game.romCount == expected.roms.size());
+    FUZZ_CHECK(game.firstRom <= dat.roms.size() && game.romCount <= dat.roms.size() - game.firstRom);
+    for (size_t r = 0; r < game.romCount; ++r) {
+      FUZZ_CHECK(!covered[game.firstRom + r]);
+      covered[game.firstRom + r] = 1;
+      FUZZ_CHECK(sameRom(dat.roms[game.firstRom + r], expected.roms[r]));
+    }
+    inGames += game.romCount;
+  }
+  // The ROMs of a block left open at the end follow every closed game's.
+  for (size_t r = inGames; r < dat.roms.size(); ++r) {
+    FUZZ_CHECK(!covered[r]);
+    FUZZ_CHECK(sameRom(dat.roms[r], ref.allRoms[r]));
+  }
+}
+
+bool romOrderLess(const Rom& a, const Rom& b) {
+  if (a.crc != b.crc) return a.crc < b.crc;
+  if (a.name != b.name) return a.name < b.name;
+  if (a.merge != b.merge) return a.merge < b.merge;
+  return a.size < b.size;
+}
+
+// What holds for any indexed Dat, however it was read: counts, disjoint ROM
+// runs in ROM order, signatures, the name order and parent descriptions.
+void checkStructure(const Dat& dat) {
+  FUZZ_CHECK(dat.gameCount == static_cast<int64_t>(dat.games.size()));
+  FUZZ_CHECK(dat.romCount == static_cast<int64_t>(dat.roms.size()));
+  std::vector<char> covered(dat.roms.size(), 0);
+  std::map<std::string_view, size_t> firstByName;
+  for (size_t i = 0; i < dat.games.size(); ++i) firstByName.emplace(dat.games[i].name, i);
+  for (size_t i = 0; i < dat.games.size(); ++i) {
+    const Game& game = dat.games[i];
+    if (i > 0) FUZZ_CHECK(dat.games[i - 1].name <= game.name);
+    FUZZ_CHECK(game.flags == 0);
+    FUZZ_CHECK(game.firstRom <= dat.roms.size() && game.romCount <= dat.roms.size() - game.firstRom);
+    std::string stream;
+    for (size_t r = 0; r < game.romCount; ++r) {
+      const Rom& rom = dat.roms[game.firstRom + r];
+      FUZZ_CHECK(!covered[game.firstRom + r]);
+      covered[game.firstRom + r] = 1;
+      FUZZ_CHECK(rom.size.size() <= 8);
+      if (r > 0) FUZZ_CHECK(!romOrderLess(rom, dat.roms[game.firstRom + r - 1]));
+      stream += rom.crc;
+    }
+    FUZZ_CHECK(game.signature == referenceCrc32(stream));
+    if (game.parentName == game.name) {
+      FUZZ_CHECK(game.parentDescription == game.description);
+    } else {
+      auto parent = firstByName.find(game.parentName);
+      FUZZ_CHECK(game.parentDescription ==
+                 (parent == firstByName.end() ? std::string_view()
+                                              : dat.games[parent->second].description));
+    }
+  }
+}
+
+void checkIndices(const Dat& dat) {
+  const size_t games = dat.games.size();
+  FUZZ_CHECK(dat.signatureIndex.size() == games);
+  std::vector<char> seen(games, 0);
+  for (size_t i = 0; i < games; ++i) {
+    const SignatureEntry& e = dat.signatureIndex[i];
+    FUZZ_CHECK(e.game < games && !seen[e.game]);
+    seen[e.game] = 1;
+    FUZZ_CHECK(e.signature == dat.games[e.game].signature);
+    if (i > 0) {
+      const SignatureEntry& p = dat.signatureIndex[i - 1];
+      FUZZ_CHECK(p.signature < e.signature || (p.signature == e.signature && p.game < e.game));
+    }
+  }
+
+  const size_t roms = dat.roms.size();
+  FUZZ_CHECK(dat.romIndex.size() == roms);
+  std::vector<char> indexed(roms, 0);
+  for (size_t i = 0; i < roms; ++i) {
+    const Rom* rom = dat.romIndex[i].rom;
+    FUZZ_CHECK(rom >= dat.roms.data() && rom < dat.roms.data() + roms);
+    size_t at = static_cast<size_t>(rom - dat.roms.data());
+    FUZZ_CHECK(!indexed[at]);
+    indexed[at] = 1;
+    if (i > 0) FUZZ_CHECK(dat.romIndex[i - 1].rom->crc <= rom->crc);
+  }
+}
+
+void checkLookups(Dat& dat) {
+  std::set<std::string_view> names, crcs;
+  std::set<uint32_t> signatures;
+  for (const Game& g : dat.games) {
+    names.insert(g.name);
+    signatures.insert(g.signature);
+  }
+  for (const Rom& r : dat.roms) crcs.insert(r.crc);
+
+  for (size_t i = 0; i < dat.games.size(); ++i) {
+    const Game& game = dat.games[i];
+    if (i == 0 || dat.games[i - 1].name != game.name)
+      FUZZ_CHECK(findGameByName(dat, game.name) == &game);
+    std::string absent = std::string(game.name) + '\x01';
+    if (!names.count(absent)) FUZZ_CHECK(findGameByName(dat, absent) == nullptr);
+  }
+  if (!names.count("")) FUZZ_CHECK(findGameByName(dat, "") == nullptr);
+
+  // The first game of each signature is the one of smallest position.
+  std::map<uint32_t, size_t> firstOf;
+  for (size_t i = 0; i < dat.games.size(); ++i) firstOf.emplace(dat.games[i].signature, i);
+  for (const auto& [sig, first] : firstOf) {
+    FUZZ_CHECK(findGameBySignature(dat, sig) == &dat.games[first]);
+    if (!signatures.count(sig + 1)) FUZZ_CHECK(findGameBySignature(dat, sig + 1) == nullptr);
+  }
+  if (!signatures.count(0)) FUZZ_CHECK(findGameBySignature(dat, 0) == nullptr);
+
+  for (const Rom& rom : dat.roms) {
+    FUZZ_CHECK(hasRomCrc(dat.romIndex, rom.crc));
+    std::string longer = std::string(rom.crc) + '0';
+    FUZZ_CHECK(hasRomCrc(dat.romIndex, longer) == (crcs.count(longer) > 0));
+    if (!rom.crc.empty()) {
+      std::string_view shorter = rom.crc.substr(0, rom.crc.size() - 1);
+      FUZZ_CHECK(hasRomCrc(dat.romIndex, shorter) == (crcs.count(shorter) > 0));
+    }
+  }
+  FUZZ_CHECK(hasRomCrc(dat.romIndex, "") == (crcs.count("") > 0));
+}
+
+}  // namespace
+
+void checkLoadedDat(Dat& dat, std::string_view text) {
+  RefListing ref = readReferenceListing(text);
+  checkContent(dat, ref);
+  checkIndexedDat(dat);
+}
+
+void checkIndexedDat(Dat& dat) {
+  checkStructure(dat);
+  checkIndices(dat);
+  checkLookups(dat);
+}

@@ -1,0 +1,125 @@
+// Faults around the run: every run that fails before romdelta.log is opened
+// (misuse, listings missing, directories or unreadable) leaves an existing
+// log exactly as it was: content, inode and modification time. A report
+// lost to a full device is reported, with status 1.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+const std::string kUsage =
+    "Usage: romdelta [-v|m|s|n] <old listinfo> <new listinfo>\n\n"
+    "Running Romdelta without specifying a type of ROM set will produce a summary of\n"
+    "changes made to the ROM sets of individual games. If you specify a type of ROM\n"
+    "set, Romdelta will tell you which ZIP files need rebuilding (if you have them).\n\n"
+    "The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n\n"
+    "Use verbose mode (the -v option) for a detailed report of ROM changes.\n";
+
+const std::string kOld = "game (\n\tname a\n\trom ( name r size 1 crc 00000001 )\n)\n";
+const std::string kNew = "game (\n\tname b\n\trom ( name r size 1 crc 00000002 )\n)\n";
+const std::string kOldLoaded = "Loading old.dat... 1 games (1 ROMs)\n";
+const std::string kNewLoaded = "Loading new.dat... 1 games (1 ROMs)\n";
+
+// A scratch folder with old.dat, new.dat and an empty folder "dir".
+struct RunDir {
+  ScopedTempDir scratch;
+  const std::string& path = scratch.path;
+  RunDir() {
+    writeFile(path + "/old.dat", kOld);
+    writeFile(path + "/new.dat", kNew);
+    EXPECT_EQ(mkdir((path + "/dir").c_str(), 0755), 0);
+  }
+};
+
+struct FailingRun {
+  const char* name;
+  std::vector<std::string> args;
+  std::string out;  // after the banner
+  int status;
+};
+
+void PrintTo(const FailingRun& r, std::ostream* os) { *os << r.name; }
+
+// /proc/self/mem opens like a file, but reading its start fails: the
+// process has nothing mapped at address 0.
+const FailingRun kFailingRuns[] = {
+    {"NoArguments", {}, kUsage, 1},
+    {"OneListing", {"old.dat"}, kUsage, 1},
+    {"ThreeListings", {"old.dat", "new.dat", "new.dat"}, kUsage, 1},
+    {"TwoSetTypes", {"-m", "-s", "old.dat", "new.dat"}, kUsage, 1},
+    {"OptionAfterListing", {"old.dat", "-m", "new.dat"}, kUsage, 1},
+    {"OldMissing", {"missing.dat", "new.dat"}, "Error opening missing.dat\n", 1},
+    {"NewMissing", {"old.dat", "missing.dat"}, "Error opening missing.dat\n", 1},
+    {"BothMissing", {"gone1.dat", "gone2.dat"}, "Error opening gone1.dat\nError opening gone2.dat\n", 2},
+    {"OldIsDirectory", {"dir", "new.dat"}, "Error opening dir\n", 1},
+    {"NewIsDirectory", {"-v", "old.dat", "dir"}, "Error opening dir\n", 1},
+    {"BothAreDirectories", {"-n", "dir", "dir/"}, "Error opening dir\nError opening dir/\n", 2},
+    {"DirectoryAndMissing", {"dir", "missing.dat"}, "Error opening dir\nError opening missing.dat\n", 2},
+    {"OldUnreadable", {"/proc/self/mem", "new.dat"},
+     "Loading /proc/self/mem...\nError reading /proc/self/mem\n", 1},
+    {"NewUnreadable", {"-s", "old.dat", "/proc/self/mem"},
+     kOldLoaded + "Loading /proc/self/mem...\nError reading /proc/self/mem\n", 1},
+};
+
+class FailingRunLeavesLog : public testing::TestWithParam<FailingRun> {};
+
+}  // namespace
+
+TEST_P(FailingRunLeavesLog, UntouchedByteForByte) {
+  const FailingRun& run = GetParam();
+  RunDir runDir;
+  const std::string& dir = runDir.path;
+  const std::string log = dir + "/romdelta.log";
+  const std::string before("previous report\n\0\xff kept as it was\r\n", 35);
+  writeFile(log, before);
+  struct stat st0;
+  ASSERT_EQ(stat(log.c_str(), &st0), 0);
+  usleep(20000);  // a rewrite would show in the modification time
+
+  RunResult r = runRomdelta(run.args, dir);
+  EXPECT_EQ(r.out, kBanner + run.out);
+  EXPECT_EQ(r.status, run.status);
+  EXPECT_EQ(readFile(log), before);
+  struct stat st1;
+  ASSERT_EQ(stat(log.c_str(), &st1), 0);
+  EXPECT_EQ(st1.st_ino, st0.st_ino);
+  EXPECT_EQ(st1.st_mtim.tv_sec, st0.st_mtim.tv_sec);
+  EXPECT_EQ(st1.st_mtim.tv_nsec, st0.st_mtim.tv_nsec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FailingRunLeavesLog, testing::ValuesIn(kFailingRuns),
+                         [](const testing::TestParamInfo<FailingRun>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(RunFaults, LogOnFullDeviceIsReportedAsWriteError) {
+  RunDir runDir;
+  const std::string& dir = runDir.path;
+  ASSERT_EQ(symlink("/dev/full", (dir + "/romdelta.log").c_str()), 0);
+  for (std::string option : {"", "-v", "-m", "-s", "-n"}) {
+    SCOPED_TRACE(option);
+    std::vector<std::string> args = {"old.dat", "new.dat"};
+    if (!option.empty()) args.insert(args.begin(), option);
+    RunResult r = runRomdelta(args, dir);
+    EXPECT_EQ(r.out, kBanner + kOldLoaded + kNewLoaded + "Error writing romdelta.log\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+TEST(RunFaults, EmptyReportOnFullDeviceLosesNothing) {
+  // Identical listings write nothing, so nothing can fail to be written.
+  RunDir runDir;
+  const std::string& dir = runDir.path;
+  ASSERT_EQ(symlink("/dev/full", (dir + "/romdelta.log").c_str()), 0);
+  RunResult r = runRomdelta({"old.dat", "old.dat"}, dir);
+  EXPECT_EQ(r.out, kBanner + kOldLoaded + kOldLoaded + "\nNo differences found\n");
+  EXPECT_EQ(r.status, 0);
+}
