@@ -21,15 +21,21 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 
 failed=0
-for target in listing_fuzzer comparison_fuzzer; do
+for target in listing_fuzzer comparison_fuzzer xml_fast_fuzzer; do
+  dict=fuzz/listings.dict
+  max_len=65536
+  if [ "$target" = xml_fast_fuzzer ]; then
+    dict=fuzz/xml_fast.dict
+    max_len=4096
+  fi
   work=build/fuzz/work/$target
   crashes=fuzz/crashes/$target
   mkdir -p "$work" "$crashes"
   echo "== $target: ${seconds}s"
   log=build/fuzz/work/$target.log
   if ! build/fuzz/fuzz/$target "$work" "fuzz/corpus/$target" \
-      -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
-      -dict=fuzz/listings.dict \
+      -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
+      -dict="$dict" \
       -artifact_prefix="$crashes/" -print_final_stats=1 >"$log" 2>&1; then
     failed=1
     echo "$target found a fault; its input is in $crashes/:"

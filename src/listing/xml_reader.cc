@@ -1,4 +1,6 @@
-// The XML reader: one streaming pass with expat, no document tree.
+// The XML reader: one streaming pass with expat, no document tree. (The
+// fast path in front of it, xml_fast_scan.cc, mirrors what this file
+// keeps; a change here must be made there too.)
 //
 // The reader follows the element depth. The root (depth 1) must be <mame>
 // or <datafile>. Below it (depth 2) each <machine> or <game> element is one
@@ -28,6 +30,7 @@
 #include "listing/xml_reader.h"
 
 #include <expat.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +39,8 @@
 #include "listing/listing.h"
 #include "listing/value_blocks.h"
 #include "listing/xml_entity_guard.h"
+#include "listing/xml_fast_scan.h"
+#include "listing/xml_source.h"
 
 namespace {
 
@@ -356,6 +361,13 @@ bool finishParse(XmlParse& p) {
   return true;
 }
 
+// Whether the stream can be read again from its start (the fast path
+// may give up and leave the document to expat).
+bool isRegularFile(FILE* f) {
+  struct stat st;
+  return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 bool readListingStart(FILE* f, std::string& start) {
@@ -376,6 +388,25 @@ bool readListingStart(FILE* f, std::string& start) {
 }
 
 int parseXmlListing(Dat& dat, std::string_view text, XmlError& error) {
+  XmlSource source;
+  source.memory = text;
+  switch (scanXmlFast(dat, source, kFastScanChunkBytes)) {
+    case FastScanResult::kDone:
+      return 0;
+    case FastScanResult::kGiveUp:
+      break;
+    case FastScanResult::kNoMemory:
+    case FastScanResult::kReadError:
+      error = XmlError();
+      error.message = kNoMemory;
+      error.noMemory = true;
+      freeDat(dat);
+      return 1;
+  }
+  return parseXmlListingExpat(dat, text, error);
+}
+
+int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error) {
   XmlParse p(dat);
   if (beginParse(p, text, true) && finishParse(p)) return 0;
   error = p.error;
@@ -384,9 +415,22 @@ int parseXmlListing(Dat& dat, std::string_view text, XmlError& error) {
 }
 
 int loadXmlListing(Dat& dat, FILE* f, std::string_view start) {
-  XmlParse p(dat);
   bool readError = false;
-  if (beginParse(p, start, false)) {
+  FastScanResult fast = FastScanResult::kGiveUp;
+  if (isRegularFile(f)) {
+    XmlSource source;
+    source.file = f;
+    fast = scanXmlFast(dat, source, kFastScanChunkBytes);
+    if (fast == FastScanResult::kDone) return 0;
+    // Giving up: expat reads the document again from where `start` ended.
+    if (fast == FastScanResult::kGiveUp && !seekSource(source, start.size())) readError = true;
+  }
+  XmlParse p(dat);
+  if (fast == FastScanResult::kReadError) {
+    readError = true;
+  } else if (fast == FastScanResult::kNoMemory) {
+    failNoMemory(p);
+  } else if (!readError && beginParse(p, start, false)) {
     size_t fed = start.size();
     for (;;) {
       const size_t chunk = chunkBytesAfter(fed);

@@ -13,6 +13,12 @@
 // The Dat built is the one the listinfo reader would build for the same
 // content: one Game per machine or game element, in document order, and
 // one Rom per rom element inside it (see xml_reader.cc).
+//
+// A listing in a regular file or in memory goes first to the fast path
+// (xml_fast_scan.h), which builds the same Dat for common documents; when
+// it gives up, expat reads the document again from the start and decides,
+// so every error message and line and every unusual document are expat's.
+// A pipe cannot be read twice and goes to expat directly.
 #ifndef ROMDELTA_LISTING_XML_READER_H_
 #define ROMDELTA_LISTING_XML_READER_H_
 
@@ -40,6 +46,10 @@ bool readListingStart(FILE* f, std::string& start);
 // and leading blanks allowed) and indexes it. Returns 0, or 1 with `error`
 // set and the Dat released (running out of memory sets error.noMemory).
 int parseXmlListing(Dat& dat, std::string_view text, XmlError& error);
+
+// The same with expat alone, without the fast path (xml_fast_scan.h) in
+// front; tests and the fuzzer hold the two against each other.
+int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error);
 
 // Reads the rest of an XML listing from f, streaming it in chunks;
 // `start` holds the bytes that readListingStart took. Indexes the Dat and

@@ -137,11 +137,11 @@ void load(Dat& dat, const std::string& text, bool xml) {
   ASSERT_EQ(parseXmlListing(dat, text, error), 0) << error.message;
 }
 
-// Loads, matches and writes every report mode; the best of three runs (one
+// Loads, matches and writes every report mode; the best of five runs (one
 // run when it takes a second or more: then the clock's noise is small).
 double secondsFor(const Listings& l) {
   double best = 1e9;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
     const auto start = std::chrono::steady_clock::now();
     Dat oldDat, newDat;
     load(oldDat, l.oldText, l.xml);
