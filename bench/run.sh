@@ -8,7 +8,7 @@
 # combined size of the two listings.
 #
 #   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
-#                [--callgrind] [--scaling]
+#                [--callgrind] [--scaling] [--xml]
 #
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
@@ -20,6 +20,10 @@
 #   --scaling    also time the same at half and at double the size and
 #                check that doubling the input at most doubles the time,
 #                within 15%
+#   --xml        also write the same pair as MAME XML and time whole -v
+#                runs on it: throughput (XML bytes per second of the whole
+#                run, target >= 200 MB/s) and peak RSS (target <= half the
+#                two XML files)
 #
 # Installs hyperfine, GNU time (and valgrind for --callgrind) from Debian's
 # packages when they are missing. Builds with the release preset. The exit
@@ -34,6 +38,7 @@ runs=15
 dir=build/bench
 callgrind=0
 scaling=0
+xml=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --games) games=$2; shift 2 ;;
@@ -42,7 +47,8 @@ while [ $# -gt 0 ]; do
     --dir) dir=$2; shift 2 ;;
     --callgrind) callgrind=1; shift ;;
     --scaling) scaling=1; shift ;;
-    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
+    --xml) xml=1; shift ;;
+    -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -198,6 +204,29 @@ if [ "$scaling" = 1 ]; then
     fi
     printf "%-14s %10s %10s %10s %11s %11s  %s\n" "$name" "$(ms "$h")" "$(ms "$f")" "$(ms "$d")" "$up" "$up2" "$verdict"
   done
+fi
+
+if [ "$xml" = 1 ]; then
+  xold="$dir/old-$games-$seed.xml"
+  xnew="$dir/new-$games-$seed.xml"
+  if [ ! -s "$xold" ] || [ ! -s "$xnew" ]; then
+    echo "generating $games games as MAME XML (seed $seed)..."
+    "$gen" --games "$games" --seed "$seed" --xml --out-old "$xold" --out-new "$xnew" | sed 's/^/  /'
+  fi
+  xcombined=$(( $(stat -c %s "$xold") + $(stat -c %s "$xnew") ))
+  echo
+  echo "timing whole -v runs on the XML pair ($xcombined bytes)..."
+  (cd "$dir" && hyperfine -N -i -w 1 -r "$runs" --style basic --export-json "$dir/xml.json" \
+    "$romdelta -v $xold $xnew" >"$dir/hyperfine-xml.log" 2>&1) || { cat "$dir/hyperfine-xml.log"; exit 1; }
+  xmedian=$(sed -n 's/.*"median": *\([0-9.e+-]*\).*/\1/p' "$dir/xml.json" | head -1)
+  mbps=$(awk -v b="$xcombined" -v t="$xmedian" 'BEGIN { printf "%.0f", b / t / 1e6 }')
+  verdict=ok
+  atMost 200 "$mbps" || { verdict="UNDER 200 MB/s"; failed=1; }
+  echo "romdelta -v on XML: median $(ms "$xmedian") ms = $mbps MB/s of XML  $verdict"
+  kb=$(cd "$dir" && /usr/bin/time -f "%M" "$romdelta" -v "$xold" "$xnew" 2>&1 >/dev/null | tail -1)
+  verdict=ok
+  atMost $((kb * 1024)) $((xcombined / 2)) || { verdict="OVER half the XML files"; failed=1; }
+  echo "peak RSS on XML: $kb KB = $(ratio $((kb * 1024)) "$xcombined") x the combined XML size  $verdict"
 fi
 
 echo
