@@ -142,9 +142,25 @@ ByteRanks ranksAt(const std::vector<uint64_t>& prefixes, int shift) {
 // the ranks of those two bytes, through a scratch run that fits the cache.
 // The groups (or, for other texts, the buckets) are sorted by insertion, or
 // with std::sort when long, so the whole stays n log n.
+// Below this many ROMs a plain sort beats the pass over 65,536 buckets.
+constexpr size_t kBucketedIndexMin = 1 << 16;
+
 void buildRomIndex(Dat& dat, const IndexKeys& keys) {
   const size_t n = dat.roms.size();
   const std::vector<uint64_t>& prefixes = keys.crcPrefixes;
+  if (n < kBucketedIndexMin) {
+    dat.romIndex.resize(n);
+    for (size_t i = 0; i < n; ++i) dat.romIndex[i] = {prefixes[i], &dat.roms[i]};
+    if (keys.crcPrefixesDecide)
+      std::sort(dat.romIndex.begin(), dat.romIndex.end(),
+                [](const RomIndexEntry& x, const RomIndexEntry& y) { return x.crcPrefix < y.crcPrefix; });
+    else
+      std::sort(dat.romIndex.begin(), dat.romIndex.end(),
+                [](const RomIndexEntry& x, const RomIndexEntry& y) {
+                  return compareCrc(x.crcPrefix, x.rom->crc, y.crcPrefix, y.rom->crc) < 0;
+                });
+    return;
+  }
   std::vector<uint32_t> bucketEnds(65536 + 1, 0);
   for (size_t i = 0; i < n; ++i) ++bucketEnds[(prefixes[i] >> 48) + 1];
   for (size_t b = 1; b <= 65536; ++b) bucketEnds[b] += bucketEnds[b - 1];

@@ -48,7 +48,8 @@ TEST(IndexOrder, EveryIndexInOrderAndEveryLookupRight) {
     uint64_t state = 99;
     std::string text;
     std::vector<std::string> crcs;
-    for (int g = 0; g < 3000; ++g) {
+    // Enough ROMs (about 71,000) for the bucketed build of the ROM index.
+    for (int g = 0; g < 13000; ++g) {
       // Names share long beginnings, and some repeat, to exercise the name keys.
       text += "game (\n\tname longcommonprefix" + std::to_string(nextRandom(state) % 2500) + "\n";
       const int roms = static_cast<int>(nextRandom(state) % 12);
