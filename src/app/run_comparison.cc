@@ -2,7 +2,8 @@
 //
 // Both listings are test-opened first and every failure is counted, so one
 // run reports every listing that cannot be opened. Only when nothing has
-// failed are the listings loaded, old first; only then is romdelta.log
+// failed are the listings loaded (side by side, see load_listings.h, but
+// with the console lines of the old one first); only then is romdelta.log
 // created, so a failed run leaves an existing log untouched. The report
 // plan decides the sections: four summary sections without a set type,
 // else the set type's rebuild list and the two game lists. The log is
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <new>
 
+#include "app/load_listings.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
 #include "report/report.h"
@@ -61,8 +63,7 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
   Changes changes;
   int failures = initDat(oldDat, oldPath);
   failures += initDat(newDat, newPath);
-  if (failures == 0) failures = loadDat(oldDat);
-  if (failures == 0) failures = loadDat(newDat);
+  if (failures == 0) failures = loadListings(oldDat, newDat);
 
   FILE* log = nullptr;
   if (failures == 0) {

@@ -8,6 +8,7 @@
 #define ROMDELTA_LISTING_LISTING_H_
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,10 @@
 int initDat(Dat& dat, std::string_view fileName);
 
 // Reads the whole listing named by initDat, indexes it and prints the
-// "Loading %s..." line with its counts. Returns 0, or 1 after printing one
-// message when the file cannot be opened or read or memory runs out.
-int loadDat(Dat& dat);
+// "Loading %s..." line with its counts to console. Returns 0, or 1 after
+// printing one message when the file cannot be opened or read or memory
+// runs out.
+int loadDat(Dat& dat, FILE* console = stdout);
 
 // Releases everything the Dat holds. Always returns 0.
 int freeDat(Dat& dat);

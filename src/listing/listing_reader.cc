@@ -241,8 +241,8 @@ bool mapFile(FILE* f, Dat& dat) {
 
 // Ends the "Loading" console line with the counts; "neogeo" games and
 // three ROMs for each are left out.
-int printCounts(const Dat& dat) {
-  std::printf(" %lld games (%lld ROMs)\n",
+int printCounts(const Dat& dat, FILE* console) {
+  std::fprintf(console, " %lld games (%lld ROMs)\n",
               static_cast<long long>(dat.gameCount - dat.neogeoCount),
               static_cast<long long>(dat.romCount - 3 * dat.neogeoCount));
   return 0;
@@ -267,19 +267,19 @@ int initDat(Dat& dat, std::string_view fileName) {
   return 0;
 }
 
-int loadDat(Dat& dat) {
+int loadDat(Dat& dat, FILE* console) {
   FILE* f = std::fopen(dat.fileName.c_str(), "r");
   if (!f) {
-    std::printf("Error opening %s\n", dat.fileName.c_str());
+    std::fprintf(console, "Error opening %s\n", dat.fileName.c_str());
     return 1;
   }
-  std::printf("Loading %s...", dat.fileName.c_str());
-  std::fflush(stdout);
+  std::fprintf(console, "Loading %s...", dat.fileName.c_str());
+  std::fflush(console);
   std::string start;  // the bytes that tell XML from listinfo text
   if (readListingStart(f, start)) {
-    int failed = loadXmlListing(dat, f, start);
+    int failed = loadXmlListing(dat, f, start, console);
     std::fclose(f);
-    return failed ? 1 : printCounts(dat);
+    return failed ? 1 : printCounts(dat, console);
   }
   // The mapping holds the whole file, the start included.
   const bool mapped = mapFile(f, dat);
@@ -298,12 +298,12 @@ int loadDat(Dat& dat) {
   if (result != ReadResult::kOk) {
     freeDat(dat);
     if (result == ReadResult::kReadError)
-      std::printf("\nError reading %s\n", dat.fileName.c_str());
+      std::fprintf(console, "\nError reading %s\n", dat.fileName.c_str());
     else
-      std::printf("\nFailed to allocate memory for dat\n");
+      std::fprintf(console, "\nFailed to allocate memory for dat\n");
     return 1;
   }
-  return printCounts(dat);
+  return printCounts(dat, console);
 }
 
 int freeDat(Dat& dat) {

@@ -414,7 +414,7 @@ int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error) {
   return 1;
 }
 
-int loadXmlListing(Dat& dat, FILE* f, std::string_view start) {
+int loadXmlListing(Dat& dat, FILE* f, std::string_view start, FILE* console) {
   bool readError = false;
   FastScanResult fast = FastScanResult::kGiveUp;
   if (isRegularFile(f)) {
@@ -456,11 +456,11 @@ int loadXmlListing(Dat& dat, FILE* f, std::string_view start) {
   if (!readError && !p.failed && finishParse(p)) return 0;
   freeDat(dat);
   if (readError)
-    std::printf("\nError reading %s\n", dat.fileName.c_str());
+    std::fprintf(console, "\nError reading %s\n", dat.fileName.c_str());
   else if (p.error.noMemory)
-    std::printf("\nFailed to allocate memory for dat\n");
+    std::fprintf(console, "\nFailed to allocate memory for dat\n");
   else
-    std::printf("\nError reading %s: line %ld: %s\n", dat.fileName.c_str(), p.error.line,
+    std::fprintf(console, "\nError reading %s: line %ld: %s\n", dat.fileName.c_str(), p.error.line,
                 p.error.message);
   return 1;
 }

@@ -54,9 +54,9 @@ int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error);
 // Reads the rest of an XML listing from f, streaming it in chunks;
 // `start` holds the bytes that readListingStart took. Indexes the Dat and
 // returns 0; on a failure releases the Dat, ends the pending "Loading"
-// console line and prints "Error reading %s: line %d: %s\n" (malformed
-// document), "Error reading %s\n" (read error) or "Failed to allocate
-// memory for dat\n", and returns 1.
-int loadXmlListing(Dat& dat, FILE* f, std::string_view start);
+// line on console and prints there "Error reading %s: line %d: %s\n"
+// (malformed document), "Error reading %s\n" (read error) or "Failed to
+// allocate memory for dat\n", and returns 1.
+int loadXmlListing(Dat& dat, FILE* f, std::string_view start, FILE* console);
 
 #endif  // ROMDELTA_LISTING_XML_READER_H_

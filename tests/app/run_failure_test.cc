@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     2},
         FailureCase{"old unreadable: the new is not loaded", kUnreadable, "new.dat",
                     "Loading " + kUnreadable + "...\nError reading " + kUnreadable + "\n", 1},
+        FailureCase{"both unreadable: only the old listing's lines", kUnreadable, kUnreadable,
+                    "Loading " + kUnreadable + "...\nError reading " + kUnreadable + "\n", 1},
         FailureCase{"new unreadable", "old.dat", kUnreadable,
                     kOldLoaded + "Loading " + kUnreadable + "...\nError reading " + kUnreadable +
                         "\n",
@@ -73,6 +75,21 @@ TEST(RunFailure, LogThatCannotBeCreated) {
   RunResult r = runRomdelta({"old.dat", "new.dat"}, dir);
   EXPECT_EQ(r.out, kBanner + kOldLoaded + kNewLoaded + "Error opening romdelta.log for writing\n");
   EXPECT_EQ(r.status, 1);
+}
+
+// The two listings load side by side; a new listing that is read long
+// before the old one still has its line printed second.
+TEST(RunFailure, NewListingLinePrintedAfterALargeOldListing) {
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
+  std::string old = readFile(sourcePath("examples/old.dat"));
+  for (int i = 0; i < 400000; ++i) old += "\tyear 1982 (padding lines are not statements)\n";
+  writeFile(dir + "/old.dat", old);
+  writeFile(dir + "/tiny.dat", "game (\n\tname tiny\n\trom ( name t.bin size 1 crc 12345678 )\n)\n");
+  RunResult r = runRomdelta({"old.dat", "tiny.dat"}, dir);
+  EXPECT_EQ(r.out, kBanner + kOldLoaded + "Loading tiny.dat... 1 games (1 ROMs)\n" +
+                       "\nReport has been written to romdelta.log\n");
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(RunFailure, IdenticalListingsGiveAnEmptyLog) {

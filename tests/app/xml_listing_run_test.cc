@@ -126,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"new malformed", kGoodXml, kMismatched,
                       "Loading old.xml... 1 games (0 ROMs)\n"
                       "Loading new.xml...\nError reading new.xml: line 4: mismatched tag\n"},
+        MalformedCase{"both malformed: only the old listing's error is shown", kMismatched,
+                      "<mame>\n</machine>\n",
+                      "Loading old.xml...\nError reading old.xml: line 4: mismatched tag\n"},
         MalformedCase{"truncated in the middle of an element", truncatedExample(), kGoodXml,
                       "Loading old.xml...\nError reading old.xml: line 21: unclosed token\n"},
         MalformedCase{"an entity the parser cannot expand, in a ROM name",

@@ -1,0 +1,61 @@
+// Loading the two listings side by side.
+//
+// The two listings are independent until they are paired, so the new one
+// is loaded on a second thread while the old one loads on this one: on a
+// machine with two or more processors a run then takes about the time of
+// the larger listing instead of the sum of both. The console must not show
+// that: the second thread writes its lines into a memory stream, which is
+// copied to standard output once the old listing has loaded, and dropped
+// when the old listing failed (a sequential run would never have started
+// the new listing). The old listing's "Loading" line is printed as it
+// starts, so the console shows progress as before. When no thread or memory
+// stream can be had, the listings are loaded one after the other.
+#include "app/load_listings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "listing/listing.h"
+
+namespace {
+
+int loadOneAfterTheOther(Dat& oldDat, Dat& newDat) {
+  int failed = loadDat(oldDat);
+  if (failed == 0) failed = loadDat(newDat);
+  return failed;
+}
+
+}  // namespace
+
+int loadListings(Dat& oldDat, Dat& newDat) {
+  char* heldText = nullptr;
+  size_t heldSize = 0;
+  FILE* held = open_memstream(&heldText, &heldSize);
+  if (!held) return loadOneAfterTheOther(oldDat, newDat);
+  int newFailed = 1;
+  std::thread second;
+  try {
+    second = std::thread([&newDat, &newFailed, held] { newFailed = loadDat(newDat, held); });
+  } catch (const std::system_error&) {
+    std::fclose(held);
+    std::free(heldText);
+    return loadOneAfterTheOther(oldDat, newDat);
+  }
+  const int oldFailed = loadDat(oldDat);
+  second.join();
+  const bool heldComplete = std::fclose(held) == 0;  // sets heldText and heldSize
+  int failed = oldFailed;
+  if (failed == 0) {
+    if (heldComplete) {
+      std::fwrite(heldText, 1, heldSize, stdout);
+      failed = newFailed;
+    } else {  // the new listing's lines are lost: load it again, printing them
+      freeDat(newDat);
+      failed = loadDat(newDat);
+    }
+  }
+  std::free(heldText);
+  return failed;
+}
