@@ -60,8 +60,14 @@ inline std::span<const RomChange> romChangesOf(const Changes& changes, const Gam
 uint32_t compareGames(GameChange& change, const Dat& oldDat, const Game* oldGame,
                       const Dat& newDat, const Game* newGame, std::vector<RomChange>& romChanges);
 
+// From this many pairings on, matchGames compares them on two threads.
+constexpr size_t kSideBySidePairings = 4096;
+
 // Pairs the games of the two listings, filling the change tables, and
 // returns the GameChange count. Marks every paired new game GAME_MATCHED.
-int64_t matchGames(const Dat& oldDat, Dat& newDat, Changes& changes);
+// The tables are the same whether or not the pairings are compared side by
+// side (from sideBySideFrom pairings on).
+int64_t matchGames(const Dat& oldDat, Dat& newDat, Changes& changes,
+                   size_t sideBySideFrom = kSideBySidePairings);
 
 #endif  // ROMDELTA_COMPARE_COMPARE_H_

@@ -27,7 +27,17 @@
 // first, or the old table has ended) pairs nothing. E2, O1 and O2 advance
 // the old position only, so a new game found by E2 still meets the next old
 // game; N advances the new position only.
+//
+// The walk only decides the pairings; comparing them reads every ROM of
+// both listings and waits on memory for most of them. From
+// kSideBySidePairings pairings on, the second half of the pairings is
+// compared on a second thread into change tables of its own, which are then
+// appended to the first half's, their RomChange positions moved by the
+// first half's RomChange count: the tables are exactly those of comparing
+// the pairings one after the other.
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "compare/compare.h"
 #include "listing/text_order.h"
@@ -75,10 +85,15 @@ std::vector<uint32_t> sortByRomSet(const Dat& dat) {
   return order;
 }
 
+struct Pairing {
+  const Game* oldGame;  // or none: an addition
+  const Game* newGame;  // or none: a removal
+};
+
 struct Matcher {
   const Dat& oldDat;
   Dat& newDat;
-  Changes& changes;
+  std::vector<Pairing> pairings;   // in the order made
   std::vector<uint32_t> byRomSet;  // new game positions, see sortByRomSet
 };
 
@@ -95,24 +110,58 @@ Game* findGameByRomSet(Matcher& m, const Game& oldGame) {
 }
 
 void pair(Matcher& m, const Game* oldGame, Game* newGame) {
-  std::vector<RomChange>& roms = m.changes.roms;
-  size_t needed = roms.size() + (oldGame ? oldGame->romCount : 0) +
-                  (newGame ? newGame->romCount : 0);
-  if (needed > roms.capacity()) roms.reserve(std::max(needed, roms.capacity() * 2));
-  GameChange change;
-  change.romChanges = static_cast<uint32_t>(roms.size());
-  if (compareGames(change, m.oldDat, oldGame, m.newDat, newGame, roms))
-    m.changes.games.push_back(change);
+  m.pairings.push_back({oldGame, newGame});
   if (newGame) newGame->flags |= GAME_MATCHED;
+}
+
+// Compares the pairings in turn, appending their changes to the tables.
+void comparePairings(const Dat& oldDat, const Dat& newDat, std::span<const Pairing> pairings,
+                     Changes& changes) {
+  std::vector<RomChange>& roms = changes.roms;
+  for (const Pairing& p : pairings) {
+    size_t needed = roms.size() + (p.oldGame ? p.oldGame->romCount : 0) +
+                    (p.newGame ? p.newGame->romCount : 0);
+    if (needed > roms.capacity()) roms.reserve(std::max(needed, roms.capacity() * 2));
+    GameChange change;
+    change.romChanges = static_cast<uint32_t>(roms.size());
+    if (compareGames(change, oldDat, p.oldGame, newDat, p.newGame, roms))
+      changes.games.push_back(change);
+  }
+}
+
+// Compares the first half of the pairings here and the second half on a
+// second thread, then appends the second half's tables; compares them all
+// here when no thread can be had.
+void comparePairingsSideBySide(const Dat& oldDat, const Dat& newDat,
+                               std::span<const Pairing> pairings, Changes& changes) {
+  const size_t half = pairings.size() / 2;
+  Changes secondHalf;
+  std::thread second;
+  try {
+    second = std::thread([&] {
+      secondHalf.games.reserve(pairings.size() - half);
+      comparePairings(oldDat, newDat, pairings.subspan(half), secondHalf);
+    });
+  } catch (const std::system_error&) {
+    comparePairings(oldDat, newDat, pairings, changes);
+    return;
+  }
+  comparePairings(oldDat, newDat, pairings.first(half), changes);
+  second.join();
+  const uint32_t moved = static_cast<uint32_t>(changes.roms.size());
+  for (GameChange& change : secondHalf.games) change.romChanges += moved;
+  changes.games.insert(changes.games.end(), secondHalf.games.begin(), secondHalf.games.end());
+  changes.roms.insert(changes.roms.end(), secondHalf.roms.begin(), secondHalf.roms.end());
 }
 
 }  // namespace
 
-int64_t matchGames(const Dat& oldDat, Dat& newDat, Changes& changes) {
-  Matcher m{oldDat, newDat, changes, sortByRomSet(newDat)};
+int64_t matchGames(const Dat& oldDat, Dat& newDat, Changes& changes, size_t sideBySideFrom) {
+  Matcher m{oldDat, newDat, {}, sortByRomSet(newDat)};
   changes.games.clear();
   changes.roms.clear();
   changes.games.reserve(oldDat.games.size() + newDat.games.size());
+  m.pairings.reserve(oldDat.games.size() + newDat.games.size());
   size_t j = 0, k = 0;
   const size_t oldCount = oldDat.games.size();
   const size_t newCount = newDat.games.size();
@@ -144,5 +193,9 @@ int64_t matchGames(const Dat& oldDat, Dat& newDat, Changes& changes) {
   }
   for (Game& game : newDat.games)
     if (!(game.flags & GAME_MATCHED)) pair(m, nullptr, &game);
+  if (m.pairings.size() >= sideBySideFrom)
+    comparePairingsSideBySide(oldDat, newDat, m.pairings, changes);
+  else
+    comparePairings(oldDat, newDat, m.pairings, changes);
   return static_cast<int64_t>(changes.games.size());
 }

@@ -5,6 +5,7 @@
 // result.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -195,6 +196,38 @@ TEST(MatchGamesGenerated, InvariantsAndPairingRules) {
   }
   EXPECT_GT(bySignature, 10u) << "pairings by signature";
   EXPECT_GT(sharedNewGames, 0u) << "new games in two GameChanges";
+}
+
+// Comparing the pairings on two threads must give exactly the tables of
+// comparing them in turn: same GameChanges, same RomChange runs at the same
+// positions. Each run gets freshly loaded listings, as matchGames marks the
+// new games it pairs.
+TEST(MatchGamesGenerated, SideBySideGivesTheTablesOfOneAfterTheOther) {
+  std::vector<GenGame> oldGames, newGames;
+  generateListings(oldGames, newGames);
+  const std::string oldText = listingText(oldGames), newText = listingText(newGames);
+  auto run = [&](size_t sideBySideFrom, std::string& rendering, std::vector<uint32_t>& positions) {
+    Dat oldDat, newDat;
+    parseListing(oldDat, oldText);
+    parseListing(newDat, newText);
+    Changes changes;
+    const int64_t count = matchGames(oldDat, newDat, changes, sideBySideFrom);
+    expectChangeInvariants(oldDat, newDat, changes);
+    expectMatchResult(oldDat, newDat, changes, count);
+    rendering = renderChanges(changes);
+    positions.clear();
+    for (const GameChange& c : changes.games) positions.push_back(c.romChanges);
+  };
+  std::string inTurn, sideBySide;
+  std::vector<uint32_t> inTurnPositions, sideBySidePositions;
+  run(SIZE_MAX, inTurn, inTurnPositions);
+  ASSERT_GT(inTurnPositions.size(), 100u);
+  for (size_t from : {size_t{0}, size_t{1}, size_t{2}, size_t{3}}) {
+    SCOPED_TRACE("side by side from " + std::to_string(from) + " pairings");
+    run(from, sideBySide, sideBySidePositions);
+    EXPECT_EQ(sideBySide, inTurn);
+    EXPECT_EQ(sideBySidePositions, inTurnPositions);
+  }
 }
 
 }  // namespace
