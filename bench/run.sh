@@ -17,9 +17,9 @@
 #   --dir DIR    where the listings and results go (default build/bench)
 #   --callgrind  also count the instructions of a whole -v run with
 #                valgrind --tool=callgrind, per input byte (target: <= 15)
-#   --scaling    also time the same at half and at double the size and
-#                check that doubling the input at most doubles the time,
-#                within 15%
+#   --scaling    also time the same at half, full and double the size, in
+#                the same interleaved rounds, and check that doubling the
+#                input at most doubles the time, within 15%
 #   --xml        also write the same pair as MAME XML and time whole -v
 #                runs on it: throughput (XML bytes per second of the whole
 #                run, target >= 200 MB/s) and peak RSS (target <= half the
@@ -48,7 +48,7 @@ while [ $# -gt 0 ]; do
     --callgrind) callgrind=1; shift ;;
     --scaling) scaling=1; shift ;;
     --xml) xml=1; shift ;;
-    -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -87,23 +87,23 @@ generate() {
 modes=("" -v -m -s -n)
 label() { if [ -z "$1" ]; then echo "romdelta"; else echo "romdelta $1"; fi; }
 
-# timeAll GAMES: times wc -l, diff and every mode in interleaved rounds,
-# each round one hyperfine run of every command once (the machine's load
-# changes from second to second, and so every command sees the same load),
-# after one warm-up round; leaves the medians over the rounds (seconds) in
+# timeAll GAMES...: times wc -l, diff and every mode on the pair of each
+# size given, in interleaved rounds, each round one hyperfine run of every
+# command once (the machine's load changes from second to second, and so
+# every command and every size sees the same load), after one warm-up
+# round; leaves the medians over the rounds (seconds) in
 # median[GAMES|<name>].
 declare -A median
 timeAll() {
-  local n=$1 old="old-$1-$seed.dat" new="new-$1-$seed.dat"
-  local csv="$dir/round-$1.csv" log="$dir/hyperfine-$1.log" samples="$dir/samples-$1.csv"
-  local cmds=("wc -l $old $new" "diff $old $new")
-  local m
-  for m in "${modes[@]}"; do cmds+=("$romdelta${m:+ $m} $old $new"); done
-  local names=("wc -l" "diff")
-  for m in "${modes[@]}"; do names+=("$(label "$m")"); done
-  local args=()
-  local i
-  for i in "${!cmds[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
+  local sizes=("$@") tag="${*// /-}"
+  local csv="$dir/round-$tag.csv" log="$dir/hyperfine-$tag.log" samples="$dir/samples-$tag.csv"
+  local args=() n m old new
+  for n in "${sizes[@]}"; do
+    old="old-$n-$seed.dat"
+    new="new-$n-$seed.dat"
+    args+=(-n "$n|wc -l" "wc -l $old $new" -n "$n|diff" "diff $old $new")
+    for m in "${modes[@]}"; do args+=(-n "$n|$(label "$m")" "$romdelta${m:+ $m} $old $new"); done
+  done
   : > "$samples"
   local round
   for round in $(seq 0 "$runs"); do
@@ -113,7 +113,7 @@ timeAll() {
   done
   local name med
   while IFS=, read -r name med; do
-    median["$n|$name"]=$med
+    median["$name"]=$med
   done < <(sort -t, -k1,1 -k2,2g "$samples" | awk -F, '
     { times[$1] = times[$1] " " $2; count[$1]++ }
     END {
@@ -184,12 +184,11 @@ fi
 if [ "$scaling" = 1 ]; then
   half=$((games / 2))
   double=$((games * 2))
-  for n in "$half" "$double"; do
-    generate "$n"
-    echo "timing at $n games..."
-    timeAll "$n"
-  done
+  generate "$half"
+  generate "$double"
   echo
+  echo "timing $runs interleaved rounds of every command at $half, $games and $double games..."
+  timeAll "$half" "$games" "$double"
   printf "%-14s %10s %10s %10s %11s %11s\n" command "half ms" "full ms" "double ms" "full/half" "double/full"
   for name in "wc -l" "diff" "romdelta" "romdelta -v" "romdelta -m" "romdelta -s" "romdelta -n"; do
     h=${median["$half|$name"]}
