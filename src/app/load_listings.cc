@@ -8,9 +8,16 @@
 // copied to standard output once the old listing has loaded, and dropped
 // when the old listing failed (a sequential run would never have started
 // the new listing). The old listing's "Loading" line is printed as it
-// starts, so the console shows progress as before. When no thread or memory
-// stream can be had, the listings are loaded one after the other.
+// starts, so the console shows progress as before.
+//
+// Only a new listing in a regular file is loaded side by side: its load
+// ends on its own, soon, so a run whose old listing fails still ends
+// promptly. A pipe (say, a decompressor's output) may take as long as its
+// writer likes, or never end, and so is loaded after the old listing, as
+// is everything when no thread or memory stream can be had.
 #include "app/load_listings.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +37,9 @@ int loadOneAfterTheOther(Dat& oldDat, Dat& newDat) {
 }  // namespace
 
 int loadListings(Dat& oldDat, Dat& newDat) {
+  struct stat st;
+  if (stat(newDat.fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return loadOneAfterTheOther(oldDat, newDat);
   char* heldText = nullptr;
   size_t heldSize = 0;
   FILE* held = open_memstream(&heldText, &heldSize);

@@ -1,8 +1,14 @@
 // Failures of a comparison run: every listing that cannot be opened is
 // reported, nothing is loaded after a failure, and romdelta.log is only
 // created once both listings have loaded.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <string>
 
@@ -90,6 +96,33 @@ TEST(RunFailure, NewListingLinePrintedAfterALargeOldListing) {
   EXPECT_EQ(r.out, kBanner + kOldLoaded + "Loading tiny.dat... 1 games (1 ROMs)\n" +
                        "\nReport has been written to romdelta.log\n");
   EXPECT_EQ(r.status, 0);
+}
+
+// A new listing read from a pipe is loaded only after the old one, so a run
+// whose old listing fails ends at once, however long the pipe's writer
+// keeps it open (here up to 30 seconds, without writing).
+TEST(RunFailure, FailingOldListingDoesNotWaitForANewListingOnAPipe) {
+  ScopedTempDir scratch;
+  const std::string fifo = scratch.path + "/new.dat";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> runEnded{false};
+  std::thread writer([&] {
+    int fd = -1;  // opens as soon as the run has the pipe open for reading
+    for (int i = 0; i < 3000 && fd < 0 && !runEnded; ++i) {
+      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) usleep(10000);
+    }
+    for (int i = 0; i < 3000 && !runEnded; ++i) usleep(10000);
+    if (fd >= 0) close(fd);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  RunResult r = runRomdelta({kUnreadable, "new.dat"}, scratch.path);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  runEnded = true;
+  writer.join();
+  EXPECT_EQ(r.out, kBanner + "Loading " + kUnreadable + "...\nError reading " + kUnreadable + "\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_LT(took.count(), 10.0);
 }
 
 TEST(RunFailure, IdenticalListingsGiveAnEmptyLog) {
