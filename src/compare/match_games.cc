@@ -36,6 +36,7 @@
 // first half's RomChange count: the tables are exactly those of comparing
 // the pairings one after the other.
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -136,18 +137,30 @@ void comparePairingsSideBySide(const Dat& oldDat, const Dat& newDat,
                                std::span<const Pairing> pairings, Changes& changes) {
   const size_t half = pairings.size() / 2;
   Changes secondHalf;
+  bool secondOutOfMemory = false;
   std::thread second;
   try {
     second = std::thread([&] {
-      secondHalf.games.reserve(pairings.size() - half);
-      comparePairings(oldDat, newDat, pairings.subspan(half), secondHalf);
+      try {
+        secondHalf.games.reserve(pairings.size() - half);
+        comparePairings(oldDat, newDat, pairings.subspan(half), secondHalf);
+      } catch (const std::bad_alloc&) {
+        secondOutOfMemory = true;
+      }
     });
   } catch (const std::system_error&) {
     comparePairings(oldDat, newDat, pairings, changes);
     return;
   }
-  comparePairings(oldDat, newDat, pairings.first(half), changes);
+  try {
+    comparePairings(oldDat, newDat, pairings.first(half), changes);
+  } catch (const std::bad_alloc&) {
+    second.join();
+    throw;
+  }
   second.join();
+  // Running out of memory reaches the caller as it would on one thread.
+  if (secondOutOfMemory) throw std::bad_alloc();
   const uint32_t moved = static_cast<uint32_t>(changes.roms.size());
   for (GameChange& change : secondHalf.games) change.romChanges += moved;
   changes.games.insert(changes.games.end(), secondHalf.games.begin(), secondHalf.games.end());
