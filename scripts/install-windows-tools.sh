@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the tools of the Windows cross build from Debian's packages when
+# missing: MinGW-w64 with POSIX threads (std::thread needs them), its zlib,
+# wine to run the tests, dpkg-dev to unpack the dependencies' source packages,
+# groff to turn the manual into plain text for the package.
+# Wine's recommended packages (fonts, sound, graphics) are not needed for
+# console programs and are left out.
+set -euo pipefail
+need=()
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+[ -f /usr/x86_64-w64-mingw32/include/zlib.h ] || need+=(libz-mingw-w64-dev)
+command -v wine >/dev/null || need+=(wine)
+command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || need+=(wine64)
+command -v dpkg-source >/dev/null || need+=(dpkg-dev)
+command -v groff >/dev/null || need+=(groff-base)
+command -v cmake >/dev/null || need+=(cmake)
+command -v make >/dev/null || need+=(make)
+# Unpacking the source packages: their tarballs are gzip, xz or bzip2.
+command -v xz >/dev/null || need+=(xz-utils)
+command -v bzip2 >/dev/null || need+=(bzip2)
+if [ ${#need[@]} -gt 0 ]; then
+  echo "installing: ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
