@@ -18,8 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static archives only: libz.dll.a beside libz.a would otherwise be found first.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# Debian's MinGW zlib comes as libz.a and libz.dll.a, and find_library
+# takes the import library first: name the static one.
+set(ZLIB_LIBRARY /usr/${ROMDELTA_MINGW_HOST}/lib/libz.a CACHE FILEPATH "static zlib")
+set(ZLIB_INCLUDE_DIR /usr/${ROMDELTA_MINGW_HOST}/include CACHE PATH "zlib headers")
 
 # The libraries are static: their headers must not declare DLL imports.
 add_compile_definitions(XML_STATIC LIBARCHIVE_STATIC LZMA_API_STATIC)

@@ -12,13 +12,15 @@ find_program(ROMDELTA_GROFF groff REQUIRED)
 set(ROMDELTA_MANUAL_TEXT ${CMAKE_CURRENT_BINARY_DIR}/romdelta.txt)
 set(ROMDELTA_README_TEXT ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
 add_custom_command(OUTPUT ${ROMDELTA_MANUAL_TEXT}
-  COMMAND sh -c "'${ROMDELTA_GROFF}' -man -Tascii -P-cbou '${PROJECT_SOURCE_DIR}/docs/romdelta.1' | sed 's/$/\\r/' > '${ROMDELTA_MANUAL_TEXT}'"
+  COMMAND sh -c "'${ROMDELTA_GROFF}' -man -Tascii -P-cbou '${PROJECT_SOURCE_DIR}/docs/romdelta.1' | sed 's/$/\r/' > '${ROMDELTA_MANUAL_TEXT}'"
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/romdelta.1
-  COMMENT "Manual as plain text")
+  COMMENT "Manual as plain text"
+  VERBATIM)
 add_custom_command(OUTPUT ${ROMDELTA_README_TEXT}
-  COMMAND sh -c "sed 's/$/\\r/' '${PROJECT_SOURCE_DIR}/README.md' > '${ROMDELTA_README_TEXT}'"
+  COMMAND sh -c "sed 's/$/\r/' '${PROJECT_SOURCE_DIR}/README.md' > '${ROMDELTA_README_TEXT}'"
   DEPENDS ${PROJECT_SOURCE_DIR}/README.md
-  COMMENT "README with Windows line ends")
+  COMMENT "README with Windows line ends"
+  VERBATIM)
 add_custom_target(romdelta_docs ALL DEPENDS ${ROMDELTA_MANUAL_TEXT} ${ROMDELTA_README_TEXT})
 
 install(TARGETS romdelta RUNTIME DESTINATION .)
