@@ -148,6 +148,9 @@ if lib libarchive; then
   # encrypted ZIP member fails with libarchive's "Passphrase required for
   # this entry" before any decryption, on every platform), no XML or regex
   # library, no iconv, no ACLs or extended attributes, no programs or tests.
+  # Its one test that runs a program (whether zlib was built with WINAPI
+  # calling conventions; Debian's is not) is answered here, as a cross build
+  # cannot run it.
   src=$(fetch libarchive)
   bld=$deps/build/libarchive
   cmake -S "$src" -B "$bld" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -157,6 +160,7 @@ if lib libarchive; then
     -DENABLE_PCREPOSIX=OFF -DENABLE_LIBGCC=OFF -DENABLE_ICONV=OFF -DENABLE_ACL=OFF -DENABLE_XATTR=OFF \
     -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF -DENABLE_TEST=OFF -DENABLE_WERROR=OFF \
     -DPOSIX_REGEX_LIB=NONE -DENABLE_LZMA=ON -DENABLE_ZSTD=ON -DENABLE_ZLIB=ON -DENABLE_BZip2=ON -DLZMA_API_STATIC=ON \
+    -DZLIB_WINAPI_EXITCODE=1 \
     >"$bld.log" 2>&1 || { cat "$bld.log"; exit 1; }
   cmake --build "$bld" -j "$jobs" --target archive_static >>"$bld.log" 2>&1 || { tail -50 "$bld.log"; exit 1; }
   cp "$bld/libarchive/libarchive_static.a" "$prefix/lib/libarchive.a"
