@@ -160,7 +160,7 @@ if lib libarchive; then
     -DENABLE_PCREPOSIX=OFF -DENABLE_LIBGCC=OFF -DENABLE_ICONV=OFF -DENABLE_ACL=OFF -DENABLE_XATTR=OFF \
     -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF -DENABLE_TEST=OFF -DENABLE_WERROR=OFF \
     -DPOSIX_REGEX_LIB=NONE -DENABLE_LZMA=ON -DENABLE_ZSTD=ON -DENABLE_ZLIB=ON -DENABLE_BZip2=ON -DLZMA_API_STATIC=ON \
-    -DZLIB_WINAPI_EXITCODE=1 \
+    -DZLIB_WINAPI=OFF -DZLIB_WINAPI_WITH_LIB=/usr/$host/lib/libz.a \
     >"$bld.log" 2>&1 || { cat "$bld.log"; exit 1; }
   cmake --build "$bld" -j "$jobs" --target archive_static >>"$bld.log" 2>&1 || { tail -50 "$bld.log"; exit 1; }
   cp "$bld/libarchive/libarchive_static.a" "$prefix/lib/libarchive.a"
@@ -169,7 +169,7 @@ if lib libarchive; then
 fi
 
 if lib gtest; then
-  cmake_lib /usr/src/googletest "$deps/build/gtest" -Dgtest_disable_pthreads=OFF -DINSTALL_GTEST=ON -DBUILD_GMOCK=ON
+  cmake_lib /usr/src/googletest "$deps/build/gtest" -Dgtest_disable_pthreads=OFF -DINSTALL_GTEST=ON -DBUILD_GMOCK=OFF
   done_lib gtest
 fi
 
