@@ -21,6 +21,7 @@
 #include "change_checks.h"
 #include "compare/compare.h"
 #include "fuzz_check.h"
+#include "memory_file.h"
 #include "listing/listing.h"
 #include "listing_text.h"
 
@@ -29,14 +30,10 @@ namespace {
 constexpr std::string_view kSeparator = "\n~~~~\n";
 
 std::string reportOf(SetType setType, bool verbose, const Dat& oldDat, const Changes& changes) {
-  char* buffer = nullptr;
-  size_t size = 0;
-  FILE* log = open_memstream(&buffer, &size);
-  FUZZ_CHECK(log != nullptr);
-  writeReport(log, setType, verbose, oldDat, changes);
-  FUZZ_CHECK(std::fclose(log) == 0);
-  std::string text(buffer, size);
-  std::free(buffer);
+  bool ok = false;
+  std::string text =
+      captureWrites([&](FILE* log) { writeReport(log, setType, verbose, oldDat, changes); }, ok);
+  FUZZ_CHECK(ok);
   return text;
 }
 

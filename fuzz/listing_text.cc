@@ -6,12 +6,13 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "memory_file.h"
 #include "listing/listing.h"
 #include "listing/xml_reader.h"
 
 bool looksLikeXml(std::string_view text) {
   std::string copy(text);
-  FILE* f = fmemopen(copy.data(), copy.size(), "r");
+  FILE* f = openReading(copy);
   FUZZ_CHECK(f != nullptr);
   std::string start;
   const bool xml = readListingStart(f, start);

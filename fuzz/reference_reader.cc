@@ -9,6 +9,7 @@
 #include <map>
 
 #include "fuzz_check.h"
+#include "memory_file.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ uint32_t referenceCrc32(std::string_view bytes) {
 
 RefListing readReferenceListing(std::string_view text) {
   RefListing out;
-  std::string copy(text);  // fmemopen wants a writable buffer
-  FILE* f = fmemopen(copy.data(), copy.size(), "r");
+  std::string copy(text);
+  FILE* f = openReading(copy);
   FUZZ_CHECK(f != nullptr);
   char line[kLineBuffer];
   char token[kLineBuffer];

@@ -1,24 +1,32 @@
 #include "test_support.h"
 
-#include <fcntl.h>
+#include "child_process.h"
+
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 std::string makeTempDir() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/romdelta-test-XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-  return buf.data();
+  const std::filesystem::path dir =
+      base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "romdelta-test-%012llx",
+                  static_cast<unsigned long long>(random() & 0xffffffffffffULL));
+    const std::filesystem::path path = dir / name;
+    std::error_code error;
+    if (std::filesystem::create_directory(path, error)) return path.generic_string();
+  }
+  throw std::runtime_error("no temporary directory could be made");
 }
 
 const std::string kBanner =
@@ -46,40 +54,43 @@ std::string readFile(const std::string& path) {
 }
 
 bool fileExists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  std::error_code error;
+  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found &&
+         !error;
+}
+
+std::string readText(const std::string& path) {
+  const std::string bytes = readFile(path);
+#ifdef _WIN32
+  // Text as Windows writes it: every line ends with CR LF. A bare LF is
+  // shown, so that it fails every comparison with expected text.
+  std::string text;
+  text.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) text += "<bare LF>";
+    text += bytes[i];
+  }
+  return text;
+#else
+  return bytes;
+#endif
 }
 
 RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir) {
-  const std::string outPath = workDir + "/.stdout";
-  const std::string errPath = workDir + "/.stderr";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(workDir.c_str()) != 0) _exit(127);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> argv;
-    std::string exe = ROMDELTA_EXE;
-    argv.push_back(exe.data());
-    std::vector<std::string> copies(args);
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  ChildRun run;
+  run.exe = ROMDELTA_EXE;
+  run.args = args;
+  run.workDir = workDir;
+  run.outPath = workDir + "/.stdout";
+  run.errPath = workDir + "/.stderr";
   RunResult r;
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = readFile(outPath);
-  r.err = readFile(errPath);
-  unlink(outPath.c_str());
-  unlink(errPath.c_str());
+  r.status = runChild(run);
+  r.out = readText(run.outPath);
+  r.err = readText(run.errPath);
+  std::error_code ignored;
+  std::filesystem::remove(run.outPath, ignored);
+  std::filesystem::remove(run.errPath, ignored);
   return r;
 }
 

@@ -28,6 +28,9 @@ struct ScopedTempDir {
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
+// A text file the program wrote, with its line ends as "\n" (Windows
+// writes CR LF).
+std::string readText(const std::string& path);
 
 // Runs the built romdelta with these arguments in workDir.
 RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir);

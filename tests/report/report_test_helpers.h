@@ -1,5 +1,5 @@
 // Helpers for the report tests: capturing what a writer sends to the log
-// (an in-memory stream, compared byte for byte), building listing text from
+// (a stream over memory, compared byte for byte), building listing text from
 // small game blocks, loading two listings through the real loader and
 // matcher, and building expected header lines from dash counts worked out
 // by hand.
@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "compare/compare.h"
+#include "memory_file.h"
 #include "listing/listing.h"
 #include "report/report.h"
 
@@ -22,15 +23,9 @@ namespace report_test {
 
 // Everything that write sends to its stream, as bytes.
 inline std::string captureLog(const std::function<void(FILE*)>& write) {
-  char* data = nullptr;
-  size_t size = 0;
-  FILE* log = open_memstream(&data, &size);
-  if (!log) return "<open_memstream failed>";
-  write(log);
-  std::fclose(log);
-  std::string text(data, size);
-  std::free(data);
-  return text;
+  bool ok = false;
+  std::string text = captureWrites(write, ok);
+  return ok ? text : "<no stream to capture the log>";
 }
 
 // An expected header line: left dashes, blank, title, blank, right dashes,

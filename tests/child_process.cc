@@ -1,0 +1,130 @@
+// See child_process.h.
+//
+// Windows: the command line is built by the quoting rules of the C runtime's
+// argv parser (a quoted argument; backslashes doubled only before a quote),
+// so that every argument reaches the child as it was given; the child
+// inherits only the three standard handles given in its start-up
+// information. POSIX: fork, then in the child chdir, dup2 of the standard
+// descriptors, setrlimit and execv.
+#include "child_process.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <cstdlib>
+#include <cstring>
+
+#ifdef _WIN32
+
+namespace {
+
+std::string quoted(const std::string& arg) {
+  std::string q = "\"";
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    q.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    q += c;
+  }
+  q.append(2 * backslashes, '\\');
+  return q + "\"";
+}
+
+HANDLE openInherited(const std::string& path, bool write) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa,
+                     write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The parent's environment with the additions, as CreateProcess takes it.
+std::string environmentBlock(const std::vector<std::string>& additions) {
+  std::string block;
+  char* env = GetEnvironmentStringsA();
+  for (const char* p = env; *p; p += std::strlen(p) + 1) block.append(p, std::strlen(p) + 1);
+  FreeEnvironmentStringsA(env);
+  for (const std::string& a : additions) block.append(a.c_str(), a.size() + 1);
+  return block + '\0';
+}
+
+}  // namespace
+
+int runChild(const ChildRun& run) {
+  HANDLE in = openInherited("NUL", false);
+  HANDLE out = openInherited(run.outPath, true);
+  HANDLE err = openInherited(run.errPath, true);
+  int status = -1;
+  if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
+    std::string commandLine = quoted(run.exe);
+    for (const std::string& a : run.args) commandLine += " " + quoted(a);
+    std::string env = environmentBlock(run.environment);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in;
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi{};
+    if (CreateProcessA(run.exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                       run.environment.empty() ? nullptr : env.data(), run.workDir.c_str(), &si,
+                       &pi)) {
+      WaitForSingleObject(pi.hProcess, INFINITE);
+      DWORD code = 0;
+      if (GetExitCodeProcess(pi.hProcess, &code)) status = static_cast<int>(code);
+      CloseHandle(pi.hThread);
+      CloseHandle(pi.hProcess);
+    }
+  }
+  for (HANDLE h : {in, out, err})
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return status;
+}
+
+bool canLimitAddressSpace() { return false; }
+
+#else
+
+int runChild(const ChildRun& run) {
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (chdir(run.workDir.c_str()) != 0) _exit(127);
+    int out = open(run.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(run.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (const std::string& e : run.environment) putenv(const_cast<char*>(e.c_str()));
+    if (run.addressSpaceLimit) {
+      struct rlimit limit = {run.addressSpaceLimit, run.addressSpaceLimit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
+    std::vector<char*> argv;
+    std::string exe = run.exe;
+    argv.push_back(exe.data());
+    std::vector<std::string> copies(run.args);
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool canLimitAddressSpace() { return true; }
+
+#endif

@@ -1,0 +1,31 @@
+// Running a program as a child process, the one thing the tests do that
+// differs between platforms: fork and execv on POSIX systems, CreateProcess
+// on Windows.
+#ifndef ROMDELTA_TESTS_CHILD_PROCESS_H_
+#define ROMDELTA_TESTS_CHILD_PROCESS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ChildRun {
+  std::string exe;
+  std::vector<std::string> args;  // after the program's name
+  std::string workDir;
+  std::string outPath;  // standard output goes here, standard error to errPath;
+  std::string errPath;  // standard input is the null device
+  // Variables added to the child's environment, as NAME=VALUE.
+  std::vector<std::string> environment;
+  // The address space the child may take, in bytes; 0: no limit. POSIX
+  // systems only (RLIMIT_AS).
+  uint64_t addressSpaceLimit = 0;
+};
+
+// Runs the child and waits for it. Returns its exit status, or -1 when it
+// could not be started or did not exit normally.
+int runChild(const ChildRun& run);
+
+// Whether this platform can limit a child's address space.
+bool canLimitAddressSpace();
+
+#endif  // ROMDELTA_TESTS_CHILD_PROCESS_H_
