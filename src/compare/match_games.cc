@@ -41,7 +41,7 @@
 #include <thread>
 
 #include "compare/compare.h"
-#include "listing/text_order.h"
+#include "listing/dat/text_order.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "listing/dat.h"
-#include "listing/rom_order.h"
-#include "listing/text_order.h"
+#include "listing/dat/dat.h"
+#include "listing/dat/rom_order.h"
+#include "listing/dat/text_order.h"
 
 // Records the file name and test-opens the file for reading. Prints
 // "Error opening %s\n" and returns 1 when it cannot be opened or is a
