@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "listing/listing.h"
+#include "listing/dat/dat_index.h"
 
 // Game-level change flags.
 constexpr uint32_t CHG_GAME_RENAMED = 0x0002;

@@ -1,5 +1,11 @@
 // The records of one loaded listing.
 //
+// This folder (listing/dat) holds the records every part of the program
+// reads (Dat, Game, Rom and the index entries) and what the readers call to
+// settle them: closeGame, indexDat, the ROM and text orders, CRC-32, the
+// lookups (dat_index.h) and large reservations. It uses nothing of the
+// program but itself: no reader, no file access, no console.
+//
 // A Dat owns the listing's bytes (a read-only mapping of the file, or a
 // buffer holding the bytes as read, or, for a listing that needs decoding,
 // the decoded values) and four tables: games, signature index, ROMs and ROM
@@ -58,10 +64,15 @@ struct RomIndexEntry {
   const Rom* rom;
 };
 
-// Unmaps a listing file that loadDat mapped into memory.
+// Releases a listing file mapped into memory: the procedure that mapped it
+// (see listing/listing_bytes.h) sets `unmap`, so that these records need
+// not know how the platform maps files.
 struct FileMappingRelease {
   size_t size = 0;
-  void operator()(const char* bytes) const;
+  void (*unmap)(const char* bytes, size_t size) = nullptr;
+  void operator()(const char* bytes) const {
+    if (unmap) unmap(bytes, size);
+  }
 };
 
 struct Dat {
@@ -82,6 +93,9 @@ struct Dat {
   // (see value_blocks.h); empty for a listinfo listing.
   std::vector<std::unique_ptr<char[]>> valueBlocks;
 };
+
+// Releases everything the Dat holds but its file name. Always returns 0.
+int freeDat(Dat& dat);
 
 // The ROM run of a game.
 inline std::span<const Rom> romsOf(const Dat& dat, const Game& game) {

@@ -20,12 +20,13 @@
 // needs no look at the texts at all when every CRC text is empty or eight
 // bytes other than eight NULs, as in every real listing: equal keys then
 // mean equal texts.
+#include "listing/dat/dat_index.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "listing/dat/crc32.h"
 #include "listing/dat/large_memory.h"
-#include "listing/listing.h"
 #include "listing/dat/rom_order.h"
 #include "listing/dat/text_order.h"
 

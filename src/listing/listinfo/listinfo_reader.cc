@@ -1,9 +1,8 @@
 // The listinfo reader.
 //
-// A regular file is mapped into memory read-only (no copy, and no fresh
-// memory to fault in for the bytes); anything else (a pipe) is read into a
-// buffer with as few reads as its size allows. Lines are then cut from the
-// bytes as a buffered line read of at most 1023 bytes would cut them: a
+// The bytes come from the front door (a mapped file, or a buffer read from
+// a pipe). Lines are cut from them as a buffered line read of at most 1023
+// bytes would cut them: a
 // piece ends after an LF or after 1023 bytes, a NUL byte ends the text of
 // its piece, and trailing CR and LF characters are stripped (the LF and NUL
 // bytes are found 64 at a time, see BreakScanner). Each piece is handled as
@@ -22,17 +21,13 @@
 // through its bit words (MaskedLine, BareTokens). As each game closes, the
 // reader takes the keys that indexing sorts on (IndexKeys), while the
 // game's bytes are still in the cache.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <new>
-#include <sys/mman.h>
-#include <sys/stat.h>
+#include "listing/listinfo/listinfo_reader.h"
 
+#include <cstring>
+
+#include "listing/dat/dat_index.h"
 #include "listing/dat/large_memory.h"
-#include "listing/listing.h"
 #include "listing/listinfo/tokenizer.h"
-#include "listing/xml/xml_reader.h"
 
 namespace {
 
@@ -134,8 +129,9 @@ void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
   if (!token.empty() && token[0] == ')') closeCurrentGame(r);
 }
 
-// Builds the Dat from the listing bytes [text, text + size).
-void parseBytes(Dat& dat, const char* text, size_t size) {
+}  // namespace
+
+void readListinfo(Dat& dat, const char* text, size_t size) {
   dat.games.clear();
   dat.roms.clear();
   reserveLarge(dat.games, size / 1024 + 16);
@@ -169,151 +165,3 @@ void parseBytes(Dat& dat, const char* text, size_t size) {
   indexDatWithKeys(dat, r.keys);
 }
 
-}  // namespace
-
-void parseListingText(Dat& dat) { parseBytes(dat, dat.text.get(), dat.textSize); }
-
-void parseListing(Dat& dat, std::string_view text) {
-  dat.text.reset(new char[text.size() ? text.size() : 1]);
-  if (!text.empty()) std::memcpy(dat.text.get(), text.data(), text.size());
-  dat.textSize = text.size();
-  parseListingText(dat);
-}
-
-namespace {
-
-bool isDirectory(FILE* f) {
-  struct stat st;
-  return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-enum class ReadResult { kOk, kReadError, kNoMemory };
-
-// Reads the whole stream into dat.text, beginning with the bytes already
-// taken from it, with as few reads as the file's size allows; a stream
-// whose size is unknown (a pipe) grows the buffer geometrically.
-ReadResult readAll(FILE* f, Dat& dat, std::string_view start) {
-  struct stat st;
-  size_t capacity = 1 << 16;
-  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    capacity = static_cast<size_t>(st.st_size) + 1;  // +1 sees the end in one read
-  if (capacity <= start.size()) capacity = start.size() + 1;
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[capacity]);
-  if (!buffer) return ReadResult::kNoMemory;
-  size_t size = start.size();
-  if (size) std::memcpy(buffer.get(), start.data(), size);
-  for (;;) {
-    if (size == capacity) {
-      size_t grown = capacity * 2;
-      std::unique_ptr<char[]> bigger(new (std::nothrow) char[grown]);
-      if (!bigger) return ReadResult::kNoMemory;
-      std::memcpy(bigger.get(), buffer.get(), size);
-      buffer = std::move(bigger);
-      capacity = grown;
-    }
-    size_t got = std::fread(buffer.get() + size, 1, capacity - size, f);
-    size += got;
-    if (size < capacity) {  // a short read: the end of the file, or an error
-      if (std::ferror(f)) return ReadResult::kReadError;
-      break;
-    }
-  }
-  dat.text = std::move(buffer);
-  dat.textSize = size;
-  return ReadResult::kOk;
-}
-
-// Maps a regular, non-empty file into memory for reading and records the
-// mapping in the Dat. Returns false, mapping nothing, for anything else.
-bool mapFile(FILE* f, Dat& dat) {
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
-  const size_t size = static_cast<size_t>(st.st_size);
-  int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-  flags |= MAP_POPULATE;  // map every page now, in one go, rather than fault by fault
-#endif
-  void* bytes = mmap(nullptr, size, PROT_READ, flags, fileno(f), 0);
-  if (bytes == MAP_FAILED) return false;
-  dat.mapping = {static_cast<const char*>(bytes), FileMappingRelease{size}};
-  return true;
-}
-
-// Ends the "Loading" console line with the counts; "neogeo" games and
-// three ROMs for each are left out.
-int printCounts(const Dat& dat, FILE* console) {
-  std::fprintf(console, " %lld games (%lld ROMs)\n",
-              static_cast<long long>(dat.gameCount - dat.neogeoCount),
-              static_cast<long long>(dat.romCount - 3 * dat.neogeoCount));
-  return 0;
-}
-
-}  // namespace
-
-void FileMappingRelease::operator()(const char* bytes) const {
-  munmap(const_cast<char*>(bytes), size);
-}
-
-int initDat(Dat& dat, std::string_view fileName) {
-  dat = Dat();
-  dat.fileName = std::string(fileName);
-  FILE* f = std::fopen(dat.fileName.c_str(), "r");
-  if (!f || isDirectory(f)) {
-    if (f) std::fclose(f);
-    std::printf("Error opening %s\n", dat.fileName.c_str());
-    return 1;
-  }
-  std::fclose(f);
-  return 0;
-}
-
-int loadDat(Dat& dat, FILE* console) {
-  FILE* f = std::fopen(dat.fileName.c_str(), "r");
-  if (!f) {
-    std::fprintf(console, "Error opening %s\n", dat.fileName.c_str());
-    return 1;
-  }
-  std::fprintf(console, "Loading %s...", dat.fileName.c_str());
-  std::fflush(console);
-  std::string start;  // the bytes that tell XML from listinfo text
-  if (readListingStart(f, start)) {
-    int failed = loadXmlListing(dat, f, start, console);
-    std::fclose(f);
-    return failed ? 1 : printCounts(dat, console);
-  }
-  // The mapping holds the whole file, the start included.
-  const bool mapped = mapFile(f, dat);
-  ReadResult result = mapped ? ReadResult::kOk : readAll(f, dat, start);
-  std::fclose(f);
-  if (result == ReadResult::kOk) {
-    try {
-      if (mapped)
-        parseBytes(dat, dat.mapping.get(), dat.mapping.get_deleter().size);
-      else
-        parseListingText(dat);
-    } catch (const std::bad_alloc&) {
-      result = ReadResult::kNoMemory;
-    }
-  }
-  if (result != ReadResult::kOk) {
-    freeDat(dat);
-    if (result == ReadResult::kReadError)
-      std::fprintf(console, "\nError reading %s\n", dat.fileName.c_str());
-    else
-      std::fprintf(console, "\nFailed to allocate memory for dat\n");
-    return 1;
-  }
-  return printCounts(dat, console);
-}
-
-int freeDat(Dat& dat) {
-  std::vector<RomIndexEntry>().swap(dat.romIndex);
-  std::vector<Rom>().swap(dat.roms);
-  std::vector<SignatureEntry>().swap(dat.signatureIndex);
-  std::vector<Game>().swap(dat.games);
-  dat.text.reset();
-  dat.textSize = 0;
-  dat.mapping.reset();
-  std::vector<std::unique_ptr<char[]>>().swap(dat.valueBlocks);
-  return 0;
-}

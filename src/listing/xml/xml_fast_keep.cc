@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "listing/listing.h"
+#include "listing/dat/dat_index.h"
 #include "listing/xml/xml_fast_text.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "listing/listing.h"
+#include "listing/dat/dat_index.h"
 #include "listing/xml/xml_char_check.h"
 #include "listing/xml/xml_fast_keep.h"
 #include "listing/xml/xml_fast_prolog.h"

@@ -30,13 +30,12 @@
 #include "listing/xml/xml_reader.h"
 
 #include <expat.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "listing/listing.h"
+#include "listing/dat/dat_index.h"
 #include "listing/xml/value_blocks.h"
 #include "listing/xml/xml_entity_guard.h"
 #include "listing/xml/xml_fast_scan.h"
@@ -361,31 +360,7 @@ bool finishParse(XmlParse& p) {
   return true;
 }
 
-// Whether the stream can be read again from its start (the fast path
-// may give up and leave the document to expat).
-bool isRegularFile(FILE* f) {
-  struct stat st;
-  return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
-
-bool readListingStart(FILE* f, std::string& start) {
-  static const unsigned char kMark[3] = {0xEF, 0xBB, 0xBF};
-  size_t marked = 0;
-  int c;
-  while ((c = std::getc(f)) != EOF) {
-    start.push_back(static_cast<char>(c));
-    if (marked < 3 && start.size() == marked + 1 && c == kMark[marked]) {
-      ++marked;
-      continue;
-    }
-    if (marked > 0 && marked < 3) return false;  // a broken mark is no blank
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    return c == '<';
-  }
-  return false;
-}
 
 int parseXmlListing(Dat& dat, std::string_view text, XmlError& error) {
   XmlSource source;
@@ -414,10 +389,10 @@ int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error) {
   return 1;
 }
 
-int loadXmlListing(Dat& dat, FILE* f, std::string_view start, FILE* console) {
+int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error) {
   bool readError = false;
   FastScanResult fast = FastScanResult::kGiveUp;
-  if (isRegularFile(f)) {
+  if (rereadable) {
     XmlSource source;
     source.file = f;
     fast = scanXmlFast(dat, source, kFastScanChunkBytes);
@@ -455,12 +430,11 @@ int loadXmlListing(Dat& dat, FILE* f, std::string_view start, FILE* console) {
   }
   if (!readError && !p.failed && finishParse(p)) return 0;
   freeDat(dat);
-  if (readError)
-    std::fprintf(console, "\nError reading %s\n", dat.fileName.c_str());
-  else if (p.error.noMemory)
-    std::fprintf(console, "\nFailed to allocate memory for dat\n");
-  else
-    std::fprintf(console, "\nError reading %s: line %ld: %s\n", dat.fileName.c_str(), p.error.line,
-                p.error.message);
+  if (readError) {
+    error = XmlError();
+    error.readError = true;
+  } else {
+    error = p.error;
+  }
   return 1;
 }
