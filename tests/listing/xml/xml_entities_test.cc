@@ -17,7 +17,7 @@ namespace {
 TEST(XmlEntities, DeclaredOnesExpandAndPassedOverOnesDoNoHarm) {
   const std::string xml =
       "<?xml version=\"1.0\"?>\n"
-      "<!DOCTYPE datafile PUBLIC \"-//Logiqx//DTD ROM Management Datafile//EN\" "
+      "<!DOCTYPE datafile PUBLIC \"-//Romdelta//DTD Test//EN\" "
       "\"datafile.dtd\" [\n"
       "<!ENTITY eacute \"&#233;\">\n<!ENTITY ext SYSTEM \"ext.xml\">\n]>\n"
       "<datafile>\n<header><author>&ntilde;</author></header>\n"

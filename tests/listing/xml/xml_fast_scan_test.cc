@@ -103,7 +103,7 @@ const Doc kAccepted[] = {
          "</mame>\n"},
     {"datafile form with a header and an external subset",
      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-     "<!DOCTYPE datafile PUBLIC \"-//Logiqx//DTD ROM Management Datafile//EN\" \"datafile.dtd\">\n"
+     "<!DOCTYPE datafile PUBLIC \"-//Romdelta//DTD Test//EN\" \"datafile.dtd\">\n"
      "<datafile>\n"
      "\t<header><name>h</name><description>Header</description></header>\n"
      "\t<game name=\"g\" romof=\"b\"><description>G</description>"

@@ -83,11 +83,11 @@ const ReadCase kReadCases[] = {
      "b|B|a|A\n"},
     {"datafile root: the header and its description are passed over",
      "<?xml version=\"1.0\"?>\n"
-     "<!DOCTYPE datafile PUBLIC \"-//Logiqx//DTD ROM Management Datafile//EN\" "
-     "\"http://www.logiqx.com/Dats/datafile.dtd\">\n"
+     "<!DOCTYPE datafile PUBLIC \"-//Romdelta//DTD Test//EN\" "
+     "\"datafile.dtd\">\n"
      "<datafile>\n"
      "  <header><name>hdr</name><description>Header text</description>"
-     "<clrmamepro forcenodump=\"ignore\"/></header>\n"
+     "<settings forcenodump=\"ignore\"/></header>\n"
      "  <game name=\"g\" romof=\"bios\"><description>G</description>"
      "<rom name=\"g.1\" size=\"2\" crc=\"22222222\"/></game>\n"
      "</datafile>\n",
