@@ -1,17 +1,54 @@
-// The file access that differs between platforms, POSIX form: fstat for
-// what kind of file is open and how large, mmap and munmap for the mapping.
+// The file access that differs between platforms: fstat for what kind of
+// file is open and how large (64-bit sizes everywhere: the Windows build
+// defines _FILE_OFFSET_BITS=64, which makes fstat MinGW's _fstat64), and
+// the mapping: mmap and munmap on POSIX systems, a read-only file mapping
+// object and a view of it (CreateFileMapping, MapViewOfFile) on Windows.
 //
 // A regular file is mapped into memory read-only (no copy, and no fresh
 // memory to fault in for the bytes), with every page mapped at once where
-// the system offers it. The Dat's FileMappingRelease unmaps it.
-#include <sys/mman.h>
+// the system offers it. The Dat's FileMappingRelease unmaps it. On Windows
+// the mapping object is closed at once: the view keeps it alive.
 #include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 #include "listing/listing_bytes.h"
 
 namespace {
 
+#ifdef _WIN32
+
+void unmapFile(const char* bytes, size_t) { UnmapViewOfFile(bytes); }
+
+const char* mapBytes(FILE* f, size_t size) {
+  const HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(fileno(f)));
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  const HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (!mapping) return nullptr;
+  const void* bytes = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, size);
+  CloseHandle(mapping);
+  return static_cast<const char*>(bytes);
+}
+
+#else
+
 void unmapFile(const char* bytes, size_t size) { munmap(const_cast<char*>(bytes), size); }
+
+const char* mapBytes(FILE* f, size_t size) {
+  int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+  flags |= MAP_POPULATE;  // map every page now, in one go, rather than fault by fault
+#endif
+  void* bytes = mmap(nullptr, size, PROT_READ, flags, fileno(f), 0);
+  return bytes == MAP_FAILED ? nullptr : static_cast<const char*>(bytes);
+}
+
+#endif
 
 }  // namespace
 
@@ -34,12 +71,8 @@ size_t regularFileSize(FILE* f) {
 bool mapFile(FILE* f, Dat& dat) {
   const size_t size = regularFileSize(f);
   if (size == 0) return false;
-  int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-  flags |= MAP_POPULATE;  // map every page now, in one go, rather than fault by fault
-#endif
-  void* bytes = mmap(nullptr, size, PROT_READ, flags, fileno(f), 0);
-  if (bytes == MAP_FAILED) return false;
-  dat.mapping = {static_cast<const char*>(bytes), FileMappingRelease{size, unmapFile}};
+  const char* bytes = mapBytes(f, size);
+  if (!bytes) return false;
+  dat.mapping = {bytes, FileMappingRelease{size, unmapFile}};
   return true;
 }

@@ -16,7 +16,7 @@
 #ifndef ROMDELTA_LISTING_LISTING_H_
 #define ROMDELTA_LISTING_LISTING_H_
 
-#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "listing/dat/dat.h"
@@ -27,11 +27,19 @@
 // directory; returns 0 otherwise.
 int initDat(Dat& dat, std::string_view fileName);
 
+// Console lines held back in memory while a listing loads beside another
+// (on a second thread), to be printed or dropped when its turn comes: a
+// growable buffer that the load's console printing appends to.
+struct HeldLines {
+  std::string text;
+  bool lost = false;  // memory to hold them ran out: some are missing
+};
+
 // Reads the whole listing named by initDat, indexes it and prints the
-// "Loading %s..." line with its counts to console. Returns 0, or 1 after
-// printing one message when the file cannot be opened or read or memory
-// runs out.
-int loadDat(Dat& dat, FILE* console = stdout);
+// "Loading %s..." line with its counts to standard output, or into held.
+// Returns 0, or 1 after printing one message when the file cannot be
+// opened or read or memory runs out.
+int loadDat(Dat& dat, HeldLines* held = nullptr);
 
 // freeDat (listing/dat/dat.h) releases everything the Dat holds.
 

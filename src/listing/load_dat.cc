@@ -1,6 +1,10 @@
 // Loading a listing file: the front door's one path from a file name to an
 // indexed Dat and its console lines.
 //
+// The file is opened in binary mode on every platform: the readers strip CR
+// themselves, and text mode (Windows) would turn CR LF into LF and stop at
+// a ^Z byte, so that the XML reader's offsets no longer match the file.
+//
 // loadDat opens the file, prints "Loading %s..." and reads the listing's
 // first bytes to tell its format (listing_format.h). XML goes to the XML
 // reader with the open file, which it reads on from there (and, a regular
@@ -10,6 +14,10 @@
 // otherwise (a pipe, the bytes already taken included), then handed to the
 // listinfo reader. Every failure releases the Dat, ends the pending
 // "Loading" line and prints one message; success ends it with the counts.
+// Each console line goes through say: to standard output (the "Loading"
+// line flushed at once, so that it shows while the listing loads), or
+// appended to the caller's HeldLines.
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -23,23 +31,54 @@
 
 namespace {
 
+// printf to standard output, or appended to held.
+__attribute__((format(printf, 2, 3))) void say(HeldLines* held, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  if (!held) {
+    std::vprintf(format, args);
+    va_end(args);
+    return;
+  }
+  va_list again;
+  va_copy(again, args);
+  char line[256];
+  const int length = std::vsnprintf(line, sizeof line, format, args);
+  try {
+    if (length < 0) {
+      held->lost = true;
+    } else if (static_cast<size_t>(length) < sizeof line) {
+      held->text.append(line, static_cast<size_t>(length));
+    } else {
+      const size_t start = held->text.size();
+      held->text.resize(start + static_cast<size_t>(length) + 1);
+      std::vsnprintf(held->text.data() + start, static_cast<size_t>(length) + 1, format, again);
+      held->text.resize(start + static_cast<size_t>(length));
+    }
+  } catch (const std::bad_alloc&) {
+    held->lost = true;
+  }
+  va_end(again);
+  va_end(args);
+}
+
 // Ends the "Loading" console line with the counts; "neogeo" games and
 // three ROMs for each are left out.
-int printCounts(const Dat& dat, FILE* console) {
-  std::fprintf(console, " %lld games (%lld ROMs)\n",
+int printCounts(const Dat& dat, HeldLines* held) {
+  say(held, " %lld games (%lld ROMs)\n",
               static_cast<long long>(dat.gameCount - dat.neogeoCount),
               static_cast<long long>(dat.romCount - 3 * dat.neogeoCount));
   return 0;
 }
 
 // Ends the pending "Loading" line with the reason an XML listing failed.
-int printXmlFailure(const Dat& dat, const XmlError& error, FILE* console) {
+int printXmlFailure(const Dat& dat, const XmlError& error, HeldLines* held) {
   if (error.readError)
-    std::fprintf(console, "\nError reading %s\n", dat.fileName.c_str());
+    say(held, "\nError reading %s\n", dat.fileName.c_str());
   else if (error.noMemory)
-    std::fprintf(console, "\nFailed to allocate memory for dat\n");
+    say(held, "\nFailed to allocate memory for dat\n");
   else
-    std::fprintf(console, "\nError reading %s: line %ld: %s\n", dat.fileName.c_str(), error.line,
+    say(held, "\nError reading %s: line %ld: %s\n", dat.fileName.c_str(), error.line,
                 error.message);
   return 1;
 }
@@ -58,7 +97,7 @@ void parseListing(Dat& dat, std::string_view text) {
 int initDat(Dat& dat, std::string_view fileName) {
   dat = Dat();
   dat.fileName = std::string(fileName);
-  FILE* f = std::fopen(dat.fileName.c_str(), "r");
+  FILE* f = std::fopen(dat.fileName.c_str(), "rb");
   if (!f || isDirectory(f)) {
     if (f) std::fclose(f);
     std::printf("Error opening %s\n", dat.fileName.c_str());
@@ -68,20 +107,20 @@ int initDat(Dat& dat, std::string_view fileName) {
   return 0;
 }
 
-int loadDat(Dat& dat, FILE* console) {
-  FILE* f = std::fopen(dat.fileName.c_str(), "r");
+int loadDat(Dat& dat, HeldLines* held) {
+  FILE* f = std::fopen(dat.fileName.c_str(), "rb");
   if (!f) {
-    std::fprintf(console, "Error opening %s\n", dat.fileName.c_str());
+    say(held, "Error opening %s\n", dat.fileName.c_str());
     return 1;
   }
-  std::fprintf(console, "Loading %s...", dat.fileName.c_str());
-  std::fflush(console);
+  say(held, "Loading %s...", dat.fileName.c_str());
+  if (!held) std::fflush(stdout);
   std::string start;  // the bytes that tell XML from listinfo text
   if (readListingStart(f, start)) {
     XmlError error;
     const int failed = readXmlListing(dat, f, isRegularFile(f), start, error);
     std::fclose(f);
-    return failed ? printXmlFailure(dat, error, console) : printCounts(dat, console);
+    return failed ? printXmlFailure(dat, error, held) : printCounts(dat, held);
   }
   // The mapping holds the whole file, the start included.
   const bool mapped = mapFile(f, dat);
@@ -100,10 +139,10 @@ int loadDat(Dat& dat, FILE* console) {
   if (result != ReadResult::kOk) {
     freeDat(dat);
     if (result == ReadResult::kReadError)
-      std::fprintf(console, "\nError reading %s\n", dat.fileName.c_str());
+      say(held, "\nError reading %s\n", dat.fileName.c_str());
     else
-      std::fprintf(console, "\nFailed to allocate memory for dat\n");
+      say(held, "\nFailed to allocate memory for dat\n");
     return 1;
   }
-  return printCounts(dat, console);
+  return printCounts(dat, held);
 }
