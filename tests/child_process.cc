@@ -66,7 +66,10 @@ int runChild(const ChildRun& run) {
   int status = -1;
   if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
     std::string commandLine = quoted(run.exe);
-    for (const std::string& a : run.args) commandLine += " " + quoted(a);
+    for (const std::string& a : run.args) {
+      commandLine += ' ';
+      commandLine += quoted(a);
+    }
     std::string env = environmentBlock(run.environment);
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -91,6 +94,12 @@ int runChild(const ChildRun& run) {
 }
 
 bool canLimitAddressSpace() { return false; }
+
+std::string findOnPath(const std::string& name) {
+  char path[MAX_PATH];
+  const DWORD n = SearchPathA(nullptr, name.c_str(), ".exe", MAX_PATH, path, nullptr);
+  return n > 0 && n < MAX_PATH ? std::string(path, n) : "";
+}
 
 #else
 
@@ -126,5 +135,19 @@ int runChild(const ChildRun& run) {
 }
 
 bool canLimitAddressSpace() { return true; }
+
+std::string findOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t from = 0;
+  while (from <= dirs.size()) {
+    size_t to = dirs.find(':', from);
+    if (to == std::string::npos) to = dirs.size();
+    const std::string candidate = (to > from ? dirs.substr(from, to - from) : ".") + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    from = to + 1;
+  }
+  return "";
+}
 
 #endif

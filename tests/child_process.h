@@ -28,4 +28,7 @@ int runChild(const ChildRun& run);
 // Whether this platform can limit a child's address space.
 bool canLimitAddressSpace();
 
+// The full path of the program name on PATH, "" when there is none.
+std::string findOnPath(const std::string& name);
+
 #endif  // ROMDELTA_TESTS_CHILD_PROCESS_H_

@@ -94,6 +94,36 @@ RunResult runRomdelta(const std::vector<std::string>& args, const std::string& w
   return r;
 }
 
+int runProgram(const std::string& exe, const std::vector<std::string>& args,
+               const std::string& outPath) {
+  ChildRun run;
+  run.exe = exe;
+  run.args = args;
+  run.workDir = std::filesystem::current_path().generic_string();
+  run.outPath = outPath;
+  run.errPath = outPath + ".err";
+  return runChild(run);
+}
+
+bool unpackXz(const std::string& from, const std::string& to) {
+  const std::string xz = findOnPath("xz");
+  if (xz.empty()) return false;
+  ChildRun run;
+  run.exe = xz;
+  run.args = {"-dc", from};
+  run.workDir = std::filesystem::current_path().generic_string();
+  run.outPath = to;
+  run.errPath = to + ".err";
+  const bool ok = runChild(run) == 0;
+  std::error_code ignored;
+  std::filesystem::remove(run.errPath, ignored);
+  return ok;
+}
+
+const char* noXzTool() {
+  return findOnPath("xz").empty() ? "no xz on PATH to decompress the real listings" : nullptr;
+}
+
 std::string sourcePath(const std::string& relative) {
   return std::string(ROMDELTA_SOURCE_DIR) + "/" + relative;
 }

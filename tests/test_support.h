@@ -32,6 +32,20 @@ bool fileExists(const std::string& path);
 // writes CR LF).
 std::string readText(const std::string& path);
 
+// Runs a program with these arguments in the current directory, its
+// standard output into outPath (standard error with it, into
+// outPath + ".err"). Returns its exit status, -1 when it did not exit.
+int runProgram(const std::string& exe, const std::vector<std::string>& args,
+               const std::string& outPath);
+
+// Decompresses the xz file from into the file to with the xz tool found on
+// PATH. False when there is none or it fails.
+bool unpackXz(const std::string& from, const std::string& to);
+
+// The reason to skip a test that decompresses with xz, or nullptr when xz
+// is there (the Windows build's tests run where the platform has none).
+const char* noXzTool();
+
 // Runs the built romdelta with these arguments in workDir.
 RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir);
 

@@ -4,14 +4,13 @@
 // not show: a log that cannot be written (a link to /dev/full), identical
 // listings, a run whose only change shows in no section, and set-type
 // reports that -v must not change.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "fault_files.h"
 #include "test_support.h"
 
 namespace {
@@ -38,7 +37,8 @@ class ExampleRun : public ::testing::Test {
     options.push_back(newName);
     return runRomdelta(options, dir_);
   }
-  std::string log() const { return readFile(dir_ + "/romdelta.log"); }
+  // The log as text: on Windows every line must end with CR LF.
+  std::string log() const { return readText(dir_ + "/romdelta.log"); }
 
   std::string dir_;
 };
@@ -95,7 +95,8 @@ TEST_F(ExampleRun, SetTypeReportsIgnoreVerbose) {
 TEST_F(ExampleRun, UnwritableLogIsAFailure) {
   // Every write is buffered, so the failure shows when the log is flushed
   // and closed; the run must not claim the report was written.
-  ASSERT_EQ(symlink("/dev/full", (dir_ + "/romdelta.log").c_str()), 0);
+  if (kNoFullDevice) GTEST_SKIP() << kNoFullDevice;
+  ASSERT_TRUE(linkToFullDevice(dir_ + "/romdelta.log"));
   for (const ModeCase& m : kModes) {
     SCOPED_TRACE(describe(m.options));
     RunResult r = run(m.options);

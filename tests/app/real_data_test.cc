@@ -68,8 +68,7 @@ std::string countsLine(const std::string& path, const Listing& listing) {
 // Decompresses folder/file into dir and returns the listing's path.
 std::string unpack(const std::string& folder, const char* file, const std::string& dir) {
   std::string out = dir + "/" + std::string(file).substr(0, std::string(file).size() - 3);
-  std::string command = "xz -dc '" + folder + "/" + file + "' > '" + out + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_TRUE(unpackXz(folder + "/" + file, out)) << folder << "/" << file;
   return out;
 }
 
@@ -82,6 +81,7 @@ class RealData : public testing::TestWithParam<Pair> {};
 TEST_P(RealData, EveryModeAndEachListingWithItself) {
   const std::string shared = sharedDataDir();
   if (shared.empty()) GTEST_SKIP() << "no shared data folder beside the checkout (../shared/data/real)";
+  if (noXzTool()) GTEST_SKIP() << noXzTool();
   {
     const Pair& pair = GetParam();
     ScopedTempDir dir;
@@ -227,6 +227,7 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
   const std::string folder = sourcePath("../shared/data/mame");
   if (!fileExists(folder + "/" + kMameOld.file) || !fileExists(folder + "/" + kMameNew.file))
     GTEST_SKIP() << "no MAME listings beside the checkout (../shared/data/mame)";
+  if (noXzTool()) GTEST_SKIP() << noXzTool();
   ScopedTempDir dir;
   const std::string oldPath = unpack(folder, kMameOld.file, dir.path);
   const std::string newPath = unpack(folder, kMameNew.file, dir.path);

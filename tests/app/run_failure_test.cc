@@ -1,23 +1,23 @@
 // Failures of a comparison run: every listing that cannot be opened is
 // reported, nothing is loaded after a failure, and romdelta.log is only
 // created once both listings have loaded.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <string>
 
+#include "fault_files.h"
 #include "test_support.h"
 
 namespace {
 
-// A file whose open succeeds but whose first read fails (EIO).
-const std::string kUnreadable = "/proc/self/mem";
+// A file whose open succeeds but whose first read fails (EIO); "" where the
+// platform has none.
+const std::string kUnreadable = unreadableFile();
 
 const std::string kOldLoaded = "Loading old.dat... 6 games (9 ROMs)\n";
 const std::string kNewLoaded = "Loading new.dat... 6 games (10 ROMs)\n";
@@ -37,11 +37,13 @@ class RunFailureTest : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(RunFailureTest, ReportsAndLeavesTheLogAlone) {
   const FailureCase& c = GetParam();
   SCOPED_TRACE(c.label);
+  if (kNoUnreadableFile && (c.oldPath.empty() || c.newPath.empty()))
+    GTEST_SKIP() << kNoUnreadableFile;
   ScopedTempDir scratch;
   const std::string& dir = scratch.path;
   writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
   writeFile(dir + "/new.dat", readFile(sourcePath("examples/new.dat")));
-  mkdir((dir + "/adir").c_str(), 0755);
+  std::filesystem::create_directory(dir + "/adir");
   const std::string previous = "an earlier report\n";
   writeFile(dir + "/romdelta.log", previous);
 
@@ -77,7 +79,7 @@ TEST(RunFailure, LogThatCannotBeCreated) {
   const std::string& dir = scratch.path;
   writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
   writeFile(dir + "/new.dat", readFile(sourcePath("examples/new.dat")));
-  ASSERT_EQ(mkdir((dir + "/romdelta.log").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir + "/romdelta.log"));
   RunResult r = runRomdelta({"old.dat", "new.dat"}, dir);
   EXPECT_EQ(r.out, kBanner + kOldLoaded + kNewLoaded + "Error opening romdelta.log for writing\n");
   EXPECT_EQ(r.status, 1);
@@ -102,18 +104,21 @@ TEST(RunFailure, NewListingLinePrintedAfterALargeOldListing) {
 // whose old listing fails ends at once, however long the pipe's writer
 // keeps it open (here up to 30 seconds, without writing).
 TEST(RunFailure, FailingOldListingDoesNotWaitForANewListingOnAPipe) {
+  if (kNoFifo) GTEST_SKIP() << kNoFifo;
+  if (kNoUnreadableFile) GTEST_SKIP() << kNoUnreadableFile;
   ScopedTempDir scratch;
   const std::string fifo = scratch.path + "/new.dat";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(makeFifo(fifo));
   std::atomic<bool> runEnded{false};
   std::thread writer([&] {
+    const auto tick = std::chrono::milliseconds(10);
     int fd = -1;  // opens as soon as the run has the pipe open for reading
     for (int i = 0; i < 3000 && fd < 0 && !runEnded; ++i) {
-      fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd < 0) usleep(10000);
+      fd = openFifoForWriting(fifo);
+      if (fd < 0) std::this_thread::sleep_for(tick);
     }
-    for (int i = 0; i < 3000 && !runEnded; ++i) usleep(10000);
-    if (fd >= 0) close(fd);
+    for (int i = 0; i < 3000 && !runEnded; ++i) std::this_thread::sleep_for(tick);
+    if (fd >= 0) closeFifo(fd);
   });
   const auto start = std::chrono::steady_clock::now();
   RunResult r = runRomdelta({kUnreadable, "new.dat"}, scratch.path);

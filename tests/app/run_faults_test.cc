@@ -4,12 +4,15 @@
 // lost to a full device is reported, with status 1.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "fault_files.h"
 #include "test_support.h"
 
 namespace {
@@ -34,7 +37,7 @@ struct RunDir {
   RunDir() {
     writeFile(path + "/old.dat", kOld);
     writeFile(path + "/new.dat", kNew);
-    EXPECT_EQ(mkdir((path + "/dir").c_str(), 0755), 0);
+    EXPECT_TRUE(std::filesystem::create_directory(path + "/dir"));
   }
 };
 
@@ -74,6 +77,8 @@ class FailingRunLeavesLog : public testing::TestWithParam<FailingRun> {};
 
 TEST_P(FailingRunLeavesLog, UntouchedByteForByte) {
   const FailingRun& run = GetParam();
+  for (const std::string& arg : run.args)
+    if (arg == "/proc/self/mem" && kNoUnreadableFile) GTEST_SKIP() << kNoUnreadableFile;
   RunDir runDir;
   const std::string& dir = runDir.path;
   const std::string log = dir + "/romdelta.log";
@@ -81,7 +86,8 @@ TEST_P(FailingRunLeavesLog, UntouchedByteForByte) {
   writeFile(log, before);
   struct stat st0;
   ASSERT_EQ(stat(log.c_str(), &st0), 0);
-  usleep(20000);  // a rewrite would show in the modification time
+  const auto written = std::filesystem::last_write_time(log);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a rewrite would show in the time
 
   RunResult r = runRomdelta(run.args, dir);
   EXPECT_EQ(r.out, kBanner + run.out);
@@ -90,8 +96,7 @@ TEST_P(FailingRunLeavesLog, UntouchedByteForByte) {
   struct stat st1;
   ASSERT_EQ(stat(log.c_str(), &st1), 0);
   EXPECT_EQ(st1.st_ino, st0.st_ino);
-  EXPECT_EQ(st1.st_mtim.tv_sec, st0.st_mtim.tv_sec);
-  EXPECT_EQ(st1.st_mtim.tv_nsec, st0.st_mtim.tv_nsec);
+  EXPECT_TRUE(std::filesystem::last_write_time(log) == written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FailingRunLeavesLog, testing::ValuesIn(kFailingRuns),
@@ -102,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, FailingRunLeavesLog, testing::ValuesIn(kFailingRu
 TEST(RunFaults, LogOnFullDeviceIsReportedAsWriteError) {
   RunDir runDir;
   const std::string& dir = runDir.path;
-  ASSERT_EQ(symlink("/dev/full", (dir + "/romdelta.log").c_str()), 0);
+  if (kNoFullDevice) GTEST_SKIP() << kNoFullDevice;
+  ASSERT_TRUE(linkToFullDevice(dir + "/romdelta.log"));
   for (std::string option : {"", "-v", "-m", "-s", "-n"}) {
     SCOPED_TRACE(option);
     std::vector<std::string> args = {"old.dat", "new.dat"};
@@ -118,7 +124,8 @@ TEST(RunFaults, EmptyReportOnFullDeviceLosesNothing) {
   // Identical listings write nothing, so nothing can fail to be written.
   RunDir runDir;
   const std::string& dir = runDir.path;
-  ASSERT_EQ(symlink("/dev/full", (dir + "/romdelta.log").c_str()), 0);
+  if (kNoFullDevice) GTEST_SKIP() << kNoFullDevice;
+  ASSERT_TRUE(linkToFullDevice(dir + "/romdelta.log"));
   RunResult r = runRomdelta({"old.dat", "old.dat"}, dir);
   EXPECT_EQ(r.out, kBanner + kOldLoaded + kOldLoaded + "\nNo differences found\n");
   EXPECT_EQ(r.status, 0);

@@ -4,16 +4,12 @@
 // format is told from the first bytes, which reach the chosen reader
 // intact, from files and from pipes alike; a malformed XML listing stops
 // the run with its line and no report.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "fault_files.h"
 #include "test_support.h"
 
 namespace {
@@ -67,15 +63,15 @@ TEST(XmlListingRun, ExamplesGiveTheSameReports) {
 TEST(XmlListingRun, RealPairsGiveTheSameReports) {
   std::string real = sharedDataDir();
   if (real.empty()) GTEST_SKIP() << "no real listing pairs beside the checkout";
+  if (noXzTool()) GTEST_SKIP() << noXzTool();
   for (const char* pair :
        {"neogeo-consec-2022-05", "neogeo-year-2020-2021", "msx1-consec-2021-11"}) {
     SCOPED_TRACE(pair);
     ScopedTempDir scratch;
     const std::string& dir = scratch.path;
     for (const char* name : {"old.dat", "new.dat", "old.xml", "new.xml"}) {
-      std::string command = "xz -dc '" + real + "/" + pair + "/" + name + ".xz' > '" + dir +
-                            "/" + name + "'";
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      const std::string from = real + "/" + pair + "/" + name + ".xz";
+      ASSERT_TRUE(unpackXz(from, dir + "/" + name)) << from;
     }
     expectSameReports(dir, "old.xml", "new.xml");
     expectSameReports(dir, "old.dat", "new.xml");
@@ -177,42 +173,14 @@ TEST(XmlListingRun, FormatToldFromTheFirstBytesOfAFile) {
   }
 }
 
-// A pipe that the program reads as /dev/fd/N, fed by a thread.
-struct FedPipe {
-  int readEnd = -1;
-  std::thread writer;
-
-  explicit FedPipe(const std::string& content) {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    fcntl(fds[1], F_SETFD, FD_CLOEXEC);  // the program must see the end of the data
-    readEnd = fds[0];
-    writer = std::thread([fd = fds[1], content] {
-      size_t done = 0;
-      while (done < content.size()) {
-        ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-      }
-      close(fd);
-    });
-  }
-  ~FedPipe() {
-    if (readEnd >= 0) close(readEnd);
-    if (writer.joinable()) writer.join();
-  }
-  std::string path() const { return "/dev/fd/" + std::to_string(readEnd); }
-};
-
 TEST(XmlListingRun, FormatToldFromTheFirstBytesOfAPipe) {
-  signal(SIGPIPE, SIG_IGN);  // a writer whose reader gave up must not end the tests
   ScopedTempDir scratch;
   const std::string& dir = scratch.path;
   for (const StartCase& c : kStartCases) {
     SCOPED_TRACE(c.label);
     FedPipe oldPipe(c.content), newPipe(c.content);
-    ASSERT_GE(oldPipe.readEnd, 0);
-    ASSERT_GE(newPipe.readEnd, 0);
+    ASSERT_TRUE(oldPipe.ok());
+    ASSERT_TRUE(newPipe.ok());
     RunResult r = runRomdelta({oldPipe.path(), newPipe.path()}, dir);
     EXPECT_EQ(r.out, kBanner + "Loading " + oldPipe.path() + "..." + c.counts + "\nLoading " +
                          newPipe.path() + "..." + c.counts + "\n\nNo differences found\n");

@@ -17,11 +17,12 @@ namespace {
 
 #ifdef ROMDELTA_GEN_EXE
 
-int generate(const std::string& dir, const std::string& options, const std::string& stem) {
-  const std::string command = std::string(ROMDELTA_GEN_EXE) + " " + options + " --out-old '" + dir +
-                              "/" + stem + ".old' --out-new '" + dir + "/" + stem + ".new' > '" +
-                              dir + "/" + stem + ".out'";
-  return std::system(command.c_str());
+int generate(const std::string& dir, std::vector<std::string> options, const std::string& stem) {
+  for (const char* side : {"old", "new"}) {
+    options.push_back(std::string("--out-") + side);
+    options.push_back(dir + "/" + stem + "." + side);
+  }
+  return runProgram(ROMDELTA_GEN_EXE, options, dir + "/" + stem + ".out");
 }
 
 // One line per game ("G name|description|parent") and per ROM ("R game|
@@ -91,9 +92,9 @@ std::vector<std::string> contentOfXml(const std::string& xml) {
 
 TEST(Generator, SameOptionsSameBytesOtherSeedOtherPair) {
   ScopedTempDir dir;
-  ASSERT_EQ(generate(dir.path, "--games 400 --seed 3", "a"), 0);
-  ASSERT_EQ(generate(dir.path, "--games 400 --seed 3", "b"), 0);
-  ASSERT_EQ(generate(dir.path, "--games 400 --seed 4", "c"), 0);
+  ASSERT_EQ(generate(dir.path, {"--games", "400", "--seed", "3"}, "a"), 0);
+  ASSERT_EQ(generate(dir.path, {"--games", "400", "--seed", "3"}, "b"), 0);
+  ASSERT_EQ(generate(dir.path, {"--games", "400", "--seed", "4"}, "c"), 0);
   for (const char* side : {".old", ".new"}) {
     EXPECT_EQ(readFile(dir.path + "/a" + side), readFile(dir.path + "/b" + side)) << side;
     EXPECT_NE(readFile(dir.path + "/a" + side), readFile(dir.path + "/c" + side)) << side;
@@ -103,7 +104,7 @@ TEST(Generator, SameOptionsSameBytesOtherSeedOtherPair) {
 
 TEST(Generator, SummaryMatchesTheListings) {
   ScopedTempDir dir;
-  ASSERT_EQ(generate(dir.path, "--games 1500 --seed 9", "g"), 0);
+  ASSERT_EQ(generate(dir.path, {"--games", "1500", "--seed", "9"}, "g"), 0);
   const std::string summary = readFile(dir.path + "/g.out");
   for (const char* side : {"old", "new"}) {
     SCOPED_TRACE(side);
@@ -119,8 +120,8 @@ TEST(Generator, SummaryMatchesTheListings) {
 
 TEST(Generator, ListinfoAndXmlHoldTheSameGamesAndRoms) {
   ScopedTempDir dir;
-  ASSERT_EQ(generate(dir.path, "--games 3000 --seed 5", "l"), 0);
-  ASSERT_EQ(generate(dir.path, "--games 3000 --seed 5 --xml", "x"), 0);
+  ASSERT_EQ(generate(dir.path, {"--games", "3000", "--seed", "5"}, "l"), 0);
+  ASSERT_EQ(generate(dir.path, {"--games", "3000", "--seed", "5", "--xml"}, "x"), 0);
   for (const char* side : {".old", ".new"}) {
     SCOPED_TRACE(side);
     const std::vector<std::string> listinfo = contentOfListinfo(readFile(dir.path + "/l" + side));

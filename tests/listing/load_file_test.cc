@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "fault_files.h"
 #include "listing/dat_text.h"
 #include "test_support.h"
 
@@ -60,6 +62,7 @@ TEST(InitDat, OpensForATestOnly) {
 
 TEST(LoadDat, ReadErrorIsAFailure) {
   // A directory opens for reading but cannot be read.
+  if (kNoOpenDirectory) GTEST_SKIP() << kNoOpenDirectory;
   ScopedTempDir dir;
   Dat dat;
   dat.fileName = dir.path;
@@ -157,19 +160,28 @@ TEST(LoadDat, ReadsEveryByteAsWritten) {
 
 TEST(LoadDat, ReadsAStreamOfUnknownSize) {
   // Through a FIFO the size is not known beforehand, so the buffer has to
-  // grow; 3000 games of about 90 bytes make it grow several times.
-  ScopedTempDir dir;
-  const std::string path = dir.path + "/stream.dat";
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  // grow; 3000 games of about 90 bytes make it grow several times. Where
+  // there are no FIFOs (Windows), a named pipe.
   std::string text;
   for (int i = 0; i < 3000; ++i)
     text += "game (\n\tname g" + std::to_string(i) +
             "\n\trom ( name a size 1 crc 1 )\n\trom ( name b size 1 crc 2 )\n)\n";
-  std::thread writer([&] { writeFile(path, text); });
+  ScopedTempDir dir;
+  std::unique_ptr<FedPipe> pipe;
+  std::thread writer;
+  std::string path = dir.path + "/stream.dat";
+  if (kNoFifo) {
+    pipe = std::make_unique<FedPipe>(text);
+    ASSERT_TRUE(pipe->ok());
+    path = pipe->path();
+  } else {
+    ASSERT_TRUE(makeFifo(path));
+    writer = std::thread([&] { writeFile(path, text); });
+  }
   Dat dat;
   dat.fileName = path;
   Console console = loadDatOn(dat);
-  writer.join();
+  if (writer.joinable()) writer.join();
   EXPECT_EQ(console.result, 0);
   EXPECT_EQ(console.out, "Loading " + path + "... 3000 games (6000 ROMs)\n");
   EXPECT_EQ(showDat(dat), parsedText(text));
