@@ -158,6 +158,10 @@ const StartCase kStartCases[] = {
      "\xEF\xBB\xBF\r\n  \n<?xml version=\"1.0\"?>\n<datafile><game name=\"neogeo\"/>"
      "<game name=\"a\"><rom name=\"r\" crc=\"1\"/></game></datafile>\n",
      " 1 games (-2 ROMs)"},
+    {"XML with CR LF line ends and blank lines before the root, read as it is on disk",
+     "\r\n\r\n<?xml version=\"1.0\"?>\r\n<datafile>\r\n<game name=\"neogeo\"/>\r\n"
+     "<game name=\"a\"><rom name=\"r\" crc=\"1\"/></game>\r\n</datafile>\r\n",
+     " 1 games (-2 ROMs)"},
 };
 
 TEST(XmlListingRun, FormatToldFromTheFirstBytesOfAFile) {
