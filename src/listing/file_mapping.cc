@@ -21,6 +21,9 @@
 
 namespace {
 
+// A listing of 2 GiB or more is sized and mapped like any other.
+static_assert(sizeof(decltype(stat::st_size)) >= 8, "64-bit file sizes");
+
 #ifdef _WIN32
 
 void unmapFile(const char* bytes, size_t) { UnmapViewOfFile(bytes); }
