@@ -1,13 +1,46 @@
 // See memory_file.h. The temporary file of Windows is written, rewound and
-// read back; a POSIX stream over memory needs no copy.
+// read back; a POSIX stream over memory needs no copy. The temporary file
+// is made in the user's temporary folder with a name unique to it, and
+// deleted when closed: the C runtime's tmpfile makes its names in the
+// drive's root from a count of its own process, and so fails when tests
+// run in parallel.
 #include "memory_file.h"
 
 #include <cstdlib>
 
 #ifdef _WIN32
 
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+FILE* temporaryFile() {
+  char folder[MAX_PATH + 1];
+  char path[MAX_PATH + 1];
+  const DWORD n = GetTempPathA(sizeof folder, folder);
+  if (n == 0 || n > MAX_PATH || GetTempFileNameA(folder, "rdt", 0, path) == 0) return nullptr;
+  const HANDLE h = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DeleteFileA(path);
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return nullptr;
+  }
+  FILE* f = _fdopen(fd, "w+b");
+  if (!f) _close(fd);
+  return f;
+}
+
+}  // namespace
+
 FILE* openReading(std::string& bytes) {
-  FILE* f = std::tmpfile();
+  FILE* f = temporaryFile();
   if (!f) return nullptr;
   if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fseek(f, 0, SEEK_SET) != 0) {
     std::fclose(f);
@@ -18,7 +51,7 @@ FILE* openReading(std::string& bytes) {
 
 std::string captureWrites(const std::function<void(FILE*)>& write, bool& ok) {
   std::string text;
-  FILE* f = std::tmpfile();
+  FILE* f = temporaryFile();
   ok = f != nullptr;
   if (!f) return text;
   write(f);
