@@ -18,7 +18,9 @@
 // that some GameChange of the group lists as added. Each GameChange's added
 // ROMs stand in its RomChange list in ROM-run order too (the ROM walk only
 // moves forward), so one cursor per GameChange, kept in its record, finds
-// them, and a ROM listed by two GameChanges is written once.
+// them, and a ROM listed by two GameChanges is written once. A ROM that
+// the game itself names twice alike (same name, CRC, size and merge name;
+// the two stand side by side in ROM order) is written once too.
 //
 // One game at a time is built in a single text buffer, which only ever
 // grows, and written to the stream; nothing else is allocated per game or
@@ -91,6 +93,12 @@ void appendRom(std::string& out, const Rom& rom) {
   out += "/>\n";
 }
 
+// A listing may name one file twice in a game (loaded at two places); the
+// ROM run puts the two side by side, and the datafile names the file once.
+bool sameRom(const Rom& a, const Rom& b) {
+  return a.crc == b.crc && a.name == b.name && a.merge == b.merge && a.size == b.size;
+}
+
 // Whether the GameChange lists the ROM as added; moves its cursor past the
 // ROM when it does.
 bool listsAsAdded(const Changes& changes, Selected& s, const Rom* rom) {
@@ -109,17 +117,17 @@ void appendGame(std::string& out, const Dat& newDat, const Changes& changes,
   const Game& game = newDat.games[group.front().game];
   bool everyRom = false;
   for (const Selected& s : group) everyRom = everyRom || (changes.games[s.change].flags & kGameAdditionsMask);
-  bool started = false;
+  const Rom* written = nullptr;
   for (const Rom& rom : romsOf(newDat, game)) {
     bool wanted = everyRom;
     if (!everyRom)
       for (Selected& s : group) wanted = listsAsAdded(changes, s, &rom) || wanted;
-    if (!wanted || !hasWantedCrc(rom)) continue;
-    if (!started) appendGameStart(out, game);
-    started = true;
+    if (!wanted || !hasWantedCrc(rom) || (written && sameRom(*written, rom))) continue;
+    if (!written) appendGameStart(out, game);
+    written = &rom;
     appendRom(out, rom);
   }
-  if (started) out += "\t</game>\n";
+  if (written) out += "\t</game>\n";
 }
 
 void writeText(FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }

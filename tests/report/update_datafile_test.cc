@@ -135,6 +135,29 @@ TEST(UpdateDatafile, GameTheReportShowsTwiceIsWrittenOnceWithEachRomOnce) {
                               kTail);
 }
 
+TEST(UpdateDatafile, FileTheGameNamesTwiceIsWrittenOnce) {
+  // A listing may load one file at two places of a game. Alike in name,
+  // CRC, size and merge name, it is one file; a different size makes two.
+  auto p = loadPair(gameBlock("old", "Old", "", {"name o size 1 crc 11111111"}),
+                    gameBlock("old", "Old", "",
+                              {"name o size 1 crc 11111111", "name t size 2 crc 22222222",
+                               "name t size 2 crc 22222222"}) +
+                        gameBlock("new", "New", "",
+                                  {"name x size 3 crc 33333333", "name x size 3 crc 33333333",
+                                   "name x size 4 crc 33333333"}));
+  EXPECT_EQ(datafile(*p), kHead +
+                              "\t<game name=\"new\">\n"
+                              "\t\t<description>New</description>\n"
+                              "\t\t<rom name=\"x\" size=\"3\" crc=\"33333333\"/>\n"
+                              "\t\t<rom name=\"x\" size=\"4\" crc=\"33333333\"/>\n"
+                              "\t</game>\n"
+                              "\t<game name=\"old\">\n"
+                              "\t\t<description>Old</description>\n"
+                              "\t\t<rom name=\"t\" size=\"2\" crc=\"22222222\"/>\n"
+                              "\t</game>\n" +
+                              kTail);
+}
+
 TEST(UpdateDatafile, NoChangesGiveTheHeaderAlone) {
   const std::string listing = gameBlock("g", "G", "", {"name a size 1 crc 11111111"});
   auto p = loadPair(listing, listing);
