@@ -9,6 +9,10 @@
 // the section's mask. The update datafile (writeUpdateDatafile) holds, as
 // XML a ROM manager reads, the ROMs that two summary sections name: all
 // those of the added games, and the added ROMs that verbose mode lists.
+//
+// This folder (report) writes the log's sections from the comparison's
+// changes. It uses the comparison's records (compare) and the listing
+// records (listing/dat), nothing else.
 #ifndef ROMDELTA_REPORT_REPORT_H_
 #define ROMDELTA_REPORT_REPORT_H_
 
