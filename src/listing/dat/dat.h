@@ -38,7 +38,7 @@ struct Rom {
   std::string_view crc;
   std::string_view name;
   std::string_view merge;
-  std::string_view size;  // at most its first 8 characters
+  std::string_view size;  // as the listing gives it, however long
 };
 
 struct Game {

@@ -6,8 +6,8 @@
 // or <datafile>. Below it (depth 2) each <machine> or <game> element is one
 // game: its name attribute is the name, its cloneof attribute the parent
 // name (the game's own name when absent). Below a game (depth 3) each <rom>
-// element is one ROM, taking its name, merge, size (cut to its first eight
-// characters) and crc attributes, each empty when absent; the text directly
+// element is one ROM, taking its name, merge, size and crc attributes
+// (each whole), each empty when absent; the text directly
 // inside <description> is the description (a later one replaces an earlier
 // one). Every other element, with all it holds (the header, disks, samples,
 // device references, chips, inputs, ...), and every other attribute are
@@ -56,7 +56,6 @@ constexpr size_t kMaxChunkBytes = size_t{1} << 30;  // the parser takes int leng
 size_t chunkBytesAfter(size_t fed) {
   return std::clamp(fed / 4, kChunkBytes, kMaxChunkBytes);
 }
-constexpr size_t kSizeTextLimit = 8;
 
 const char kWrongRoot[] = "the root element is neither <mame> nor <datafile>";
 const char kNoMemory[] = "out of memory";
@@ -141,7 +140,7 @@ void readRom(XmlReader& r, const XML_Char** atts) {
         if (is(key, "merge")) storeShared(r, value, rom.name, rom.merge);
         break;
       case 's':
-        if (is(key, "size")) store(r, value, strnlen(value, kSizeTextLimit), rom.size);
+        if (is(key, "size")) store(r, value, std::strlen(value), rom.size);
         break;
       case 'c':
         if (is(key, "crc")) store(r, value, std::strlen(value), rom.crc);
