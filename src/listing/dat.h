@@ -1,8 +1,8 @@
 // The records of one loaded listing.
 //
 // A Dat owns the listing's bytes (a read-only mapping of the file, or a
-// buffer holding the bytes as read, or, for a listing that needs decoding,
-// the decoded values) and four tables: games, signature index, ROMs and ROM
+// buffer holding the bytes as read or as decompressed, or, for a listing
+// that needs decoding, the decoded values) and four tables: games, signature index, ROMs and ROM
 // index. Every text field of a Game or Rom is a
 // std::string_view into that buffer, so loading copies no value and takes
 // storage only in a few large blocks. Games refer to their ROMs by position
@@ -64,13 +64,27 @@ struct FileMappingRelease {
   void operator()(const char* bytes) const;
 };
 
+// Frees bytes obtained with malloc (a listing decompressed from an
+// archive or a compressed file, see archive_reader.h).
+struct MallocRelease {
+  void operator()(char* bytes) const;
+};
+
 struct Dat {
-  std::string fileName;
+  std::string fileName;  // as the user gave it
+  // What initDat found the name to mean: the file to open (fileName, or
+  // its leading part when fileName names a member of an archive, see
+  // member_path.h) and that member.
+  std::string openPath;
+  std::string member;
   std::unique_ptr<char[]> text;  // the listing's bytes, read in one go
   size_t textSize = 0;
   // The listing file mapped for reading, when loadDat could map it; the
   // records then refer into the mapping and text stays empty.
   std::unique_ptr<const char[], FileMappingRelease> mapping;
+  // The decompressed bytes of a listinfo listing read from an archive or
+  // a compressed file; the records then refer into them.
+  std::unique_ptr<char[], MallocRelease> unpacked;
   std::vector<Game> games;
   std::vector<SignatureEntry> signatureIndex;
   std::vector<Rom> roms;

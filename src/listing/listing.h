@@ -17,9 +17,12 @@
 #include "listing/rom_order.h"
 #include "listing/text_order.h"
 
-// Records the file name and test-opens the file for reading. Prints
-// "Error opening %s\n" and returns 1 when it cannot be opened or is a
-// directory; returns 0 otherwise.
+// Records the file name and test-opens the file for reading. A name that
+// names no file but whose leading part is a file names a member of that
+// archive (member_path.h); an archive must hold the member, or one file
+// when none is named (archived_listing.h). Prints "Error opening %s\n"
+// (for an archive, with the files it holds) and returns 1 when it cannot
+// be opened, is a directory, or lacks the member; returns 0 otherwise.
 int initDat(Dat& dat, std::string_view fileName);
 
 // Reads the whole listing named by initDat, indexes it and prints the
@@ -36,6 +39,10 @@ void parseListing(Dat& dat, std::string_view text);
 
 // Builds the Dat from the bytes already held in dat.text.
 void parseListingText(Dat& dat);
+
+// Builds the Dat from listinfo bytes that the Dat already owns (say in
+// dat.unpacked), without copying them.
+void parseListingBytes(Dat& dat, const char* text, size_t size);
 
 // Puts the game's ROM run into ROM order and sets its ROM-set signature.
 // The scratch buffers are reused from game to game.

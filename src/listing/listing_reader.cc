@@ -29,8 +29,11 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include "listing/archived_listing.h"
 #include "listing/large_memory.h"
 #include "listing/listing.h"
+#include "listing/listing_kind.h"
+#include "listing/member_path.h"
 #include "listing/tokenizer.h"
 #include "listing/xml_reader.h"
 
@@ -173,6 +176,8 @@ void parseBytes(Dat& dat, const char* text, size_t size) {
 
 void parseListingText(Dat& dat) { parseBytes(dat, dat.text.get(), dat.textSize); }
 
+void parseListingBytes(Dat& dat, const char* text, size_t size) { parseBytes(dat, text, size); }
+
 void parseListing(Dat& dat, std::string_view text) {
   dat.text.reset(new char[text.size() ? text.size() : 1]);
   if (!text.empty()) std::memcpy(dat.text.get(), text.data(), text.size());
@@ -257,26 +262,53 @@ void FileMappingRelease::operator()(const char* bytes) const {
 int initDat(Dat& dat, std::string_view fileName) {
   dat = Dat();
   dat.fileName = std::string(fileName);
-  FILE* f = std::fopen(dat.fileName.c_str(), "r");
+  dat.openPath = dat.fileName;
+  FILE* f = std::fopen(dat.openPath.c_str(), "r");
   if (!f || isDirectory(f)) {
     if (f) std::fclose(f);
-    std::printf("Error opening %s\n", dat.fileName.c_str());
-    return 1;
+    f = nullptr;
+    MemberPath split;
+    if (splitMemberPath(dat.fileName, split)) {
+      dat.openPath = split.file;
+      dat.member = split.member;
+      f = std::fopen(dat.openPath.c_str(), "r");
+    }
+    if (!f) {
+      std::printf("Error opening %s\n", dat.fileName.c_str());
+      return 1;
+    }
   }
+  const int failed = testOpenListingFile(dat, f);
   std::fclose(f);
-  return 0;
+  return failed;
 }
 
 int loadDat(Dat& dat, FILE* console) {
-  FILE* f = std::fopen(dat.fileName.c_str(), "r");
+  FILE* f = std::fopen(dat.openPath.c_str(), "r");
   if (!f) {
     std::fprintf(console, "Error opening %s\n", dat.fileName.c_str());
     return 1;
   }
   std::fprintf(console, "Loading %s...", dat.fileName.c_str());
   std::fflush(console);
-  std::string start;  // the bytes that tell XML from listinfo text
-  if (readListingStart(f, start)) {
+  std::string start;  // the bytes that tell the kind of file, and XML from listinfo text
+  const bool xml = readListingStart(f, start);
+  if (!xml && start.size() == 1) {  // no blank or mark first: it may be an archive
+    start.resize(kListingKindBytes);
+    start.resize(1 + std::fread(start.data() + 1, 1, kListingKindBytes - 1, f));
+    const ListingKind kind = listingKindOf(start);
+    if (kind != ListingKind::kPlain) {
+      int failed = loadArchivedListing(dat, f, kind, start, console);
+      std::fclose(f);
+      return failed ? 1 : printCounts(dat, console);
+    }
+  }
+  if (!dat.member.empty()) {  // a pipe that holds no archive
+    std::fclose(f);
+    std::fprintf(console, "\nError opening %s\n", dat.fileName.c_str());
+    return 1;
+  }
+  if (xml) {
     int failed = loadXmlListing(dat, f, start, console);
     std::fclose(f);
     return failed ? 1 : printCounts(dat, console);
@@ -314,6 +346,7 @@ int freeDat(Dat& dat) {
   dat.text.reset();
   dat.textSize = 0;
   dat.mapping.reset();
+  dat.unpacked.reset();
   std::vector<std::unique_ptr<char[]>>().swap(dat.valueBlocks);
   return 0;
 }

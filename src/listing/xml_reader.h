@@ -42,6 +42,10 @@ struct XmlError {
 // byte is "<".
 bool readListingStart(FILE* f, std::string& start);
 
+// The same test on a listing held in memory: whether its first byte
+// after an optional UTF-8 byte-order mark and blanks is "<".
+bool isXmlListingStart(std::string_view text);
+
 // Builds the Dat from a whole XML listing held in memory (byte-order mark
 // and leading blanks allowed) and indexes it. Returns 0, or 1 with `error`
 // set and the Dat released (running out of memory sets error.noMemory).
