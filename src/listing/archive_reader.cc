@@ -169,9 +169,12 @@ bool readListing(Unpacking& u, size_t claimed, Read read) {
         failWith(u, UnpackStatus::kNoMemory);
         return false;
       }
+      // Huge pages only for a buffer that is not expected to grow: advice on
+      // part of a block splits its mapping, which then can no longer be
+      // moved when it grows, only copied.
+      if (out.capacity == 0 && claimed > 0) adviseHugePages(bigger, grown);
       out.bytes = bigger;
       out.capacity = grown;
-      adviseHugePages(out.bytes, out.capacity);
     }
     const la_ssize_t got = read(out.bytes + out.size, out.capacity - out.size);
     if (got < 0) return false;
@@ -231,12 +234,14 @@ void unpackStream(ArchiveInput& input, Unpacking& u) {
   Stream s;
   s.a = outer.a;
   s.gzip = u.kind == ListingKind::kGzip;
-  while (s.firstSize < sizeof s.first) {
-    const la_ssize_t got = readStream(s, s.first + s.firstSize, sizeof s.first - s.firstSize);
+  size_t peeked = 0;  // handed out again only once all are read
+  while (peeked < sizeof s.first) {
+    const la_ssize_t got = readStream(s, s.first + peeked, sizeof s.first - peeked);
     if (got < 0) return fail(u, input, outer.a);
     if (got == 0) break;
-    s.firstSize += static_cast<size_t>(got);
+    peeked += static_cast<size_t>(got);
   }
+  s.firstSize = peeked;
   if (listingKindOf(std::string_view(s.first, s.firstSize)) == ListingKind::kTar) {
     auto chain = std::make_unique<Chain>();  // outlives the tar reader
     chain->stream = &s;
