@@ -39,7 +39,7 @@ int loadOneAfterTheOther(Dat& oldDat, Dat& newDat) {
 
 int loadListings(Dat& oldDat, Dat& newDat) {
   struct stat st;
-  if (stat(newDat.openPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+  if (stat(listingFilePath(newDat).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return loadOneAfterTheOther(oldDat, newDat);
   char* heldText = nullptr;
   size_t heldSize = 0;

@@ -23,8 +23,8 @@
 #include <cstring>
 #include <memory>
 
-#include "listing/crc32.h"
-#include "listing/large_memory.h"
+#include "listing/dat/crc32.h"
+#include "listing/dat/large_memory.h"
 #include "listing/member_path.h"
 
 namespace {

@@ -8,23 +8,18 @@
 // into it as into a plain file's bytes.
 #include "listing/archived_listing.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <new>
 #include <string>
 
 #include "listing/archive_reader.h"
-#include "listing/listing.h"
+#include "listing/listinfo/listinfo_reader.h"
+#include "listing/listing_bytes.h"
+#include "listing/listing_format.h"
 #include "listing/memory_bound.h"
-#include "listing/xml_reader.h"
+#include "listing/xml/xml_reader.h"
 
 namespace {
-
-bool isRegularFile(FILE* f) {
-  struct stat st;
-  return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // "Error opening" for an archive without the member asked for: the files
 // it holds, one a line, so that the user can name one.
@@ -34,7 +29,7 @@ void printMemberChoice(FILE* out, const Dat& dat, const std::vector<std::string>
     return;
   }
   std::fprintf(out, "Error opening %s: it holds %zu %s; name one as %s/<file>\n", dat.fileName.c_str(),
-               files.size(), files.size() == 1 ? "file" : "files", dat.openPath.c_str());
+               files.size(), files.size() == 1 ? "file" : "files", listingFilePath(dat).c_str());
   for (const std::string& name : files) std::fprintf(out, "%s\n", name.c_str());
 }
 
@@ -54,7 +49,7 @@ int parseUnpacked(Dat& dat, UnpackedBytes& bytes, FILE* console) {
   const size_t size = bytes.size;
   dat.unpacked.reset(bytes.release());
   try {
-    parseListingBytes(dat, dat.unpacked.get(), size);
+    readListinfo(dat, dat.unpacked.get(), size);
   } catch (const std::bad_alloc&) {
     freeDat(dat);
     std::fprintf(console, "\nFailed to allocate memory for dat\n");
@@ -64,8 +59,6 @@ int parseUnpacked(Dat& dat, UnpackedBytes& bytes, FILE* console) {
 }
 
 }  // namespace
-
-void MallocRelease::operator()(char* bytes) const { std::free(bytes); }
 
 int testOpenListingFile(const Dat& dat, FILE* f) {
   if (!isRegularFile(f)) return 0;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "listing/dat.h"
+#include "listing/dat/dat.h"
 #include "listing/listing_kind.h"
 
 // initDat's check of dat.openPath, open as f: when it is a regular file
