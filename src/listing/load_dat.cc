@@ -1,7 +1,8 @@
 // Loading a listing file: the front door's one path from a file name to an
 // indexed Dat and its console lines.
 //
-// initDat finds what the name means: a file, or a member of an archive
+// initDat finds what the name means: a pipe, which it leaves for loadDat
+// to open, a file, or a member of an archive
 // (member_path.h), which it checks is there (archived_listing.h). loadDat
 // opens the file, prints "Loading %s..." and reads the listing's first
 // bytes to tell its kind (listing_kind.h): an archive or a compressed
@@ -17,8 +18,10 @@
 // "Loading" line and prints one message; success ends it with the counts.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "listing/archived_listing.h"
 #include "listing/listinfo/listinfo_reader.h"
@@ -52,6 +55,15 @@ int printXmlFailure(const Dat& dat, const XmlError& error, FILE* console) {
   return 1;
 }
 
+// Whether the path names a FIFO (a named pipe, or a process substitution's
+// /dev/fd entry). Opening one for the test open and closing it again would
+// let a writer that has written everything finish, and its bytes would be
+// gone before loadDat opens it: a pipe is opened once, by loadDat.
+bool namesPipe(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_fifo(std::filesystem::status(std::filesystem::path(path), error));
+}
+
 }  // namespace
 
 void parseListingText(Dat& dat) { readListinfo(dat, dat.text.get(), dat.textSize); }
@@ -66,6 +78,7 @@ void parseListing(Dat& dat, std::string_view text) {
 int initDat(Dat& dat, std::string_view fileName) {
   dat = Dat();
   dat.fileName = std::string(fileName);
+  if (namesPipe(dat.fileName)) return 0;
   FILE* f = std::fopen(dat.fileName.c_str(), "r");
   if (!f || isDirectory(f)) {
     if (f) std::fclose(f);
