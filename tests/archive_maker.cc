@@ -49,10 +49,11 @@ void setUp(archive* a, Packing p) {
 
 }  // namespace
 
-std::string pack(Packing packing, const std::vector<Entry>& entries) {
+std::string pack(Packing packing, const std::vector<Entry>& entries, const char* options) {
   std::string out;
   archive* a = archive_write_new();
   setUp(a, packing);
+  if (options) check(archive_write_set_options(a, options), a, "options");
   archive_write_set_bytes_in_last_block(a, 1);
   check(archive_write_open(a, &out, nullptr, appendTo, nullptr), a, "open");
   for (const Entry& e : entries) {

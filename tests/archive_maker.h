@@ -24,8 +24,9 @@ struct Entry {
 };
 
 // The bytes of an archive of these entries (a compressed stream takes the
-// content of the one entry given).
-std::string pack(Packing packing, const std::vector<Entry>& entries);
+// content of the one entry given). Options, when given, are libarchive's
+// writer options ("zip:compression-level=1").
+std::string pack(Packing packing, const std::vector<Entry>& entries, const char* options = nullptr);
 
 // One file packed under its name.
 inline std::string packOne(Packing packing, const std::string& name, const std::string& content) {

@@ -302,8 +302,8 @@ TEST(ArchiveRun, ADecompressionBombEndsWithTheMessage) {
   writeFile(dir.path + "/bomb.gz", gz);  // 4 GiB of zeros
   writeFile(dir.path + "/bomb.zst", zst);
   std::string big;
-  for (int i = 0; i < 24; ++i) big += zeros;  // 1.5 GiB
-  writeFile(dir.path + "/bomb.zip", packOne(Packing::kZip, "z.dat", big));
+  for (int i = 0; i < 10; ++i) big += zeros;  // 640 MiB, one member (past the half GiB)
+  writeFile(dir.path + "/bomb.zip", pack(Packing::kZip, {{"z.dat", big, false}}, "zip:compression-level=1"));
   big.clear();
   big.shrink_to_fit();
   for (const char* bomb : {"bomb.gz", "bomb.zst", "bomb.zip"}) {

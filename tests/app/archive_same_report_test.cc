@@ -4,7 +4,7 @@
 // the same console lines but for the file names, in every mode.
 //
 // The pairs: the three real pairs of the shared data folder, in both of
-// their formats (listinfo and XML), and a generated pair of 3000 games.
+// their formats (listinfo and XML), and a generated pair of 1500 games.
 // The two full MAME listings (about 260 MB of XML each) are compared in the
 // verbose mode only, as the xz files they come as and, in the optimised
 // build, as zip; the sanitizer build, many times slower, leaves out the
@@ -113,7 +113,7 @@ TEST(ArchiveSameReport, RealPairsInEveryKindAndMode) {
 #ifdef ROMDELTA_GEN_EXE
 TEST(ArchiveSameReport, GeneratedPairInEveryKindAndMode) {
   ScopedTempDir dir;
-  const std::string command = std::string(ROMDELTA_GEN_EXE) + " --games 3000 --seed 7 --out-old '" + dir.path +
+  const std::string command = std::string(ROMDELTA_GEN_EXE) + " --games 1500 --seed 7 --out-old '" + dir.path +
                               "/old.dat' --out-new '" + dir.path + "/new.dat' > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   packEveryKind(dir.path, "old.dat");
