@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "listing/dat/crc32.h"
 #include "listing/dat/large_memory.h"
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr size_t kFirstCapacity = size_t{1} << 20;
+constexpr size_t kPieceBytes = size_t{1} << 20;
 
 // The reason of a failure in a few words, from libarchive's message.
 const char* reasonOf(archive* a) {
@@ -164,7 +166,14 @@ bool readListing(Unpacking& u, size_t claimed, Read read) {
         return false;
       }
       const size_t grown = out.capacity == 0 ? first : std::min(std::max(out.capacity, size_t{1} << 20) * 2, u.bound);
-      char* bigger = static_cast<char*>(std::realloc(out.bytes, grown));
+      char* bigger;
+      if (u.growing) {
+        std::lock_guard<std::mutex> hold(u.growing->lock);
+        bigger = static_cast<char*>(std::realloc(out.bytes, grown));
+        if (bigger) u.growing->bytes = bigger;
+      } else {
+        bigger = static_cast<char*>(std::realloc(out.bytes, grown));
+      }
       if (!bigger) {
         failWith(u, UnpackStatus::kNoMemory);
         return false;
@@ -176,10 +185,19 @@ bool readListing(Unpacking& u, size_t claimed, Read read) {
       out.bytes = bigger;
       out.capacity = grown;
     }
-    const la_ssize_t got = read(out.bytes + out.size, out.capacity - out.size);
+    // A piece at a time: libarchive fills the whole of what it is asked
+    // for before it returns, and a reader on another thread waits on it.
+    const la_ssize_t got = read(out.bytes + out.size, std::min(out.capacity - out.size, kPieceBytes));
     if (got < 0) return false;
     if (got == 0) return true;
     out.size += static_cast<size_t>(got);
+    if (u.growing) {
+      if (growingStopped(*u.growing)) {
+        failWith(u, UnpackStatus::kDamaged, "stopped");
+        return false;
+      }
+      publishGrowing(*u.growing, out.bytes, out.size);
+    }
   }
 }
 

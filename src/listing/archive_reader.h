@@ -10,6 +10,11 @@
 // decompressed into one buffer that the readers then parse as they parse
 // a plain file's bytes.
 //
+// With u.growing set, every byte decompressed is published there as it
+// comes (the buffer moved only under its lock), so that a reader on
+// another thread parses while this one decompresses; the reader stopping
+// stops the extraction.
+//
 // The buffer never holds more than a bound (memory_bound.h): the size an
 // archive claims only sizes the first allocation, so a member that
 // expands past the bound fails as out of memory, whatever it claims.
@@ -29,6 +34,7 @@
 
 #include "listing/archive_input.h"
 #include "listing/listing_kind.h"
+#include "listing/xml/growing_bytes.h"
 
 enum class UnpackStatus {
   kOk,
@@ -59,6 +65,7 @@ struct Unpacking {
   std::string_view member;  // empty: the only file
   bool extract = false;     // false: only check that the listing is there
   size_t bound = 0;         // the most bytes the listing may take
+  GrowingBytes* growing = nullptr;  // when set, the listing is published there as it grows
   // What was found.
   UnpackStatus status = UnpackStatus::kOk;
   const char* reason = "";         // kDamaged: a few words, static text

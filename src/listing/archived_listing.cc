@@ -1,16 +1,23 @@
 // See archived_listing.h. The test open reads only what it must: an
 // archive's directory (all of a compressed tar, whose headers lie
 // throughout the stream) or a compressed stream's first bytes. The load
-// decompresses the listing into a buffer bounded by listingMemoryBound;
-// an XML listing is parsed from it in memory (the fast path, then expat
-// when it gives up) and the buffer freed, since the values are copied; a
-// listinfo listing keeps the buffer in the Dat, its records referring
-// into it as into a plain file's bytes.
+// decompresses the listing on a thread of its own into a buffer bounded
+// by listingMemoryBound, publishing it as it grows (growing_bytes.h).
+// Once its first bytes show XML, the XML reader parses it on this thread
+// while it grows (the fast path, then expat on the whole when it gives
+// up), and the buffer is freed at the end, since the values are copied;
+// a listinfo listing is read once the whole is there, and keeps the
+// buffer in the Dat, its records referring into it as into a plain
+// file's bytes. A failure of the decompression wins over what the reader
+// made of the bytes before it, except a fault the reader found in bytes
+// that came whole, which stops the decompression.
 #include "listing/archived_listing.h"
 
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "listing/archive_reader.h"
 #include "listing/listinfo/listinfo_reader.h"
@@ -58,6 +65,24 @@ int parseUnpacked(Dat& dat, UnpackedBytes& bytes, FILE* console) {
   return 0;
 }
 
+// Waits until the first bytes of the growing listing tell XML from
+// listinfo text: a byte other than a blank or a byte-order mark's, or the
+// end. Returns whether it is XML.
+bool isXmlStartOf(GrowingBytes& g) {
+  char first[kListingKindBytes];
+  size_t have = 0;
+  for (;;) {
+    bool failed = false;
+    const size_t got = readGrowing(g, have, first + have, 1, failed);
+    if (got == 0) break;
+    ++have;
+    const unsigned char c = static_cast<unsigned char>(first[have - 1]);
+    const bool undecided = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xEF || c == 0xBB || c == 0xBF;
+    if (!undecided || have == sizeof first) break;
+  }
+  return isXmlListingStart(std::string_view(first, have));
+}
+
 }  // namespace
 
 int testOpenListingFile(const Dat& dat, FILE* f) {
@@ -99,10 +124,39 @@ int loadArchivedListing(Dat& dat, FILE* f, ListingKind kind, std::string_view st
   u.member = dat.member;
   u.extract = true;
   u.bound = listingMemoryBound();
-  unpackListing(input, u);
+  GrowingBytes growing;
+  u.growing = &growing;
+  std::thread unpacker;
+  try {
+    unpacker = std::thread([&] {
+      unpackListing(input, u);
+      endGrowing(growing, u.status != UnpackStatus::kOk);
+    });
+  } catch (const std::system_error&) {  // no thread to be had: one after the other
+    unpackListing(input, u);
+    endGrowing(growing, u.status != UnpackStatus::kOk);
+  }
+  XmlError error;
+  bool parsed = false;  // the XML reader has read the listing while it grew
+  int failed = 0;
+  if (isXmlStartOf(growing)) {
+    parsed = true;
+    failed = parseGrowingXmlListing(dat, growing, error);
+    if (failed && !error.readError) stopGrowing(growing);
+  }
+  if (unpacker.joinable()) unpacker.join();
+  if (parsed && failed && !error.readError) {  // the listing's own fault, found in bytes that came whole
+    if (error.noMemory)
+      std::fprintf(console, "\nFailed to allocate memory for dat\n");
+    else
+      std::fprintf(console, "\nError reading %s: line %ld: %s\n", dat.fileName.c_str(), error.line,
+                   error.message);
+    return 1;
+  }
+  if (parsed && u.status != UnpackStatus::kOk) freeDat(dat);
   switch (u.status) {
     case UnpackStatus::kOk:
-      return parseUnpacked(dat, u.listing, console);
+      return parsed ? failed : parseUnpacked(dat, u.listing, console);
     case UnpackStatus::kNotAnArchive:
       std::fprintf(console, "\nError opening %s\n", dat.fileName.c_str());
       return 1;
