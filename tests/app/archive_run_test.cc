@@ -321,3 +321,46 @@ TEST(ArchiveRun, ADecompressionBombEndsWithTheMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// An XML listing is parsed while it is decompressed: a fault of the
+// document is reported with its line as for a plain file, but a document
+// cut short by a damaged archive is the archive's fault, whatever the XML
+// reader made of the bytes that came before.
+TEST(ArchiveRun, XmlParsedWhileDecompressedKeepsEachFaultItsOwn) {
+  ScopedTempDir dir;
+  writeFile(dir.path + "/new.dat", example("new.dat"));
+  const std::string bad = "<?xml version=\"1.0\"?>\n<datafile>\n<game name=\"a\">\n</datafile>\n";
+  std::string big = "<?xml version=\"1.0\"?>\n<datafile>\n";
+  for (int i = 0; i < 20000; ++i)
+    big += "<game name=\"g" + std::to_string(i) + "\"><description>G " + std::to_string(i * 7919 % 10007) +
+           "</description><rom name=\"a\" size=\"1\" crc=\"" + std::to_string(10000000 + i) + "\"/></game>\n";
+  big += "</datafile>\n";
+  for (Packing packing : {Packing::kZip, Packing::kXz, Packing::kGz, Packing::kTarZst}) {
+    const char* suffix = "";
+    for (const PackingInfo& p : kPackings)
+      if (p.packing == packing) suffix = p.suffix;
+    SCOPED_TRACE(suffix);
+    const std::string badName = std::string("bad.xml") + suffix, cutName = std::string("cut.xml") + suffix;
+    writeFile(dir.path + "/" + badName, packOne(packing, "bad.xml", bad));
+    writeFile(dir.path + "/" + cutName, truncated(packOne(packing, "cut.xml", big)));
+    RunResult r = runRomdelta({badName, "new.dat"}, dir.path);
+    EXPECT_EQ(r.out, kBanner + "Loading " + badName + "...\nError reading " + badName + ": line 4: mismatched tag\n");
+    EXPECT_EQ(r.status, 1);
+    r = runRomdelta({cutName, "new.dat"}, dir.path);
+    const std::string head = kBanner + "Loading " + cutName + "...\nError reading " + cutName + ": ";
+    ASSERT_TRUE(r.out.starts_with(head)) << r.out;
+    const std::string reason = r.out.substr(head.size());
+    EXPECT_TRUE(reason.ends_with("\n") && isReason(reason.substr(0, reason.size() - 1))) << reason;
+    EXPECT_EQ(r.status, 1);
+    // Whole, the big listing loads: 20000 games of one ROM each.
+    writeFile(dir.path + "/whole.xml" + suffix, packOne(packing, "whole.xml", big));
+    r = runRomdelta({std::string("whole.xml") + suffix, "new.dat"}, dir.path);
+    EXPECT_TRUE(r.out.starts_with(kBanner + loading(std::string("whole.xml") + suffix, "20000 games (20000 ROMs)")))
+        << r.out;
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+}  // namespace
