@@ -10,12 +10,15 @@
 // - a load that finds its listing follows a test open that found it too,
 //   with the same files listed;
 // - the extracted bytes, read as a listing (listinfo, and XML when they
-//   look like it), meet the index invariants.
+//   look like it), meet the index invariants, and XML read while it grows
+//   (published by another thread in pieces) gives what it gives whole.
 // The same is done with a member named, "a", which the test open and the
 // load must agree on as well.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <thread>
 
 #include "fuzz_check.h"
 #include "listing/archive_input.h"
@@ -45,15 +48,37 @@ void unpack(std::string_view bytes, ListingKind kind, std::string_view member, b
   if (!extract) FUZZ_CHECK(u.listing.bytes == nullptr);
 }
 
+// Reads the XML text as the load reads it while it is decompressed: a
+// writer thread publishes it in pieces of 1 to 64 KiB.
+int parseWhileGrowing(std::string_view text, Dat& dat, XmlError& error) {
+  GrowingBytes growing;
+  std::thread writer([&] {
+    size_t at = 0, piece = 1;
+    while (at < text.size()) {
+      at += std::min(piece, text.size() - at);
+      publishGrowing(growing, text.data(), at);
+      piece = piece * 7 % 65536 + 1;
+    }
+    endGrowing(growing, false);
+  });
+  const int failed = parseGrowingXmlListing(dat, growing, error);
+  writer.join();
+  return failed;
+}
+
 void checkListing(const UnpackedBytes& listing) {
   const std::string_view text(listing.bytes ? listing.bytes : "", listing.size);
   Dat dat;
   parseListing(dat, text);
   checkLoadedDat(dat, text);
   if (isXmlListingStart(text)) {
-    Dat xml;
-    XmlError error;
-    if (parseXmlListing(xml, text, error) == 0) checkIndexedDat(xml);
+    Dat xml, grown;
+    XmlError error, grownError;
+    const int failed = parseXmlListing(xml, text, error);
+    if (failed == 0) checkIndexedDat(xml);
+    FUZZ_CHECK(parseWhileGrowing(text, grown, grownError) == failed);
+    FUZZ_CHECK(grown.games.size() == xml.games.size() && grown.roms.size() == xml.roms.size());
+    FUZZ_CHECK(grownError.line == error.line && !grownError.readError);
   }
 }
 
