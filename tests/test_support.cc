@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +51,12 @@ bool fileExists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir) {
+namespace {
+
+// Runs exe with these arguments in workDir, standard input from /dev/null,
+// its address space limited to addressSpace bytes unless that is 0.
+RunResult runChild(const std::string& exe, const std::vector<std::string>& args,
+                   const std::string& workDir, size_t addressSpace) {
   const std::string outPath = workDir + "/.stdout";
   const std::string errPath = workDir + "/.stderr";
   pid_t pid = fork();
@@ -63,13 +69,17 @@ RunResult runRomdelta(const std::vector<std::string>& args, const std::string& w
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (addressSpace) {
+      struct rlimit limit = {addressSpace, addressSpace};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
     std::vector<char*> argv;
-    std::string exe = ROMDELTA_EXE;
-    argv.push_back(exe.data());
+    std::string program = exe;
+    argv.push_back(program.data());
     std::vector<std::string> copies(args);
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;
@@ -81,6 +91,22 @@ RunResult runRomdelta(const std::vector<std::string>& args, const std::string& w
   unlink(outPath.c_str());
   unlink(errPath.c_str());
   return r;
+}
+
+}  // namespace
+
+RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir) {
+  return runChild(ROMDELTA_EXE, args, workDir, 0);
+}
+
+RunResult runRomdeltaLimited(const std::vector<std::string>& args, const std::string& workDir,
+                             size_t addressSpace) {
+  return runChild(ROMDELTA_EXE, args, workDir, addressSpace);
+}
+
+RunResult runShell(const std::string& command, const std::string& workDir) {
+  const std::string define = "romdelta() { '" + std::string(ROMDELTA_EXE) + "' \"$@\"; }; ";
+  return runChild("/bin/bash", {"-c", define + command}, workDir, 0);
 }
 
 std::string sourcePath(const std::string& relative) {

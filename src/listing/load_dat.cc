@@ -1,8 +1,14 @@
 // Loading a listing file: the front door's one path from a file name to an
 // indexed Dat and its console lines.
 //
-// loadDat opens the file, prints "Loading %s..." and reads the listing's
-// first bytes to tell its format (listing_format.h). XML goes to the XML
+// initDat finds what the name means: a pipe, which it leaves for loadDat
+// to open, a file, or a member of an archive
+// (member_path.h), which it checks is there (archived_listing.h). loadDat
+// opens the file, prints "Loading %s..." and reads the listing's first
+// bytes to tell its kind (listing_kind.h): an archive or a compressed
+// file goes to archived_listing.h, which decompresses it and hands the
+// bytes to the reader of their format; else they tell its format
+// (listing_format.h). XML goes to the XML
 // reader with the open file, which it reads on from there (and, a regular
 // file, again from its start when its fast path gives up). Listinfo text
 // is mapped when
@@ -12,13 +18,18 @@
 // "Loading" line and prints one message; success ends it with the counts.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <system_error>
 
+#include "listing/archived_listing.h"
 #include "listing/listinfo/listinfo_reader.h"
 #include "listing/listing.h"
 #include "listing/listing_bytes.h"
 #include "listing/listing_format.h"
+#include "listing/listing_kind.h"
+#include "listing/member_path.h"
 #include "listing/xml/xml_reader.h"
 
 namespace {
@@ -44,6 +55,15 @@ int printXmlFailure(const Dat& dat, const XmlError& error, FILE* console) {
   return 1;
 }
 
+// Whether the path names a FIFO (a named pipe, or a process substitution's
+// /dev/fd entry). Opening one for the test open and closing it again would
+// let a writer that has written everything finish, and its bytes would be
+// gone before loadDat opens it: a pipe is opened once, by loadDat.
+bool namesPipe(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_fifo(std::filesystem::status(std::filesystem::path(path), error));
+}
+
 }  // namespace
 
 void parseListingText(Dat& dat) { readListinfo(dat, dat.text.get(), dat.textSize); }
@@ -58,26 +78,53 @@ void parseListing(Dat& dat, std::string_view text) {
 int initDat(Dat& dat, std::string_view fileName) {
   dat = Dat();
   dat.fileName = std::string(fileName);
+  if (namesPipe(dat.fileName)) return 0;
   FILE* f = std::fopen(dat.fileName.c_str(), "r");
   if (!f || isDirectory(f)) {
     if (f) std::fclose(f);
-    std::printf("Error opening %s\n", dat.fileName.c_str());
-    return 1;
+    f = nullptr;
+    MemberPath split;
+    if (splitMemberPath(dat.fileName, split)) {
+      dat.openPath = split.file;
+      dat.member = split.member;
+      f = std::fopen(dat.openPath.c_str(), "r");
+    }
+    if (!f) {
+      std::printf("Error opening %s\n", dat.fileName.c_str());
+      return 1;
+    }
   }
+  const int failed = testOpenListingFile(dat, f);
   std::fclose(f);
-  return 0;
+  return failed;
 }
 
 int loadDat(Dat& dat, FILE* console) {
-  FILE* f = std::fopen(dat.fileName.c_str(), "r");
+  FILE* f = std::fopen(listingFilePath(dat).c_str(), "r");
   if (!f) {
     std::fprintf(console, "Error opening %s\n", dat.fileName.c_str());
     return 1;
   }
   std::fprintf(console, "Loading %s...", dat.fileName.c_str());
   std::fflush(console);
-  std::string start;  // the bytes that tell XML from listinfo text
-  if (readListingStart(f, start)) {
+  std::string start;  // the bytes that tell the kind of file, and XML from listinfo text
+  const bool xml = readListingStart(f, start);
+  if (!xml && start.size() == 1) {  // no blank or mark first: it may be an archive
+    start.resize(kListingKindBytes);
+    start.resize(1 + std::fread(start.data() + 1, 1, kListingKindBytes - 1, f));
+    const ListingKind kind = listingKindOf(start);
+    if (kind != ListingKind::kPlain) {
+      const int failed = loadArchivedListing(dat, f, kind, start, console);
+      std::fclose(f);
+      return failed ? 1 : printCounts(dat, console);
+    }
+  }
+  if (!dat.member.empty()) {  // a pipe that holds no archive
+    std::fclose(f);
+    std::fprintf(console, "\nError opening %s\n", dat.fileName.c_str());
+    return 1;
+  }
+  if (xml) {
     XmlError error;
     const int failed = readXmlListing(dat, f, isRegularFile(f), start, error);
     std::fclose(f);

@@ -380,6 +380,32 @@ int parseXmlListing(Dat& dat, std::string_view text, XmlError& error) {
   return parseXmlListingExpat(dat, text, error);
 }
 
+int parseGrowingXmlListing(Dat& dat, GrowingBytes& bytes, XmlError& error) {
+  XmlSource source;
+  source.growing = &bytes;
+  const FastScanResult fast = scanXmlFast(dat, source, kFastScanChunkBytes);
+  if (fast == FastScanResult::kDone) return 0;
+  if (fast == FastScanResult::kGiveUp) {
+    // Expat reads the whole document once it has ended.
+    std::unique_lock<std::mutex> hold(bytes.lock);
+    bytes.grown.wait(hold, [&] { return bytes.ended; });
+    if (!bytes.failed) {
+      const std::string_view text(bytes.bytes ? bytes.bytes : "", bytes.size);
+      hold.unlock();
+      return parseXmlListingExpat(dat, text, error);
+    }
+  }
+  freeDat(dat);
+  error = XmlError();
+  if (fast == FastScanResult::kNoMemory) {
+    error.message = kNoMemory;
+    error.noMemory = true;
+  } else {
+    error.readError = true;
+  }
+  return 1;
+}
+
 int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error) {
   XmlParse p(dat);
   if (beginParse(p, text, true) && finishParse(p)) return 0;
