@@ -77,13 +77,18 @@ std::string readText(const std::string& path) {
 #endif
 }
 
-RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir) {
+namespace {
+
+// Runs exe in workDir, its standard output and error captured.
+RunResult runCaptured(const std::string& exe, const std::vector<std::string>& args,
+                      const std::string& workDir, uint64_t addressSpace) {
   ChildRun run;
-  run.exe = ROMDELTA_EXE;
+  run.exe = exe;
   run.args = args;
   run.workDir = workDir;
   run.outPath = workDir + "/.stdout";
   run.errPath = workDir + "/.stderr";
+  run.addressSpaceLimit = addressSpace;
   RunResult r;
   r.status = runChild(run);
   r.out = readText(run.outPath);
@@ -93,6 +98,8 @@ RunResult runRomdelta(const std::vector<std::string>& args, const std::string& w
   std::filesystem::remove(run.errPath, ignored);
   return r;
 }
+
+}  // namespace
 
 int runProgram(const std::string& exe, const std::vector<std::string>& args,
                const std::string& outPath) {
@@ -122,6 +129,20 @@ bool unpackXz(const std::string& from, const std::string& to) {
 
 const char* noXzTool() {
   return findOnPath("xz").empty() ? "no xz on PATH to decompress the real listings" : nullptr;
+}
+
+RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir) {
+  return runCaptured(ROMDELTA_EXE, args, workDir, 0);
+}
+
+RunResult runRomdeltaLimited(const std::vector<std::string>& args, const std::string& workDir,
+                             size_t addressSpace) {
+  return runCaptured(ROMDELTA_EXE, args, workDir, addressSpace);
+}
+
+RunResult runShell(const std::string& command, const std::string& workDir) {
+  const std::string define = "romdelta() { '" + std::string(ROMDELTA_EXE) + "' \"$@\"; }; ";
+  return runCaptured("/bin/bash", {"-c", define + command}, workDir, 0);
 }
 
 std::string sourcePath(const std::string& relative) {

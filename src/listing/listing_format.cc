@@ -19,3 +19,9 @@ bool readListingStart(FILE* f, std::string& start) {
   }
   return false;
 }
+
+bool isXmlListingStart(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && text[first] == '<';
+}

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // Reads the start of a listing: an optional UTF-8 byte-order mark, then
 // blanks, up to and including the first other byte (or to the end of the
@@ -15,5 +16,9 @@
 // either format can begin with them. Returns true when that first other
 // byte is "<".
 bool readListingStart(FILE* f, std::string& start);
+
+// The same test on a listing held in memory: whether its first byte after
+// an optional UTF-8 byte-order mark and blanks is "<".
+bool isXmlListingStart(std::string_view text);
 
 #endif  // ROMDELTA_LISTING_LISTING_FORMAT_H_

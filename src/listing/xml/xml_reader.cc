@@ -6,8 +6,8 @@
 // or <datafile>. Below it (depth 2) each <machine> or <game> element is one
 // game: its name attribute is the name, its cloneof attribute the parent
 // name (the game's own name when absent). Below a game (depth 3) each <rom>
-// element is one ROM, taking its name, merge, size (cut to its first eight
-// characters) and crc attributes, each empty when absent; the text directly
+// element is one ROM, taking its name, merge, size and crc attributes
+// (each whole), each empty when absent; the text directly
 // inside <description> is the description (a later one replaces an earlier
 // one). Every other element, with all it holds (the header, disks, samples,
 // device references, chips, inputs, ...), and every other attribute are
@@ -56,7 +56,6 @@ constexpr size_t kMaxChunkBytes = size_t{1} << 30;  // the parser takes int leng
 size_t chunkBytesAfter(size_t fed) {
   return std::clamp(fed / 4, kChunkBytes, kMaxChunkBytes);
 }
-constexpr size_t kSizeTextLimit = 8;
 
 const char kWrongRoot[] = "the root element is neither <mame> nor <datafile>";
 const char kNoMemory[] = "out of memory";
@@ -141,7 +140,7 @@ void readRom(XmlReader& r, const XML_Char** atts) {
         if (is(key, "merge")) storeShared(r, value, rom.name, rom.merge);
         break;
       case 's':
-        if (is(key, "size")) store(r, value, strnlen(value, kSizeTextLimit), rom.size);
+        if (is(key, "size")) store(r, value, std::strlen(value), rom.size);
         break;
       case 'c':
         if (is(key, "crc")) store(r, value, std::strlen(value), rom.crc);
@@ -379,6 +378,32 @@ int parseXmlListing(Dat& dat, std::string_view text, XmlError& error) {
       return 1;
   }
   return parseXmlListingExpat(dat, text, error);
+}
+
+int parseGrowingXmlListing(Dat& dat, GrowingBytes& bytes, XmlError& error) {
+  XmlSource source;
+  source.growing = &bytes;
+  const FastScanResult fast = scanXmlFast(dat, source, kFastScanChunkBytes);
+  if (fast == FastScanResult::kDone) return 0;
+  if (fast == FastScanResult::kGiveUp) {
+    // Expat reads the whole document once it has ended.
+    std::unique_lock<std::mutex> hold(bytes.lock);
+    bytes.grown.wait(hold, [&] { return bytes.ended; });
+    if (!bytes.failed) {
+      const std::string_view text(bytes.bytes ? bytes.bytes : "", bytes.size);
+      hold.unlock();
+      return parseXmlListingExpat(dat, text, error);
+    }
+  }
+  freeDat(dat);
+  error = XmlError();
+  if (fast == FastScanResult::kNoMemory) {
+    error.message = kNoMemory;
+    error.noMemory = true;
+  } else {
+    error.readError = true;
+  }
+  return 1;
 }
 
 int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error) {
