@@ -14,12 +14,11 @@
 // from, nor over the log just written.
 #include "app/run_comparison.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <new>
 
 #include "app/load_listings.h"
+#include "app/same_file.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
 #include "report/report.h"
@@ -44,13 +43,6 @@ RebuildPlan rebuildPlanFor(SetType setType) {
     default:
       return {0x5452, 0x0000, "Non-merged set changes (just rebuild the ZIPs)"};
   }
-}
-
-// Whether path and other name the same regular file.
-bool sameRegularFile(const char* path, const char* other) {
-  struct stat a, b;
-  return stat(path, &a) == 0 && S_ISREG(a.st_mode) && stat(other, &b) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Writes the update datafile to path. Prints one message and returns 1
