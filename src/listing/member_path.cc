@@ -1,5 +1,6 @@
 // See member_path.h. The file system is asked through std::filesystem, so
-// that the same code serves every platform; only the separator differs.
+// that the same code serves every platform; only the separator and the
+// form of the root differ.
 #include "listing/member_path.h"
 
 #include <filesystem>
@@ -18,7 +19,10 @@ bool isSeparator(char c) {
 }  // namespace
 
 bool splitMemberPath(std::string_view path, MemberPath& out) {
-  for (size_t i = 1; i < path.size(); ++i) {
+  // The root ("/", or a drive's "C:/") is no file to look at: a drive
+  // name alone ("C:") is not found by status.
+  const size_t root = std::filesystem::path(path).root_path().string().size();
+  for (size_t i = root > 1 ? root : 1; i < path.size(); ++i) {
     if (!isSeparator(path[i]) || isSeparator(path[i - 1])) continue;
     std::error_code error;
     const std::filesystem::file_status status =
