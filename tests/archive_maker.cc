@@ -1,8 +1,14 @@
+// See archive_maker.h. The files are made in memory by libarchive's writer
+// (a raw format for the compressed kinds, each kind's filter on top), with
+// fixed times and modes so that the bytes do not depend on the run.
+// unpackCompressed reads through the raw format and every filter, and
+// writes the content as it comes.
 #include "archive_maker.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 const PackingInfo kPackings[11] = {
@@ -54,6 +60,7 @@ std::string pack(Packing packing, const std::vector<Entry>& entries, const char*
   archive* a = archive_write_new();
   setUp(a, packing);
   if (options) check(archive_write_set_options(a, options), a, "options");
+  check(archive_write_set_passphrase(a, kPassphrase), a, "passphrase");  // used only when encrypting
   archive_write_set_bytes_in_last_block(a, 1);
   check(archive_write_open(a, &out, nullptr, appendTo, nullptr), a, "open");
   for (const Entry& e : entries) {
@@ -72,4 +79,20 @@ std::string pack(Packing packing, const std::vector<Entry>& entries, const char*
   check(archive_write_close(a), a, "close");
   archive_write_free(a);
   return out;
+}
+
+bool unpackCompressed(const std::string& from, const std::string& to) {
+  archive* a = archive_read_new();
+  archive_read_support_filter_all(a);
+  archive_read_support_format_raw(a);
+  archive_entry* entry = nullptr;
+  FILE* out = nullptr;
+  bool ok = archive_read_open_filename(a, from.c_str(), 1 << 16) == ARCHIVE_OK &&
+            archive_read_next_header(a, &entry) == ARCHIVE_OK && (out = std::fopen(to.c_str(), "wb"));
+  char buffer[1 << 16];
+  for (la_ssize_t n; ok && (n = archive_read_data(a, buffer, sizeof buffer)) != 0;)
+    ok = n > 0 && std::fwrite(buffer, 1, static_cast<size_t>(n), out) == static_cast<size_t>(n);
+  if (out && std::fclose(out) != 0) ok = false;
+  archive_read_free(a);
+  return ok;
 }

@@ -1,5 +1,6 @@
 // Making archives and compressed files for the tests, with libarchive's
-// writer: every kind the program reads, from a list of entries.
+// writer: every kind the program reads, from a list of entries; and
+// decompressing the shared data's xz files with its reader.
 #ifndef ROMDELTA_TESTS_ARCHIVE_MAKER_H_
 #define ROMDELTA_TESTS_ARCHIVE_MAKER_H_
 
@@ -23,6 +24,10 @@ struct Entry {
   bool directory = false;
 };
 
+// The password of the archives that options ("zip:encryption=zipcrypt")
+// make encrypted.
+constexpr const char* kPassphrase = "secret";
+
 // The bytes of an archive of these entries (a compressed stream takes the
 // content of the one entry given). Options, when given, are libarchive's
 // writer options ("zip:compression-level=1").
@@ -32,5 +37,9 @@ std::string pack(Packing packing, const std::vector<Entry>& entries, const char*
 inline std::string packOne(Packing packing, const std::string& name, const std::string& content) {
   return pack(packing, {Entry{name, content, false}});
 }
+
+// Decompresses the compressed file `from` (xz, gzip, ...) into the file
+// `to` with libarchive's reader. False when it cannot.
+bool unpackCompressed(const std::string& from, const std::string& to);
 
 #endif  // ROMDELTA_TESTS_ARCHIVE_MAKER_H_

@@ -112,25 +112,6 @@ int runProgram(const std::string& exe, const std::vector<std::string>& args,
   return runChild(run);
 }
 
-bool unpackXz(const std::string& from, const std::string& to) {
-  const std::string xz = findOnPath("xz");
-  if (xz.empty()) return false;
-  ChildRun run;
-  run.exe = xz;
-  run.args = {"-dc", from};
-  run.workDir = std::filesystem::current_path().generic_string();
-  run.outPath = to;
-  run.errPath = to + ".err";
-  const bool ok = runChild(run) == 0;
-  std::error_code ignored;
-  std::filesystem::remove(run.errPath, ignored);
-  return ok;
-}
-
-const char* noXzTool() {
-  return findOnPath("xz").empty() ? "no xz on PATH to decompress the real listings" : nullptr;
-}
-
 RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir) {
   return runCaptured(ROMDELTA_EXE, args, workDir, 0);
 }

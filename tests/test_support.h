@@ -39,14 +39,6 @@ std::string readText(const std::string& path);
 int runProgram(const std::string& exe, const std::vector<std::string>& args,
                const std::string& outPath);
 
-// Decompresses the xz file from into the file to with the xz tool found on
-// PATH. False when there is none or it fails.
-bool unpackXz(const std::string& from, const std::string& to);
-
-// The reason to skip a test that decompresses with xz, or nullptr when xz
-// is there (the Windows build's tests run where the platform has none).
-const char* noXzTool();
-
 // Runs the built romdelta with these arguments in workDir.
 RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir);
 

@@ -10,11 +10,12 @@
 // build, as zip; the sanitizer build, many times slower, leaves out the
 // zip. Missing data skips its pair with a message.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "archive_maker.h"
@@ -87,8 +88,16 @@ std::vector<std::string> packEveryKind(const std::string& dir, const std::string
 }
 
 void decompress(const std::string& from, const std::string& to) {
-  const std::string command = "xz -dc '" + from + "' > '" + to + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_TRUE(unpackCompressed(from, to)) << from;
+}
+
+// Gives dir/name the file at path: a symbolic link, or a copy where the
+// file system makes none.
+void placeAs(const std::string& path, const std::string& name) {
+  std::error_code error;
+  std::filesystem::create_symlink(path, name, error);
+  if (error) std::filesystem::copy_file(path, name, error);
+  ASSERT_FALSE(error) << path << ": " << error.message();
 }
 
 const std::vector<std::vector<std::string>> kEveryMode(std::begin(kModes), std::end(kModes));
@@ -113,9 +122,11 @@ TEST(ArchiveSameReport, RealPairsInEveryKindAndMode) {
 #ifdef ROMDELTA_GEN_EXE
 TEST(ArchiveSameReport, GeneratedPairInEveryKindAndMode) {
   ScopedTempDir dir;
-  const std::string command = std::string(ROMDELTA_GEN_EXE) + " --games 1500 --seed 7 --out-old '" + dir.path +
-                              "/old.dat' --out-new '" + dir.path + "/new.dat' > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_EQ(runProgram(ROMDELTA_GEN_EXE,
+                       {"--games", "1500", "--seed", "7", "--out-old", dir.path + "/old.dat", "--out-new",
+                        dir.path + "/new.dat"},
+                       dir.path + "/gen.out"),
+            0);
   packEveryKind(dir.path, "old.dat");
   expectSameReports(dir.path, "old.dat", "new.dat", packEveryKind(dir.path, "new.dat"), kEveryMode);
 }
@@ -132,8 +143,9 @@ TEST(ArchiveSameReport, MamePairAsXzAndZip) {
   ASSERT_FALSE(HasFailure());
   // The xz files as they come; a zip made here.
   std::vector<std::string> suffixes = {".xz"};
-  ASSERT_EQ(symlink(oldXz.c_str(), (dir.path + "/old.xml.xz").c_str()), 0);
-  ASSERT_EQ(symlink(newXz.c_str(), (dir.path + "/new.xml.xz").c_str()), 0);
+  placeAs(oldXz, dir.path + "/old.xml.xz");
+  placeAs(newXz, dir.path + "/new.xml.xz");
+  ASSERT_FALSE(HasFailure());
 #if !defined(__SANITIZE_ADDRESS__)
   for (const char* name : {"old.xml", "new.xml"})
     writeFile(dir.path + "/" + name + ".zip", packOne(Packing::kZip, name, readFile(dir.path + "/" + name)));

@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive_maker.h"
 #include "test_support.h"
 
 namespace {
@@ -68,7 +69,7 @@ std::string countsLine(const std::string& path, const Listing& listing) {
 // Decompresses folder/file into dir and returns the listing's path.
 std::string unpack(const std::string& folder, const char* file, const std::string& dir) {
   std::string out = dir + "/" + std::string(file).substr(0, std::string(file).size() - 3);
-  EXPECT_TRUE(unpackXz(folder + "/" + file, out)) << folder << "/" << file;
+  EXPECT_TRUE(unpackCompressed(folder + "/" + file, out)) << folder << "/" << file;
   return out;
 }
 
@@ -81,7 +82,6 @@ class RealData : public testing::TestWithParam<Pair> {};
 TEST_P(RealData, EveryModeAndEachListingWithItself) {
   const std::string shared = sharedDataDir();
   if (shared.empty()) GTEST_SKIP() << "no shared data folder beside the checkout (../shared/data/real)";
-  if (noXzTool()) GTEST_SKIP() << noXzTool();
   {
     const Pair& pair = GetParam();
     ScopedTempDir dir;
@@ -227,7 +227,6 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
   const std::string folder = sourcePath("../shared/data/mame");
   if (!fileExists(folder + "/" + kMameOld.file) || !fileExists(folder + "/" + kMameNew.file))
     GTEST_SKIP() << "no MAME listings beside the checkout (../shared/data/mame)";
-  if (noXzTool()) GTEST_SKIP() << noXzTool();
   ScopedTempDir dir;
   const std::string oldPath = unpack(folder, kMameOld.file, dir.path);
   const std::string newPath = unpack(folder, kMameNew.file, dir.path);
@@ -261,7 +260,7 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.err, "");
-    const std::vector<std::string> lines = linesOf(readFile(dir.path + "/romdelta.log"));
+    const std::vector<std::string> lines = linesOf(readText(dir.path + "/romdelta.log"));
 
     int renames = 0;
     for (size_t i = 0; i + 1 < lines.size(); ++i) {

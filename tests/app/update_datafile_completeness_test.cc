@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "archive_maker.h"
+#include "child_process.h"
 #include "listing/listing.h"
 #include "test_support.h"
 
@@ -134,13 +136,8 @@ std::vector<ScannedGame> scan(const std::string& xml) {
 
 bool wantedCrc(const std::string& crc) { return !crc.empty() && crc != "00000000"; }
 
-std::string sh(const std::string& command) {
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  return command;
-}
-
 std::string unpack(const std::string& from, const std::string& to) {
-  sh("xz -dc '" + from + "' > '" + to + "'");
+  EXPECT_TRUE(unpackCompressed(from, to)) << from;
   return to;
 }
 
@@ -250,7 +247,11 @@ void checkDatafile(const std::string& label, const std::string& oldXml, const st
   const Counts loaded = loadedCounts(datafilePath);
   EXPECT_EQ(loaded.games, update.size());
   EXPECT_EQ(loaded.roms, updateRoms);
-  sh("xmllint --noout '" + datafilePath + "'");
+  // A second parser's verdict, where there is one (not on Windows).
+  if (const std::string xmllint = findOnPath("xmllint"); !xmllint.empty()) {
+    EXPECT_EQ(runProgram(xmllint, {"--noout", datafilePath}, datafilePath + ".lint"), 0)
+        << readFile(datafilePath + ".lint.err");
+  }
 
   std::printf("[ update datafile ] %s: %zu games, %zu ROMs; %zu CRC texts new, of which %zu only on "
               "%zu ROMs with a merge name whose parent has the CRC (%zu of them not in the datafile); "
@@ -294,8 +295,11 @@ constexpr const char* kGeneratedGames = "48000";
 TEST(UpdateDatafileGeneratedPair, CompleteAndSound) {
 #ifdef ROMDELTA_GEN_EXE
   ScopedTempDir dir;
-  sh(std::string(ROMDELTA_GEN_EXE) + " --xml --games " + kGeneratedGames + " --seed 1 --out-old '" +
-     dir.path + "/old.xml' --out-new '" + dir.path + "/new.xml' > /dev/null");
+  ASSERT_EQ(runProgram(ROMDELTA_GEN_EXE,
+                       {"--xml", "--games", kGeneratedGames, "--seed", "1", "--out-old", dir.path + "/old.xml",
+                        "--out-new", dir.path + "/new.xml"},
+                       dir.path + "/gen.out"),
+            0);
   updateDatafile(dir.path, "old.xml", "new.xml", "update.dat");
   checkDatafile(std::string("generated, ") + kGeneratedGames + " games", dir.path + "/old.xml",
                 dir.path + "/new.xml", dir.path + "/update.dat");

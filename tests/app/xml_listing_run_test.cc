@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fault_files.h"
+#include "archive_maker.h"
 #include "test_support.h"
 
 namespace {
@@ -63,7 +64,6 @@ TEST(XmlListingRun, ExamplesGiveTheSameReports) {
 TEST(XmlListingRun, RealPairsGiveTheSameReports) {
   std::string real = sharedDataDir();
   if (real.empty()) GTEST_SKIP() << "no real listing pairs beside the checkout";
-  if (noXzTool()) GTEST_SKIP() << noXzTool();
   for (const char* pair :
        {"neogeo-consec-2022-05", "neogeo-year-2020-2021", "msx1-consec-2021-11"}) {
     SCOPED_TRACE(pair);
@@ -71,7 +71,7 @@ TEST(XmlListingRun, RealPairsGiveTheSameReports) {
     const std::string& dir = scratch.path;
     for (const char* name : {"old.dat", "new.dat", "old.xml", "new.xml"}) {
       const std::string from = real + "/" + pair + "/" + name + ".xz";
-      ASSERT_TRUE(unpackXz(from, dir + "/" + name)) << from;
+      ASSERT_TRUE(unpackCompressed(from, dir + "/" + name)) << from;
     }
     expectSameReports(dir, "old.xml", "new.xml");
     expectSameReports(dir, "old.dat", "new.xml");
