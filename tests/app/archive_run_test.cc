@@ -3,10 +3,12 @@
 // (the names aside); the member messages of the test open; a damaged
 // archive of each kind fails its load with the reason; a decompression
 // bomb ends with the out-of-memory message; pipes and FIFOs.
+//
+// The encrypted and stored archives are made by the zip and 7z tools where
+// they are on PATH, else (Windows) by libarchive's writer, which can
+// encrypt a ZIP but not a 7z. The shell's pipes and FIFOs are POSIX only;
+// pipes fed by the test (fault_files.h) run everywhere.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "archive_maker.h"
+#include "child_process.h"
+#include "fault_files.h"
 #include "test_support.h"
 
 namespace {
@@ -66,7 +70,7 @@ TEST(ArchiveRun, EveryKindGivesTheHandWrittenReports) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, kBanner + loading(oldPath, kOldCounts) + loading(newPath, kNewCounts) + kWritten);
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(readFile(dir.path + "/romdelta.log"),
+        EXPECT_EQ(readText(dir.path + "/romdelta.log"),
                   readFile(sourcePath(std::string("tests/app/expected/") + m.expectedLog)));
       }
     }
@@ -207,8 +211,15 @@ TEST(ArchiveRun, ReasonsForWhatIsNotDecompressed) {
   const std::string listing = example("old.dat");
   writeFile(dir.path + "/old.dat", listing);
   writeFile(dir.path + "/new.dat", example("new.dat"));
-  shell("zip -q -P secret locked.zip old.dat && 7z a -bd -bso0 -psecret locked.7z old.dat && "
-        "zip -q -0 stored.zip old.dat", dir.path);
+  const bool tools = !findOnPath("zip").empty() && !findOnPath("7z").empty();
+  if (tools) {
+    shell("zip -q -P secret locked.zip old.dat && 7z a -bd -bso0 -psecret locked.7z old.dat && "
+          "zip -q -0 stored.zip old.dat", dir.path);
+  } else {
+    writeFile(dir.path + "/locked.zip",
+              pack(Packing::kZip, {{"old.dat", listing, false}}, "zip:encryption=zipcrypt"));
+    writeFile(dir.path + "/stored.zip", pack(Packing::kZip, {{"old.dat", listing, false}}, "zip:compression=store"));
+  }
   // The stored member's method, in its local header and its central
   // directory entry, changed to one that no reader knows (97).
   std::string stored = readFile(dir.path + "/stored.zip");
@@ -231,14 +242,17 @@ TEST(ArchiveRun, ReasonsForWhatIsNotDecompressed) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
+    if (!fileExists(dir.path + "/" + c.file)) continue;
     RunResult r = runRomdelta({"new.dat", c.file}, dir.path);
     EXPECT_EQ(r.out, kBanner + loading("new.dat", kNewCounts) + "Loading " + c.file + "...\nError reading " +
                          c.file + ": " + c.reason + "\n");
     EXPECT_EQ(r.status, 1);
   }
+  if (!tools) GTEST_SKIP() << "no zip and 7z tools on PATH: the encrypted 7z, which libarchive cannot write, is left out";
 }
 
 TEST(ArchiveRun, PipesAndFifos) {
+  if (kNoFifo) GTEST_SKIP() << "the shell's process substitution and FIFOs: " << kNoFifo;
   ScopedTempDir dir;
   writeArchives(dir.path);
   writeFile(dir.path + "/old.zip", packOne(Packing::kZip, "old.dat", example("old.dat")));
@@ -276,7 +290,51 @@ TEST(ArchiveRun, PipesAndFifos) {
     EXPECT_EQ(out, kBanner + c.out);
     EXPECT_EQ(r.status, c.status);
     if (c.status == 0) {
-      EXPECT_EQ(readFile(dir.path + "/romdelta.log"), expectedLog);
+      EXPECT_EQ(readText(dir.path + "/romdelta.log"), expectedLog);
+    }
+  }
+}
+
+// Archives and compressed files read from pipes that the test feeds: a 7z,
+// which must be held in memory to be read, a compressed tar, a compressed
+// listing, an archive of two files and a damaged one. The platform's own
+// pipes: /dev/fd/N on POSIX systems, named pipes on Windows.
+TEST(ArchiveRun, FromPipesOfThePlatform) {
+  ScopedTempDir dir;
+  writeFile(dir.path + "/new.dat", example("new.dat"));
+  const std::string oldZip = packOne(Packing::kZip, "old.dat", example("old.dat"));
+  const std::string newText = example("new.dat");
+  const struct {
+    const char* label;
+    std::string oldBytes, newBytes;
+    bool newIsPipe;
+    std::string out;  // after the banner, the pipes named OLD and NEW
+    int status;
+  } cases[] = {
+      {"zip and 7z", oldZip, packOne(Packing::kSevenZip, "new.dat", newText), true,
+       loading("OLD", kOldCounts) + loading("NEW", kNewCounts) + kWritten, 0},
+      {"zip and tar.zst", oldZip, packOne(Packing::kTarZst, "new.dat", newText), true,
+       loading("OLD", kOldCounts) + loading("NEW", kNewCounts) + kWritten, 0},
+      {"zip and xz", oldZip, packOne(Packing::kXz, "new.dat", newText), true,
+       loading("OLD", kOldCounts) + loading("NEW", kNewCounts) + kWritten, 0},
+      {"two files", pack(Packing::kZip, {{"old.dat", example("old.dat"), false}, {"new.dat", newText, false}}), "",
+       false, "Loading OLD...\nError opening OLD: it holds 2 files; name one as OLD/<file>\nold.dat\nnew.dat\n", 1},
+      {"damaged", oldZip.substr(0, 300), "", false, "Loading OLD...\nError reading OLD: damaged data\n", 1},
+  };
+  const std::string expectedLog = readFile(sourcePath("tests/app/expected/summary.log"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    FedPipe oldPipe(c.oldBytes), newPipe(c.newBytes);
+    ASSERT_TRUE(oldPipe.ok() && newPipe.ok());
+    std::filesystem::remove(dir.path + "/romdelta.log");
+    RunResult r = runRomdelta({oldPipe.path(), c.newIsPipe ? newPipe.path() : "new.dat"}, dir.path);
+    std::string out = r.out;
+    for (const auto& [path, name] : {std::pair{oldPipe.path(), "OLD"}, std::pair{newPipe.path(), "NEW"}})
+      for (size_t at; (at = out.find(path)) != std::string::npos;) out.replace(at, path.size(), name);
+    EXPECT_EQ(out, kBanner + c.out);
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(readText(dir.path + "/romdelta.log"), expectedLog);
     }
   }
 }
@@ -285,6 +343,7 @@ TEST(ArchiveRun, PipesAndFifos) {
 // zeros. Under an address space of 1 GiB the program may hold half a GiB
 // of one listing; it must stop there, quickly, with the message.
 TEST(ArchiveRun, ADecompressionBombEndsWithTheMessage) {
+  if (!canLimitAddressSpace()) GTEST_SKIP() << "no address-space limit can be set for a child on this platform";
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit this test sets";
 #else

@@ -6,15 +6,21 @@
 // well-formed file; and the failures: the datafile is written only after
 // the log, through the same checks, never over a listing or the log, and a
 // run that fails earlier touches neither file.
+//
+// Where xmllint is not on PATH (the Windows build's tests), the checks
+// that need it are left out and the test says so; so are those that need
+// the full device or links the platform lacks.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "child_process.h"
+#include "fault_files.h"
 #include "listing/listing.h"
 #include "test_support.h"
 
@@ -38,6 +44,8 @@ struct ExampleDir {
     writeFile(path + "/new.dat", readFile(sourcePath("examples/new.dat")));
   }
   std::string file(const std::string& name) const { return readFile(path + "/" + name); }
+  // The log, with its line ends as "\n".
+  std::string log() const { return readText(path + "/romdelta.log"); }
 };
 
 RunResult run(const ExampleDir& dir, std::vector<std::string> args) {
@@ -51,11 +59,12 @@ struct LintResult {
   std::string messages;
 };
 
+const char* noXmllint() { return findOnPath("xmllint").empty() ? "no xmllint on PATH" : nullptr; }
+
 LintResult xmllint(const std::string& path) {
   const std::string messages = path + ".lint";
-  const std::string command = "xmllint --noout '" + path + "' > '" + messages + "' 2>&1";
-  const int status = std::system(command.c_str());
-  return {status, readFile(messages)};
+  const int status = runProgram(findOnPath("xmllint"), {"--noout", path}, messages);
+  return {status, readFile(messages) + readFile(messages + ".err")};
 }
 
 // The datafile loaded by the program's own reader, one line per game and ROM.
@@ -95,13 +104,13 @@ TEST(UpdateDatafileRun, ExampleMatchesTheHandWrittenDatafileInEveryMode) {
     EXPECT_EQ(r.out, kBanner + kLoaded + kWritten);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.file("update.dat"), datafile);
-    EXPECT_EQ(dir.file("romdelta.log"), expected(mode.log));
+    EXPECT_EQ(dir.log(), expected(mode.log));
   }
 }
 
 TEST(UpdateDatafileRun, HeaderNamesTheBaseNamesOfThePathsAsGiven) {
   ExampleDir dir;
-  ASSERT_EQ(mkdir((dir.path + "/sub").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir.path + "/sub"));
   RunResult r = run(dir, {"-u", "sub/u.xml", "./old.dat", dir.path + "/new.dat"});
   EXPECT_EQ(r.status, 0);
   const std::string text = dir.file("sub/u.xml");
@@ -118,6 +127,7 @@ TEST(UpdateDatafileRun, ReadsBackWithTheProgramsOwnReaderAndXmllint) {
             "  rom rrj_05.bin |  | 4096 | 9f8e7d6c\n"
             "game zapper | zapper | Zapper\n"
             "  rom zap1.bin |  | 16384 | 7b8c9d0e\n");
+  if (noXmllint()) GTEST_SKIP() << noXmllint();
   const LintResult lint = xmllint(dir.path + "/update.dat");
   EXPECT_EQ(lint.status, 0) << lint.messages;
   EXPECT_EQ(lint.messages, "");
@@ -138,6 +148,7 @@ TEST(UpdateDatafileRun, IdenticalListingsGiveADatafileWithoutGames) {
             "\t\t<author>Romdelta</author>\n"
             "\t</header>\n"
             "</datafile>\n");
+  if (noXmllint()) GTEST_SKIP() << noXmllint();
   EXPECT_EQ(xmllint(dir.path + "/update.dat").status, 0);
 }
 
@@ -158,14 +169,17 @@ TEST(UpdateDatafileRun, HostileValuesStillGiveAWellFormedDatafile) {
   writeFile(dir.path + "/empty.dat", "");
   RunResult r = run(dir, {"-u", "update.dat", "empty.dat", "hostile.dat"});
   ASSERT_EQ(r.status, 0) << r.out;
-  const LintResult lint = xmllint(dir.path + "/update.dat");
-  EXPECT_EQ(lint.status, 0) << lint.messages;
+  if (!noXmllint()) {
+    const LintResult lint = xmllint(dir.path + "/update.dat");
+    EXPECT_EQ(lint.status, 0) << lint.messages;
+  }
   const std::string back = loadedBack(dir.path + "/update.dat");
   EXPECT_NE(back.find("game a<&>'b | p&q | "), std::string::npos) << back;
   EXPECT_NE(back.find("  rom caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xC3\xA9\xC3\xBF |  | <&> | a&b<c>d'\n"),
             std::string::npos)
       << back;
   EXPECT_NE(back.find(" | m<>&' | 1 | 12345678\n"), std::string::npos) << back;
+  if (noXmllint()) GTEST_SKIP() << noXmllint() << ": the datafile was read back by the program only";
 }
 
 // The datafile is written after the log, through the same checks. A
@@ -176,16 +190,16 @@ TEST(UpdateDatafileRun, DatafileThatCannotBeOpenedOrWritten) {
   {
     SCOPED_TRACE("a directory");
     ExampleDir dir;
-    ASSERT_EQ(mkdir((dir.path + "/adir").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path + "/adir"));
     RunResult r = run(dir, {"-u", "adir", "old.dat", "new.dat"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, kBanner + kLoaded + "Error opening adir for writing\n");
-    EXPECT_EQ(dir.file("romdelta.log"), expected("summary.log"));
+    EXPECT_EQ(dir.log(), expected("summary.log"));
   }
-  {
+  if (!kNoFullDevice) {
     SCOPED_TRACE("a full device");
     ExampleDir dir;
-    ASSERT_EQ(symlink("/dev/full", (dir.path + "/full.dat").c_str()), 0);
+    ASSERT_TRUE(linkToFullDevice(dir.path + "/full.dat"));
     for (const char* option : {"-v", "-m"}) {
       RunResult r = run(dir, {option, "-u", "full.dat", "old.dat", "new.dat"});
       EXPECT_EQ(r.status, 1);
@@ -200,15 +214,16 @@ TEST(UpdateDatafileRun, DatafileThatCannotBeOpenedOrWritten) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, kBanner + kLoaded + "Error opening none/update.dat for writing\n");
   }
+  if (kNoFullDevice) GTEST_SKIP() << "a datafile on a full device: " << kNoFullDevice;
 }
 
 TEST(UpdateDatafileRun, FailingLogOrEarlierFailureLeavesTheDatafileAlone) {
   const std::string before = "an earlier datafile\n";
-  {
+  if (!kNoFullDevice) {
     SCOPED_TRACE("log on a full device");
     ExampleDir dir;
     writeFile(dir.path + "/update.dat", before);
-    ASSERT_EQ(symlink("/dev/full", (dir.path + "/romdelta.log").c_str()), 0);
+    ASSERT_TRUE(linkToFullDevice(dir.path + "/romdelta.log"));
     RunResult r = run(dir, {"-u", "update.dat", "old.dat", "new.dat"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, kBanner + kLoaded + "Error writing romdelta.log\n");
@@ -221,7 +236,7 @@ TEST(UpdateDatafileRun, FailingLogOrEarlierFailureLeavesTheDatafileAlone) {
     SCOPED_TRACE("log that cannot be created");
     ExampleDir dir;
     writeFile(dir.path + "/update.dat", before);
-    ASSERT_EQ(mkdir((dir.path + "/romdelta.log").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.path + "/romdelta.log"));
     RunResult r = run(dir, {"-u", "update.dat", "old.dat", "new.dat"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, kBanner + kLoaded + "Error opening romdelta.log for writing\n");
@@ -240,6 +255,7 @@ TEST(UpdateDatafileRun, FailingLogOrEarlierFailureLeavesTheDatafileAlone) {
     run(dir, {"-u", "fresh.dat", "gone.dat", "new.dat"});
     EXPECT_FALSE(fileExists(dir.path + "/fresh.dat"));
   }
+  if (kNoFullDevice) GTEST_SKIP() << "a log on a full device: " << kNoFullDevice;
 }
 
 // The datafile is made from the listings' bytes, and the new listing is
@@ -259,22 +275,28 @@ TEST(UpdateDatafileRun, NeverWrittenOverAListingOrTheLog) {
       {"hard.dat", nullptr, "old.dat"},
       {"romdelta.log", nullptr, nullptr},
   };
+  std::string unmade;  // the links that could not be made
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     ExampleDir dir;
-    if (c.link) {
-      ASSERT_EQ(symlink(c.link, (dir.path + "/" + c.target).c_str()), 0);
+    std::error_code error;
+    if (c.link) std::filesystem::create_symlink(c.link, dir.path + "/" + c.target, error);
+    if (c.hardLink) std::filesystem::create_hard_link(dir.path + "/" + c.hardLink, dir.path + "/" + c.target, error);
+#ifdef _WIN32
+    if (error) {  // a link the platform's file system may not make
+      unmade += std::string(" ") + c.target;
+      continue;
     }
-    if (c.hardLink) {
-      ASSERT_EQ(link((dir.path + "/" + c.hardLink).c_str(), (dir.path + "/" + c.target).c_str()), 0);
-    }
+#endif
+    ASSERT_FALSE(error) << error.message();
     RunResult r = run(dir, {"-u", c.target, "old.dat", "new.dat"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, kBanner + kLoaded + "Error opening " + c.target + " for writing\n");
     EXPECT_EQ(dir.file("old.dat"), readFile(sourcePath("examples/old.dat")));
     EXPECT_EQ(dir.file("new.dat"), readFile(sourcePath("examples/new.dat")));
-    EXPECT_EQ(dir.file("romdelta.log"), expected("summary.log"));
+    EXPECT_EQ(dir.log(), expected("summary.log"));
   }
+  if (!unmade.empty()) GTEST_SKIP() << "links this file system does not make:" << unmade;
 }
 
 }  // namespace

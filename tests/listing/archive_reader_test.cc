@@ -4,14 +4,14 @@
 #include "listing/archive_reader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "archive_maker.h"
+#include "fault_files.h"
 #include "listing/listing_kind.h"
 #include "listing/member_path.h"
 #include "test_support.h"
@@ -28,28 +28,24 @@ struct Outcome {
 };
 
 // Unpacks `packed` as a regular file (or, with fromPipe, as a pipe that a
-// thread writes, the first bytes taken already as loadDat takes them).
+// thread feeds, fault_files.h), the first bytes taken already as loadDat
+// takes them.
 Outcome unpack(const std::string& packed, const std::string& member, bool extract = true,
                size_t bound = size_t{1} << 30, bool fromPipe = false) {
   ScopedTempDir dir;
   FILE* f = nullptr;
-  std::thread writer;
-  int fds[2] = {-1, -1};
+  std::unique_ptr<FedPipe> pipe;
   if (fromPipe) {
-    EXPECT_EQ(pipe(fds), 0);
-    writer = std::thread([&] {
-      size_t at = 0;
-      while (at < packed.size()) {
-        ssize_t n = write(fds[1], packed.data() + at, packed.size() - at);
-        if (n <= 0) break;
-        at += static_cast<size_t>(n);
-      }
-      close(fds[1]);
-    });
-    f = fdopen(fds[0], "r");
+    pipe = std::make_unique<FedPipe>(packed);
+    EXPECT_TRUE(pipe->ok());
+    f = std::fopen(pipe->path().c_str(), "rb");
   } else {
     writeFile(dir.path + "/packed", packed);
-    f = std::fopen((dir.path + "/packed").c_str(), "r");
+    f = std::fopen((dir.path + "/packed").c_str(), "rb");
+  }
+  if (!f) {
+    ADD_FAILURE() << "cannot open the packed bytes";
+    return {};
   }
   std::string start(kListingKindBytes, '\0');
   start.resize(std::fread(start.data(), 1, start.size(), f));
@@ -63,12 +59,6 @@ Outcome unpack(const std::string& packed, const std::string& member, bool extrac
   u.extract = extract;
   u.bound = bound;
   unpackListing(input, u);
-  if (fromPipe) {
-    char sink[4096];
-    while (std::fread(sink, 1, sizeof sink, f) > 0) {
-    }
-    writer.join();
-  }
   std::fclose(f);
   Outcome o{u.status, u.reason, u.files, std::string(u.listing.bytes ? u.listing.bytes : "", u.listing.size)};
   return o;
