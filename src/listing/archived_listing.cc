@@ -35,8 +35,11 @@ void printMemberChoice(HeldLines* held, const Dat& dat, const std::vector<std::s
     printConsole(held, "Error opening %s: it holds no files\n", dat.fileName.c_str());
     return;
   }
-  printConsole(held, "Error opening %s: it holds %zu %s; name one as %s/<file>\n", dat.fileName.c_str(),
-               files.size(), files.size() == 1 ? "file" : "files", listingFilePath(dat).c_str());
+  // %llu rather than %zu: the format check of the Windows build's printf
+  // knows no z.
+  printConsole(held, "Error opening %s: it holds %llu %s; name one as %s/<file>\n", dat.fileName.c_str(),
+               static_cast<unsigned long long>(files.size()), files.size() == 1 ? "file" : "files",
+               listingFilePath(dat).c_str());
   for (const std::string& name : files) printConsole(held, "%s\n", name.c_str());
 }
 

@@ -41,7 +41,7 @@ struct HeldLines {
 
 // Prints to standard output, or, with held, appends to the held lines. As
 // printf.
-void printConsole(HeldLines* held, const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+void printConsole(HeldLines* held, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Reads the whole listing named by initDat, indexes it and prints the
 // "Loading %s..." line with its counts to standard output, or into held.
