@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +51,8 @@ bool fileExists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir) {
+RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir,
+                      const RunOptions& options) {
   const std::string outPath = workDir + "/.stdout";
   const std::string errPath = workDir + "/.stderr";
   pid_t pid = fork();
@@ -63,8 +65,15 @@ RunResult runRomdelta(const std::vector<std::string>& args, const std::string& w
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.addressSpaceLimit != 0) {
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.addressSpaceLimit);
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
+    if (!options.refuse.empty() && setenv("ROMDELTA_REFUSE", options.refuse.c_str(), 1) != 0)
+      _exit(127);
     std::vector<char*> argv;
-    std::string exe = ROMDELTA_EXE;
+    std::string exe = options.refuse.empty() ? ROMDELTA_EXE : ROMDELTA_REFUSING_EXE;
     argv.push_back(exe.data());
     std::vector<std::string> copies(args);
     for (std::string& a : copies) argv.push_back(a.data());
@@ -91,4 +100,18 @@ std::string sharedDataDir() {
   std::string dir = std::string(ROMDELTA_SOURCE_DIR) + "/../shared/data/real";
   struct stat st;
   return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? dir : "";
+}
+
+bool underAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
 }

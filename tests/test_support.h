@@ -3,6 +3,7 @@
 #ifndef ROMDELTA_TESTS_TEST_SUPPORT_H_
 #define ROMDELTA_TESTS_TEST_SUPPORT_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,24 @@ void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 
+// How a run of the program differs from a plain one.
+struct RunOptions {
+  // Refusals for the program built with them (tests/refusing_main.cc), as
+  // its ROMDELTA_REFUSE list; empty: the program itself runs.
+  std::string refuse;
+  // The address space the process may take, in bytes (RLIMIT_AS): memory
+  // runs out once the program's mappings reach it. 0: no limit.
+  uint64_t addressSpaceLimit = 0;
+};
+
 // Runs the built romdelta with these arguments in workDir.
-RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir);
+RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir,
+                      const RunOptions& options = {});
+
+// Whether this test program runs under AddressSanitizer, whose shadow
+// memory takes terabytes of address space, so that an address-space limit
+// refuses everything at once.
+bool underAddressSanitizer();
 
 // Where the project's sources (examples, expected reports) are.
 std::string sourcePath(const std::string& relative);

@@ -14,17 +14,19 @@
 // ends on its own, soon, so a run whose old listing fails still ends
 // promptly. A pipe (say, a decompressor's output) may take as long as its
 // writer likes, or never end, and so is loaded after the old listing, as
-// is everything when no thread or memory stream can be had.
+// is everything when no thread or memory stream can be had (see
+// system/system.h). Held lines that are lost (the stream could not grow)
+// are made good by loading the new listing again, printing as it goes.
 #include "app/load_listings.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
 #include <thread>
 
 #include "listing/listing.h"
+#include "system/system.h"
 
 namespace {
 
@@ -42,20 +44,19 @@ int loadListings(Dat& oldDat, Dat& newDat) {
     return loadOneAfterTheOther(oldDat, newDat);
   char* heldText = nullptr;
   size_t heldSize = 0;
-  FILE* held = open_memstream(&heldText, &heldSize);
+  FILE* held = refusals.heldLinesRoom ? nullptr : open_memstream(&heldText, &heldSize);
   if (!held) return loadOneAfterTheOther(oldDat, newDat);
   int newFailed = 1;
   std::thread second;
-  try {
-    second = std::thread([&newDat, &newFailed, held] { newFailed = loadDat(newDat, held); });
-  } catch (const std::system_error&) {
+  if (!startSecondThread(second, [&newDat, &newFailed, held] { newFailed = loadDat(newDat, held); })) {
     std::fclose(held);
     std::free(heldText);
     return loadOneAfterTheOther(oldDat, newDat);
   }
   const int oldFailed = loadDat(oldDat);
   second.join();
-  const bool heldComplete = std::fclose(held) == 0;  // sets heldText and heldSize
+  // fclose sets heldText and heldSize
+  const bool heldComplete = std::fclose(held) == 0 && !refusals.heldLinesLost;
   int failed = oldFailed;
   if (failed == 0) {
     if (heldComplete) {

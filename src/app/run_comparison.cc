@@ -3,11 +3,14 @@
 // Both listings are test-opened first and every failure is counted, so one
 // run reports every listing that cannot be opened. Only when nothing has
 // failed are the listings loaded (side by side, see load_listings.h, but
-// with the console lines of the old one first); only then is romdelta.log
-// created, so a failed run leaves an existing log untouched. The report
-// plan decides the sections: four summary sections without a set type,
-// else the set type's rebuild list and the two game lists. The log is
-// checked when it is closed, so a full disk is never reported as success.
+// with the console lines of the old one first) and their games paired and
+// compared; only then is romdelta.log created, so a run that fails before
+// (a listing, or memory for the comparison) leaves an existing log
+// untouched. The report plan decides the sections: four summary sections
+// without a set type, else the set type's rebuild list and the two game
+// lists. The log is checked when it is closed, so a full disk is never
+// reported as success; running out of memory while writing it leaves it
+// empty rather than holding a report cut short that may look whole.
 #include "app/run_comparison.h"
 
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include "compare/compare.h"
 #include "listing/listing.h"
 #include "report/report.h"
+#include "system/system.h"
 
 namespace {
 
@@ -38,6 +42,12 @@ RebuildPlan rebuildPlanFor(SetType setType) {
     default:
       return {0x5452, 0x0000, "Non-merged set changes (just rebuild the ZIPs)"};
   }
+}
+
+// Leaves the log of a report that could not be finished empty, so that no
+// part of a report can pass for all of it.
+void emptyLog() {
+  if (FILE* f = std::fopen(kLogName, "w")) std::fclose(f);
 }
 
 }  // namespace
@@ -64,10 +74,18 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
   int failures = initDat(oldDat, oldPath);
   failures += initDat(newDat, newPath);
   if (failures == 0) failures = loadListings(oldDat, newDat);
+  if (failures == 0) {
+    try {
+      matchGames(oldDat, newDat, changes);
+    } catch (const std::bad_alloc&) {
+      std::printf("Not enough memory\n");
+      failures = 1;
+    }
+  }
 
   FILE* log = nullptr;
   if (failures == 0) {
-    log = std::fopen(kLogName, "w");
+    log = openForWriting(kLogName);
     if (!log) {
       std::printf("Error opening %s for writing\n", kLogName);
       failures = 1;
@@ -77,7 +95,6 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
     std::setvbuf(log, nullptr, _IOFBF, kLogBuffer);
     bool outOfMemory = false;
     try {
-      matchGames(oldDat, newDat, changes);
       writeReport(log, setType, verbose, oldDat, changes);
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
@@ -85,6 +102,7 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
     const bool writeFailed = std::ferror(log) != 0;
     const bool closeFailed = std::fclose(log) != 0;
     if (outOfMemory) {
+      emptyLog();
       std::printf("Not enough memory\n");
       failures = 1;
     } else if (writeFailed || closeFailed) {

@@ -1,0 +1,246 @@
+// Running out of memory at every point of a run. The program built with
+// refusals (tests/refusing_main.cc) counts the allocations of each thread;
+// a run is then repeated with the N-th allocation of thread T and all
+// later ones of T refused, for every T and N. Each such run must end in one
+// of the outcomes a user may meet on a bad day, and nothing else (no crash,
+// no second message, no other status):
+//
+//   complete      the console and romdelta.log of an unrefused run
+//   old listing   "Loading old...", "Failed to allocate memory for dat", 1
+//   new listing   the old listing's line, then the same for the new one
+//   comparison    both loading lines, "Not enough memory", 1
+//   report        the same console, 1, and romdelta.log left empty
+//   not opened    with the address space limited only: "Error opening" for
+//                 the old listing (status 1) or for both (status 2), when
+//                 the system has no memory left to open a file with
+//
+// Every failure but the last leaves an existing romdelta.log as it was; a
+// failure while the report is written leaves the log empty rather than
+// holding part of a report. Across all points of one pair every outcome
+// but "complete" must occur, so that the sweep is known to reach loading,
+// the comparison and the report; a pair large enough to be compared on two
+// threads has its second thread of comparison refused too.
+//
+// A second sweep lowers the address space the process may take (release
+// build only: the sanitizer's shadow memory takes terabytes of it), so that
+// the C library, expat and the system refuse as well: the memory stream,
+// the thread stacks, the file mapping, the parser.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+const std::string kPreviousLog("previous report\n\0 kept\n", 23);
+
+// Two listings of 4,200 games, more than the comparison's threshold for a
+// second thread: every seventh game has a ROM of another CRC, every
+// eleventh is renamed, and the last fifty are new.
+std::string generatedListing(bool isNew) {
+  std::string text;
+  char line[160];
+  const int games = isNew ? 4250 : 4200;
+  for (int g = 0; g < games; ++g) {
+    const bool renamed = isNew && g % 11 == 0;
+    std::snprintf(line, sizeof line, "game (\n\tname %s%05d\n\tdescription \"Game %d\"\n",
+                  renamed ? "r" : "g", g, g);
+    text += line;
+    for (int r = 0; r < 3; ++r) {
+      unsigned crc = static_cast<unsigned>(g * 3 + r);
+      if (isNew && g % 7 == 0 && r == 1) crc |= 0x80000000u;
+      std::snprintf(line, sizeof line, "\trom ( name g%dr%d.bin size 1024 crc %08x )\n", g, r, crc);
+      text += line;
+    }
+    text += ")\n";
+  }
+  return text;
+}
+
+std::string withEncoding(const std::string& xml, const char* encoding) {
+  const std::string declaration = "<?xml version=\"1.0\"?>";
+  EXPECT_EQ(xml.compare(0, declaration.size(), declaration), 0);
+  return "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\"?>" +
+         xml.substr(declaration.size());
+}
+
+struct Pair {
+  const char* name;
+  const char* oldName;
+  const char* newName;
+  std::string (*oldText)();
+  std::string (*newText)();
+  std::vector<std::string> options;
+  bool twoThreadsOfComparison;
+};
+
+void PrintTo(const Pair& p, std::ostream* os) { *os << p.name; }
+
+const Pair kPairs[] = {
+    {"Listinfo", "old.dat", "new.dat", [] { return readFile(sourcePath("examples/old.dat")); },
+     [] { return readFile(sourcePath("examples/new.dat")); }, {}, false},
+    {"ListinfoMerged", "old.dat", "new.dat",
+     [] { return readFile(sourcePath("examples/old.dat")); },
+     [] { return readFile(sourcePath("examples/new.dat")); }, {"-m"}, false},
+    {"ListinfoVerbose", "old.dat", "new.dat",
+     [] { return readFile(sourcePath("examples/old.dat")); },
+     [] { return readFile(sourcePath("examples/new.dat")); }, {"-v"}, false},
+    {"XmlFastPath", "old.xml", "new.xml", [] { return readFile(sourcePath("examples/old.xml")); },
+     [] { return readFile(sourcePath("examples/new.xml")); }, {"-s"}, false},
+    // A declared encoding other than UTF-8 leaves the document to expat.
+    {"XmlExpat", "old.xml", "new.xml",
+     [] { return withEncoding(readFile(sourcePath("examples/old.xml")), "ISO-8859-1"); },
+     [] { return withEncoding(readFile(sourcePath("examples/new.xml")), "ISO-8859-1"); }, {},
+     false},
+    {"TwoThreadsOfComparison", "old.dat", "new.dat", [] { return generatedListing(false); },
+     [] { return generatedListing(true); }, {"-n"}, true},
+};
+
+// What a run ended in (see the comment atop this file), or "" when it is
+// none of the outcomes allowed.
+struct Outcomes {
+  std::string complete;  // console of the unrefused run
+  std::string completeLog;
+  std::string oldListing, newListing, afterLoading;
+  std::string notOpened;  // the two lines of both listings unopened
+};
+
+Outcomes outcomesOf(const Pair& p, const RunResult& unrefused, const std::string& log) {
+  Outcomes o;
+  o.complete = unrefused.out;
+  o.completeLog = log;
+  const size_t oldLineEnd = unrefused.out.find('\n', kBanner.size());
+  const size_t newLineEnd = unrefused.out.find('\n', oldLineEnd + 1);
+  o.oldListing = kBanner + "Loading " + p.oldName + "...\nFailed to allocate memory for dat\n";
+  o.newListing = unrefused.out.substr(0, oldLineEnd + 1) + "Loading " + p.newName +
+                 "...\nFailed to allocate memory for dat\n";
+  o.afterLoading = unrefused.out.substr(0, newLineEnd + 1) + "Not enough memory\n";
+  o.notOpened = "Error opening " + std::string(p.oldName) + "\nError opening " + p.newName + "\n";
+  return o;
+}
+
+std::string outcome(const Outcomes& o, const RunResult& r, const std::string& log) {
+  if (!r.err.empty()) return "";
+  if (log == kPreviousLog && r.status >= 1 && r.status <= 2 &&
+      r.out == kBanner + o.notOpened.substr(0, o.notOpened.find('\n') + 1) +
+                   (r.status == 2 ? o.notOpened.substr(o.notOpened.find('\n') + 1) : ""))
+    return "not opened";
+  if (r.status == 0) return r.out == o.complete && log == o.completeLog ? "complete" : "";
+  if (r.status != 1) return "";
+  if (r.out == o.oldListing && log == kPreviousLog) return "old listing";
+  if (r.out == o.newListing && log == kPreviousLog) return "new listing";
+  if (r.out == o.afterLoading && log == kPreviousLog) return "comparison";
+  if (r.out == o.afterLoading && log.empty()) return "report";
+  return "";
+}
+
+std::vector<long> allocationCounts(const std::string& err) {
+  std::istringstream in(err);
+  std::string word;
+  in >> word;
+  EXPECT_EQ(word, "allocations:") << err;
+  std::vector<long> counts;
+  for (long n; in >> n;) counts.push_back(n);
+  return counts;
+}
+
+class MemoryExhaustion : public testing::TestWithParam<Pair> {
+ protected:
+  void SetUp() override {
+    const Pair& p = GetParam();
+    writeFile(dir + "/" + p.oldName, p.oldText());
+    writeFile(dir + "/" + p.newName, p.newText());
+    args = p.options;
+    args.push_back(p.oldName);
+    args.push_back(p.newName);
+    RunResult plain = runRomdelta(args, dir);
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    outcomes = outcomesOf(p, plain, readFile(dir + "/romdelta.log"));
+  }
+
+  // Runs with the refusals given, over a previous log; returns the outcome.
+  std::string runRefused(const RunOptions& options, RunResult& r) {
+    writeFile(dir + "/romdelta.log", kPreviousLog);
+    r = runRomdelta(args, dir, options);
+    return outcome(outcomes, r, readFile(dir + "/romdelta.log"));
+  }
+
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
+  std::vector<std::string> args;
+  Outcomes outcomes;
+};
+
+}  // namespace
+
+TEST_P(MemoryExhaustion, EveryRefusedAllocationEndsInOneMessage) {
+  RunOptions counting;
+  counting.refuse = "count-memory";
+  RunResult counted = runRomdelta(args, dir, counting);
+  ASSERT_EQ(counted.out, outcomes.complete);
+  const std::vector<long> counts = allocationCounts(counted.err);
+  // The main thread and the new listing's; then the comparison's second.
+  ASSERT_EQ(counts.size(), GetParam().twoThreadsOfComparison ? 3u : 2u) << counted.err;
+
+  std::map<std::string, int> seen;
+  for (size_t thread = 0; thread < counts.size(); ++thread) {
+    for (long n = 1; n <= counts[thread]; ++n) {
+      RunOptions options;
+      options.refuse = "memory-at=" + std::to_string(thread) + ":" + std::to_string(n);
+      RunResult r;
+      const std::string what = runRefused(options, r);
+      EXPECT_NE(what, "") << options.refuse << ": status " << r.status << "\n"
+                          << r.out << r.err;
+      ++seen[what];
+      if (thread == 2) {
+        EXPECT_EQ(what, "comparison") << options.refuse;
+      }
+    }
+  }
+  for (const char* what : {"old listing", "new listing", "comparison", "report"})
+    EXPECT_GT(seen[what], 0) << what;
+}
+
+TEST_P(MemoryExhaustion, EveryAddressSpaceLimitEndsInOneMessage) {
+  if (underAddressSanitizer())
+    GTEST_SKIP() << "the sanitizer's shadow memory takes more address space than any limit";
+  // The first limit, in steps of 256 KB, at which the program starts at
+  // all (below it the system cannot map its libraries); from just below it
+  // up in steps of 16 KB until runs complete three steps in a row.
+  constexpr uint64_t kCoarse = 256 << 10, kFine = 16 << 10;
+  uint64_t limit = 4 << 20;
+  for (RunResult r; limit < (uint64_t{1} << 30); limit += kCoarse) {
+    RunOptions options;
+    options.addressSpaceLimit = limit;
+    runRefused(options, r);
+    if (r.out.compare(0, kBanner.size(), kBanner) == 0) break;
+  }
+  std::map<std::string, int> seen;
+  int completeInARow = 0;
+  for (limit -= kCoarse; completeInARow < 3 && limit < (uint64_t{1} << 31); limit += kFine) {
+    RunOptions options;
+    options.addressSpaceLimit = limit;
+    RunResult r;
+    const std::string what = runRefused(options, r);
+    if (r.status == 127 && r.out.empty()) continue;  // the libraries could not be mapped
+    EXPECT_NE(what, "") << "address space of " << limit << " bytes: status " << r.status << "\n"
+                        << r.out << r.err;
+    ++seen[what];
+    completeInARow = what == "complete" ? completeInARow + 1 : 0;
+  }
+  EXPECT_EQ(completeInARow, 3);
+  EXPECT_GT(seen.size(), 1u) << "no limit made the run fail";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, MemoryExhaustion, testing::ValuesIn(kPairs),
+                         [](const testing::TestParamInfo<Pair>& info) {
+                           return std::string(info.param.name);
+                         });

@@ -1,0 +1,145 @@
+// The fallbacks when the system refuses a request (system/system.h), run
+// through the program built with refusals (tests/refusing_main.cc): each
+// gives the console lines and romdelta.log of the run that was refused
+// nothing, byte for byte.
+//
+//   threads          both listings load one after the other, and the
+//                    pairings of a large pair are compared on one thread
+//   held-lines-room  the new listing loads after the old one
+//   held-lines-lost  the new listing is loaded again, printing as it goes
+//
+// Writes refused to the log are reported as a write error, with status 1,
+// the failure that a full device gives when the log is closed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+// 4,200 games with changes spread through them: enough pairings for the
+// comparison to take a second thread.
+std::string largeListing(bool isNew) {
+  std::string text;
+  char line[128];
+  for (int g = 0; g < 4200; ++g) {
+    std::snprintf(line, sizeof line, "game (\n\tname %s%04d\n", isNew && g % 13 == 0 ? "n" : "g",
+                  g);
+    text += line;
+    for (int r = 0; r < 2; ++r) {
+      const unsigned crc = static_cast<unsigned>(2 * g + r) ^ (isNew && g % 5 == 0 ? 1u : 0u);
+      std::snprintf(line, sizeof line, "\trom ( name r%d size 1 crc %08x )\n", r, crc);
+      text += line;
+    }
+    text += ")\n";
+  }
+  return text;
+}
+
+struct Refused {
+  const char* name;
+  const char* refuse;
+  const char* oldFile;  // in examples/, or "" for the large pair
+  const char* newFile;
+  std::vector<std::string> options;
+};
+
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
+
+const Refused kCases[] = {
+    {"ThreadsListinfo", "threads", "old.dat", "new.dat", {}},
+    {"ThreadsXmlVerbose", "threads", "old.xml", "new.xml", {"-v"}},
+    {"ThreadsLargePairSplit", "threads", "", "", {"-s"}},
+    {"ThreadsLargePairSummary", "threads", "", "", {"-v"}},
+    {"HeldLinesRoomListinfo", "held-lines-room", "old.dat", "new.dat", {"-m"}},
+    {"HeldLinesRoomXml", "held-lines-room", "old.xml", "new.dat", {}},
+    {"HeldLinesLostListinfo", "held-lines-lost", "old.dat", "new.dat", {"-v"}},
+    {"HeldLinesLostXml", "held-lines-lost", "old.dat", "new.xml", {"-n"}},
+    {"HeldLinesLostLargePair", "held-lines-lost", "", "", {}},
+};
+
+class RefusedRequest : public testing::TestWithParam<Refused> {};
+
+}  // namespace
+
+TEST_P(RefusedRequest, GivesTheReportOfTheRunRefusedNothing) {
+  const Refused& c = GetParam();
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
+  std::vector<std::string> args = c.options;
+  if (*c.oldFile) {
+    writeFile(dir + "/" + c.oldFile, readFile(sourcePath(std::string("examples/") + c.oldFile)));
+    writeFile(dir + "/" + c.newFile, readFile(sourcePath(std::string("examples/") + c.newFile)));
+    args.push_back(c.oldFile);
+    args.push_back(c.newFile);
+  } else {
+    writeFile(dir + "/old.dat", largeListing(false));
+    writeFile(dir + "/new.dat", largeListing(true));
+    args.push_back("old.dat");
+    args.push_back("new.dat");
+  }
+  const RunResult plain = runRomdelta(args, dir);
+  const std::string plainLog = readFile(dir + "/romdelta.log");
+  ASSERT_EQ(plain.status, 0);
+  ASSERT_NE(plainLog, "");
+  std::remove((dir + "/romdelta.log").c_str());
+
+  RunOptions options;
+  options.refuse = c.refuse;
+  const RunResult refused = runRomdelta(args, dir, options);
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_EQ(refused.err, "");
+  EXPECT_EQ(refused.out, plain.out);
+  EXPECT_EQ(readFile(dir + "/romdelta.log"), plainLog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RefusedRequest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Refused>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(RefusedLogWrites, AreReportedAsAWriteErrorInEveryMode) {
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
+  writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
+  writeFile(dir + "/new.dat", readFile(sourcePath("examples/new.dat")));
+  const std::string loaded =
+      "Loading old.dat... 6 games (9 ROMs)\nLoading new.dat... 6 games (10 ROMs)\n";
+  for (const char* option : {"", "-v", "-m", "-s", "-n"}) {
+    SCOPED_TRACE(option);
+    std::vector<std::string> args = {"old.dat", "new.dat"};
+    if (*option) args.insert(args.begin(), option);
+    RunOptions options;
+    options.refuse = "log-writes";
+    RunResult r = runRomdelta(args, dir, options);
+    EXPECT_EQ(r.out, kBanner + loaded + "Error writing romdelta.log\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+TEST(RefusedLogWrites, LoseNothingWhenTheReportIsEmpty) {
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
+  writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
+  RunOptions options;
+  options.refuse = "log-writes";
+  RunResult r = runRomdelta({"old.dat", "old.dat"}, dir, options);
+  EXPECT_EQ(r.out, kBanner + "Loading old.dat... 6 games (9 ROMs)\n"
+                             "Loading old.dat... 6 games (9 ROMs)\n\nNo differences found\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(RefusedRequests, AnUnknownRefusalStopsBeforeTheRun) {
+  ScopedTempDir scratch;
+  RunOptions options;
+  options.refuse = "threads,thread";
+  RunResult r = runRomdelta({"old.dat", "new.dat"}, scratch.path, options);
+  EXPECT_EQ(r.status, 125);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "unknown refusal: thread\n");
+}
