@@ -29,7 +29,10 @@ status=0
 ctest --preset coverage -j "$jobs" || status=$?
 
 summary=build/coverage/coverage-summary.json
+# Branches that only the compiler's exception handling adds, and those it
+# knows cannot be taken, are not counted: no test could take them.
 gcovr --root . --object-directory build/coverage --filter 'src/' \
+  --exclude-throw-branches --exclude-unreachable-branches \
   --gcov-executable gcov --json-summary "$summary" --json-summary-pretty >/dev/null
 python3 - "$summary" <<'PY'
 import json, sys
