@@ -14,7 +14,7 @@
 #include "compare/compare.h"
 #include "fuzz_check.h"
 #include "listing/listing.h"
-#include "listing/xml_reader.h"
+#include "listing/xml/xml_reader.h"
 #include "listing_checks.h"
 
 namespace {

@@ -7,7 +7,8 @@
 
 #include "fuzz_check.h"
 #include "listing/listing.h"
-#include "listing/xml_reader.h"
+#include "listing/listing_format.h"
+#include "listing/xml/xml_reader.h"
 
 bool looksLikeXml(std::string_view text) {
   std::string copy(text);

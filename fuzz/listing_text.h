@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "listing/dat.h"
+#include "listing/dat/dat.h"
 
 // Whether loadDat would read this text as an XML listing.
 bool looksLikeXml(std::string_view text);

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "listing/listing.h"
-#include "listing/xml_fast_scan.h"
-#include "listing/xml_reader.h"
-#include "listing/xml_source.h"
+#include "listing/xml/xml_fast_scan.h"
+#include "listing/xml/xml_reader.h"
+#include "listing/xml/xml_source.h"
 
 namespace {
 

@@ -1,4 +1,10 @@
 // One comparison run, from loading both listings to the closing line.
+//
+// This folder (app) is the program itself: the command line (main.cc), the
+// run driver and loading the two listings side by side. It uses every other
+// part: the front door of the listings (listing), their records
+// (listing/dat), the comparison (compare) and the report (report). No other
+// part uses it.
 #ifndef ROMDELTA_APP_RUN_COMPARISON_H_
 #define ROMDELTA_APP_RUN_COMPARISON_H_
 

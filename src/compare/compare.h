@@ -4,6 +4,10 @@
 // pairing (old with new, old alone, new alone) to compareGames; each pairing
 // that differs becomes the next GameChange. A GameChange's RomChanges are
 // one consecutive run of the RomChange table, in GameChange order.
+//
+// This folder (compare) pairs and compares two loaded listings. It uses the
+// records and their lookups (listing/dat) and nothing else: it neither
+// loads listings nor writes the report.
 #ifndef ROMDELTA_COMPARE_COMPARE_H_
 #define ROMDELTA_COMPARE_COMPARE_H_
 
@@ -11,7 +15,8 @@
 #include <span>
 #include <vector>
 
-#include "listing/listing.h"
+#include "listing/dat/dat.h"
+#include "listing/dat/dat_index.h"
 
 // Game-level change flags.
 constexpr uint32_t CHG_GAME_RENAMED = 0x0002;

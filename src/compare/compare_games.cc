@@ -11,7 +11,7 @@
 // merge name is one the game takes from its parent, and its changes use the
 // parent-ROM flags.
 #include "compare/compare.h"
-#include "listing/text_order.h"
+#include "listing/dat/text_order.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include <thread>
 
 #include "compare/compare.h"
-#include "listing/text_order.h"
+#include "listing/dat/text_order.h"
 #include "system/system.h"
 
 namespace {

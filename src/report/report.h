@@ -7,6 +7,10 @@
 // ZIPs to rebuild (writeRebuildList) and the games that need new ROM files
 // (writeGameList). A GameChange is selected when its flags share a bit with
 // the section's mask.
+//
+// This folder (report) writes the log's sections from the comparison's
+// changes. It uses the comparison's records (compare) and the listing
+// records (listing/dat), nothing else.
 #ifndef ROMDELTA_REPORT_REPORT_H_
 #define ROMDELTA_REPORT_REPORT_H_
 

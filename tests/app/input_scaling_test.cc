@@ -22,7 +22,7 @@
 #include "app/run_comparison.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
-#include "listing/xml_reader.h"
+#include "listing/xml/xml_reader.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "dat_text.h"
+#include "listing/dat_text.h"
 #include "test_support.h"
 
 namespace {

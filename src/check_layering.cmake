@@ -1,0 +1,38 @@
+# Fails when a file of src/ includes a header of a folder that its own
+# folder may not use. Each folder may use its own headers and those of the
+# folders listed for it here; the table follows CMakeLists.txt beside it.
+#
+# Usage: cmake -DSOURCE_DIR=<src> -P check_layering.cmake
+cmake_minimum_required(VERSION 3.25)
+set(uses_system "")
+set(uses_listing/dat "")
+set(uses_listing/listinfo "listing/dat")
+set(uses_listing/xml "listing/dat")
+set(uses_listing "listing/dat;listing/listinfo;listing/xml;system")
+set(uses_compare "listing/dat;system")
+set(uses_report "compare;listing/dat")
+set(uses_app "listing;listing/dat;compare;report;system")
+
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cc)
+set(faults "")
+foreach(file IN LISTS files)
+  get_filename_component(folder ${file} DIRECTORY)
+  if(folder STREQUAL "")
+    continue()
+  endif()
+  if(NOT DEFINED uses_${folder})
+    string(APPEND faults "  ${file}: its folder ${folder} is not in the layering table\n")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^#include \"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" header "${line}")
+    get_filename_component(used ${header} DIRECTORY)
+    if(NOT used STREQUAL folder AND NOT used IN_LIST uses_${folder})
+      string(APPEND faults "  ${file} includes ${header}: ${folder} may not use ${used}\n")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Includes against the layering:\n${faults}")
+endif()

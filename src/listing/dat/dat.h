@@ -1,0 +1,105 @@
+// The records of one loaded listing.
+//
+// This folder (listing/dat) holds the records every part of the program
+// reads (Dat, Game, Rom and the index entries) and what the readers call to
+// settle them: closeGame, indexDat, the ROM and text orders, CRC-32, the
+// lookups (dat_index.h) and large reservations. It uses nothing of the
+// program but itself: no reader, no file access, no console.
+//
+// A Dat owns the listing's bytes (a read-only mapping of the file, or a
+// buffer holding the bytes as read, or, for a listing that needs decoding,
+// the decoded values) and four tables: games, signature index, ROMs and ROM
+// index. Every text field of a Game or Rom is a
+// std::string_view into that buffer, so loading copies no value and takes
+// storage only in a few large blocks. Games refer to their ROMs by position
+// (first ROM and count) in the ROM table; index entries refer to games and
+// ROMs by position or pointer. Nothing is allocated per game, ROM or line.
+//
+// Invariants once loadDat has returned 0:
+//  - roms holds every ROM statement read, each game's run consecutive and in
+//    ROM order (CRC text, name, merge name, size text, position in file);
+//  - games is sorted by name, equal names keeping file order;
+//  - signatureIndex is sorted by (signature, game position);
+//  - romIndex is sorted by CRC text.
+#ifndef ROMDELTA_LISTING_DAT_DAT_H_
+#define ROMDELTA_LISTING_DAT_DAT_H_
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Set on a new game by every pairing it takes part in.
+constexpr uint32_t GAME_MATCHED = 0x1;
+
+struct Rom {
+  std::string_view crc;
+  std::string_view name;
+  std::string_view merge;
+  std::string_view size;  // at most its first 8 characters
+};
+
+struct Game {
+  std::string_view name;
+  std::string_view description;
+  std::string_view parentName;  // the game's own name unless it is a clone
+  std::string_view parentDescription;
+  uint32_t firstRom = 0;  // position in Dat::roms
+  uint32_t romCount = 0;
+  uint32_t flags = 0;
+  uint32_t signature = 0;  // CRC-32 over the CRC texts in ROM order
+};
+
+struct SignatureEntry {
+  uint32_t signature;
+  uint32_t game;  // position in Dat::games
+};
+
+// A ROM index entry carries the first eight bytes of the ROM's CRC text,
+// big-endian, so that most comparisons never touch the ROM itself.
+struct RomIndexEntry {
+  uint64_t crcPrefix;
+  const Rom* rom;
+};
+
+// Releases a listing file mapped into memory: the procedure that mapped it
+// (see listing/listing_bytes.h) sets `unmap`, so that these records need
+// not know how the platform maps files.
+struct FileMappingRelease {
+  size_t size = 0;
+  void (*unmap)(const char* bytes, size_t size) = nullptr;
+  void operator()(const char* bytes) const {
+    if (unmap) unmap(bytes, size);
+  }
+};
+
+struct Dat {
+  std::string fileName;
+  std::unique_ptr<char[]> text;  // the listing's bytes, read in one go
+  size_t textSize = 0;
+  // The listing file mapped for reading, when loadDat could map it; the
+  // records then refer into the mapping and text stays empty.
+  std::unique_ptr<const char[], FileMappingRelease> mapping;
+  std::vector<Game> games;
+  std::vector<SignatureEntry> signatureIndex;
+  std::vector<Rom> roms;
+  std::vector<RomIndexEntry> romIndex;
+  int64_t gameCount = 0;    // closed game blocks, "neogeo" included
+  int64_t romCount = 0;     // ROM statements read, "neogeo" included
+  int64_t neogeoCount = 0;  // games named exactly "neogeo"
+  // The decoded values of an XML listing, in large blocks that never move
+  // (see value_blocks.h); empty for a listinfo listing.
+  std::vector<std::unique_ptr<char[]>> valueBlocks;
+};
+
+// Releases everything the Dat holds but its file name. Always returns 0.
+int freeDat(Dat& dat);
+
+// The ROM run of a game.
+inline std::span<const Rom> romsOf(const Dat& dat, const Game& game) {
+  return {dat.roms.data() + game.firstRom, game.romCount};
+}
+
+#endif  // ROMDELTA_LISTING_DAT_DAT_H_

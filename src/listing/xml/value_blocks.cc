@@ -1,0 +1,57 @@
+// See value_blocks.h. The blocks are obtained without throwing, so the
+// callers (parser callbacks) can report a lack of memory as a result.
+#include "listing/xml/value_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Makes a new current block of at least `size` bytes. Returns false when
+// memory runs out; the old block stays current then.
+bool startBlock(ValueBlocks& store, size_t size) {
+  size_t capacity = std::max(size, kValueBlockBytes);
+  std::unique_ptr<char[]> block(new (std::nothrow) char[capacity]);
+  if (!block) return false;
+  try {
+    store.blocks->push_back(std::move(block));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  store.block = store.blocks->back().get();
+  store.used = 0;
+  store.capacity = capacity;
+  return true;
+}
+
+}  // namespace
+
+bool storeValue(ValueBlocks& store, const char* bytes, size_t size, std::string_view& value) {
+  if (store.capacity - store.used < size && !startBlock(store, size)) return false;
+  char* copy = store.block + store.used;
+  if (size) std::memcpy(copy, bytes, size);
+  store.used += size;
+  value = {copy, size};
+  return true;
+}
+
+void openValue(ValueBlocks& store) { store.openStart = store.used; }
+
+bool appendToValue(ValueBlocks& store, const char* bytes, size_t size) {
+  if (store.capacity - store.used < size) {
+    const char* oldStart = store.block + store.openStart;
+    size_t sofar = store.used - store.openStart;
+    if (!startBlock(store, 2 * (sofar + size))) return false;
+    if (sofar) std::memcpy(store.block, oldStart, sofar);
+    store.openStart = 0;
+    store.used = sofar;
+  }
+  if (size) std::memcpy(store.block + store.used, bytes, size);
+  store.used += size;
+  return true;
+}
+
+std::string_view closeValue(ValueBlocks& store) {
+  return {store.block + store.openStart, store.used - store.openStart};
+}

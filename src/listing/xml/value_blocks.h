@@ -1,0 +1,46 @@
+// Append-only text storage in large blocks, for values that a reader has
+// decoded and cannot leave in place (the XML reader's attribute values and
+// descriptions).
+//
+// Values are appended one after another into the current block; a block
+// once obtained never moves, so a view into it stays valid until the
+// blocks are released. When a value does not fit in the room left, a new
+// block is obtained, at least kValueBlockBytes and large enough for the
+// value, so a value of any length is stored whole. A value may also be
+// built piece by piece (text that a parser delivers in several calls):
+// it grows at the end of the current block and, when it outgrows the room
+// left, moves whole into a new block of at least twice its size, so
+// building a long value costs amortised linear time. Nothing is allocated
+// per value.
+#ifndef ROMDELTA_LISTING_XML_VALUE_BLOCKS_H_
+#define ROMDELTA_LISTING_XML_VALUE_BLOCKS_H_
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+constexpr size_t kValueBlockBytes = size_t{1} << 20;
+
+struct ValueBlocks {
+  std::vector<std::unique_ptr<char[]>>* blocks;  // owned by the Dat
+  char* block = nullptr;  // the current block, the last of *blocks
+  size_t used = 0;
+  size_t capacity = 0;
+  size_t openStart = 0;  // where the value being built begins in block
+};
+
+// Stores a copy of the bytes and sets `value` to a view of the copy.
+// Returns false when memory runs out.
+bool storeValue(ValueBlocks& store, const char* bytes, size_t size, std::string_view& value);
+
+// Starts a value that appendToValue grows and closeValue ends.
+void openValue(ValueBlocks& store);
+
+// Appends bytes to the open value. Returns false when memory runs out.
+bool appendToValue(ValueBlocks& store, const char* bytes, size_t size);
+
+// Ends the open value and returns a view of it.
+std::string_view closeValue(ValueBlocks& store);
+
+#endif  // ROMDELTA_LISTING_XML_VALUE_BLOCKS_H_

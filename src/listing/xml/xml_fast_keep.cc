@@ -1,0 +1,165 @@
+// See xml_fast_keep.h. The branches follow onStart and onEnd of the expat
+// reader one for one, so that both build the same Dat.
+#include "listing/xml/xml_fast_keep.h"
+
+#include <cstring>
+#include <new>
+
+#include "listing/dat/dat_index.h"
+#include "listing/xml/xml_fast_text.h"
+
+namespace {
+
+constexpr size_t kSizeTextLimit = 8;
+
+bool nameIs(const XmlAttribute& a, const char* literal) {
+  return a.nameSize == std::strlen(literal) && std::memcmp(a.name, literal, a.nameSize) == 0;
+}
+
+// The decoded value of a kept attribute, or kQuit for one XML would
+// normalize.
+KeepResult valueOf(FastKeep& k, const XmlAttribute& a, std::string_view& text) {
+  if (a.blanks) return KeepResult::kQuit;
+  if (!a.references) {
+    text = {a.value, a.valueSize};
+    return KeepResult::kOk;
+  }
+  try {
+    decodeValue(a.value, a.value + a.valueSize, k.decoded);
+  } catch (const std::bad_alloc&) {
+    return KeepResult::kNoMemory;
+  }
+  text = k.decoded;
+  return KeepResult::kOk;
+}
+
+// Stores a kept value (cut to `limit` bytes), sharing the bytes of `other`
+// when the two are equal.
+KeepResult store(FastKeep& k, const XmlAttribute& a, std::string_view& field,
+                 std::string_view other = {}, size_t limit = std::string_view::npos) {
+  std::string_view text;
+  KeepResult r = valueOf(k, a, text);
+  if (r != KeepResult::kOk) return r;
+  text = text.substr(0, limit);
+  if (!other.empty() && text == other) {
+    field = other;
+    return KeepResult::kOk;
+  }
+  return storeValue(k.values, text.data(), text.size(), field) ? KeepResult::kOk
+                                                                : KeepResult::kNoMemory;
+}
+
+KeepResult startGame(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
+  k.inGame = true;
+  k.current = Game();
+  k.current.firstRom = static_cast<uint32_t>(k.dat->roms.size());
+  bool hasParent = false;
+  for (const XmlAttribute& a : attributes) {
+    KeepResult r = KeepResult::kOk;
+    if (nameIs(a, "name")) {
+      r = store(k, a, k.current.name);
+    } else if (nameIs(a, "cloneof")) {
+      r = store(k, a, k.current.parentName);
+      hasParent = true;
+    }
+    if (r != KeepResult::kOk) return r;
+  }
+  if (!hasParent) k.current.parentName = k.current.name;
+  return KeepResult::kOk;
+}
+
+KeepResult readRom(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
+  Rom rom;
+  for (const XmlAttribute& a : attributes) {
+    KeepResult r = KeepResult::kOk;
+    if (nameIs(a, "name"))
+      r = store(k, a, rom.name, rom.merge);
+    else if (nameIs(a, "merge"))
+      r = store(k, a, rom.merge, rom.name);
+    else if (nameIs(a, "size"))
+      r = store(k, a, rom.size, {}, kSizeTextLimit);
+    else if (nameIs(a, "crc"))
+      r = store(k, a, rom.crc);
+    if (r != KeepResult::kOk) return r;
+  }
+  try {
+    k.dat->roms.push_back(rom);
+  } catch (const std::bad_alloc&) {
+    return KeepResult::kNoMemory;
+  }
+  ++k.current.romCount;
+  return KeepResult::kOk;
+}
+
+}  // namespace
+
+void beginKeep(FastKeep& k, Dat& dat) {
+  k.dat = &dat;
+  dat.games.clear();
+  dat.roms.clear();
+  dat.neogeoCount = 0;
+  k.values.blocks = &dat.valueBlocks;
+}
+
+KeepResult keepStart(FastKeep& k, size_t depth, std::string_view name,
+                     const std::vector<XmlAttribute>& attributes) {
+  if (depth == 3) {
+    if (!k.inGame) return KeepResult::kOk;
+    if (name == "rom") return readRom(k, attributes);
+    if (name == "description") {
+      k.inDescription = true;
+      openValue(k.values);
+    }
+  } else if (depth == 2) {
+    if (name == "machine" || name == "game") return startGame(k, attributes);
+  } else if (depth == 1) {
+    if (name != "mame" && name != "datafile") return KeepResult::kQuit;
+  }
+  return KeepResult::kOk;
+}
+
+bool keepEnd(FastKeep& k, size_t depth) {
+  if (depth == 3) {
+    if (k.inDescription) {
+      k.inDescription = false;
+      k.current.description = closeValue(k.values);
+    }
+  } else if (depth == 2 && k.inGame) {
+    k.inGame = false;
+    if (k.current.name == "neogeo") ++k.dat->neogeoCount;
+    try {
+      closeGame(*k.dat, k.current, k.scratch);
+      k.dat->games.push_back(k.current);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool keepText(FastKeep& k, size_t depth, const char* p, const char* end, bool references) {
+  if (!k.inDescription || depth != 3) return true;
+  return appendText(k.values, p, end, references);
+}
+
+bool finishKeep(FastKeep& k) {
+  Dat& dat = *k.dat;
+  dat.gameCount = static_cast<int64_t>(dat.games.size());
+  dat.romCount = static_cast<int64_t>(dat.roms.size());
+  try {
+    indexDat(dat);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void releaseKeep(FastKeep& k) {
+  Dat& dat = *k.dat;
+  std::vector<Game>().swap(dat.games);
+  std::vector<Rom>().swap(dat.roms);
+  std::vector<SignatureEntry>().swap(dat.signatureIndex);
+  std::vector<RomIndexEntry>().swap(dat.romIndex);
+  std::vector<std::unique_ptr<char[]>>().swap(dat.valueBlocks);
+  dat.gameCount = dat.romCount = dat.neogeoCount = 0;
+}

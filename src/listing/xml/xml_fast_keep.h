@@ -1,0 +1,62 @@
+// What the XML fast path keeps of the elements it scans, the same as the
+// expat reader (xml_reader.cc): the root (depth 1) must be <mame> or
+// <datafile>; each <machine> or <game> at depth 2 is a game (name,
+// cloneof); inside one, each <rom> at depth 3 is a ROM (name, merge, size
+// cut to 8 bytes, crc) and the text directly inside a <description> at
+// depth 3 is its description, a later one replacing an earlier one. Kept
+// values are decoded into the Dat's value blocks; one with a raw tab, CR
+// or LF (which XML would make a space) makes the fast path give up.
+#ifndef ROMDELTA_LISTING_XML_XML_FAST_KEEP_H_
+#define ROMDELTA_LISTING_XML_XML_FAST_KEEP_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/dat/dat.h"
+#include "listing/dat/rom_order.h"
+#include "listing/xml/value_blocks.h"
+
+// One attribute of a scanned tag, its value raw (between the quotes).
+struct XmlAttribute {
+  const char* name = nullptr;
+  size_t nameSize = 0;
+  const char* value = nullptr;
+  size_t valueSize = 0;
+  bool references = false;  // holds "&"
+  bool blanks = false;      // holds a raw tab, CR or LF
+};
+
+enum class KeepResult { kOk, kQuit, kNoMemory };
+
+struct FastKeep {
+  Dat* dat = nullptr;
+  ValueBlocks values;
+  RomSortScratch scratch;
+  Game current;
+  bool inGame = false;
+  bool inDescription = false;
+  std::string decoded;
+};
+
+// Empties the Dat and starts storing into its value blocks.
+void beginKeep(FastKeep& k, Dat& dat);
+
+// A start tag at `depth` (the root is 1).
+KeepResult keepStart(FastKeep& k, size_t depth, std::string_view name,
+                     const std::vector<XmlAttribute>& attributes);
+
+// The end of the element at `depth`. False when memory runs out.
+bool keepEnd(FastKeep& k, size_t depth);
+
+// Checked character data directly inside the element at `depth`.
+bool keepText(FastKeep& k, size_t depth, const char* p, const char* end, bool references);
+
+// Counts and indexes the Dat. False when memory runs out.
+bool finishKeep(FastKeep& k);
+
+// Releases the Dat's games, ROMs and values.
+void releaseKeep(FastKeep& k);
+
+#endif  // ROMDELTA_LISTING_XML_XML_FAST_KEEP_H_

@@ -1,0 +1,440 @@
+// The XML reader: one streaming pass with expat, no document tree. (The
+// fast path in front of it, xml_fast_scan.cc, mirrors what this file
+// keeps; a change here must be made there too.)
+//
+// The reader follows the element depth. The root (depth 1) must be <mame>
+// or <datafile>. Below it (depth 2) each <machine> or <game> element is one
+// game: its name attribute is the name, its cloneof attribute the parent
+// name (the game's own name when absent). Below a game (depth 3) each <rom>
+// element is one ROM, taking its name, merge, size (cut to its first eight
+// characters) and crc attributes, each empty when absent; the text directly
+// inside <description> is the description (a later one replaces an earlier
+// one). Every other element, with all it holds (the header, disks, samples,
+// device references, chips, inputs, ...), and every other attribute are
+// passed over. Expat decodes entities and character references; external
+// entities and DTD subsets are never read, and a kept value that would
+// lose an entity reference because of that makes the listing fail (see
+// xml_entity_guard.h).
+//
+// The values are copied, decoded, into the Dat's value blocks, which never
+// move, and the Game and Rom views point there; a merge name equal to the
+// ROM's name shares its bytes. At the end tag of a game, closeGame settles
+// its ROM order and signature and the game is appended, so the games stand
+// in document order and each game's ROMs form one run; after the document
+// indexDat builds the indices, exactly as after a listinfo file.
+//
+// The callbacks do little: a depth count, a few name comparisons on the
+// elements that matter, and a text handler that is installed only inside a
+// description, so expat reports no other text. Nothing in a callback
+// throws: a lack of memory stops the parser and is reported as such.
+#include "listing/xml/xml_reader.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "listing/dat/dat_index.h"
+#include "listing/xml/value_blocks.h"
+#include "listing/xml/xml_entity_guard.h"
+#include "listing/xml/xml_fast_scan.h"
+#include "listing/xml/xml_source.h"
+
+namespace {
+
+constexpr size_t kChunkBytes = size_t{1} << 20;
+constexpr size_t kMaxChunkBytes = size_t{1} << 30;  // the parser takes int lengths
+
+// The size of the next chunk handed to the parser, once `fed` bytes have
+// been. The parser scans a token that is not yet complete again from its
+// start with every chunk, so with chunks of one size a single long token
+// (a comment or an attribute of many megabytes) would cost the square of
+// its length. Chunks that grow with what has been fed (a quarter of it)
+// make that a geometric sum: at most five scans of the document, while a
+// chunk stays a quarter of the document at most.
+size_t chunkBytesAfter(size_t fed) {
+  return std::clamp(fed / 4, kChunkBytes, kMaxChunkBytes);
+}
+constexpr size_t kSizeTextLimit = 8;
+
+const char kWrongRoot[] = "the root element is neither <mame> nor <datafile>";
+const char kNoMemory[] = "out of memory";
+const char kUndefinedEntity[] = "undefined entity";
+
+struct XmlReader {
+  explicit XmlReader(Dat& target) : dat(target) {}
+
+  Dat& dat;
+  XML_Parser parser = nullptr;
+  ValueBlocks values;
+  RomSortScratch scratch;
+  Game current;
+  long depth = 0;
+  bool inGame = false;
+  bool inDescription = false;
+  const char* stopReason = nullptr;  // why a callback stopped the parser
+  long stopLine = 0;
+  XmlEntityGuard entities;
+};
+
+bool is(const XML_Char* text, const char* literal) { return std::strcmp(text, literal) == 0; }
+
+void stopParser(XmlReader& r, const char* reason) {
+  if (r.stopReason) return;
+  r.stopReason = reason;
+  r.stopLine = static_cast<long>(XML_GetCurrentLineNumber(r.parser));
+  XML_StopParser(r.parser, XML_FALSE);
+}
+
+void store(XmlReader& r, const XML_Char* value, size_t size, std::string_view& field) {
+  if (!storeValue(r.values, value, size, field)) stopParser(r, kNoMemory);
+}
+
+// Stores a value, sharing the bytes of `other` when the two are equal.
+void storeShared(XmlReader& r, const XML_Char* value, std::string_view other,
+                 std::string_view& field) {
+  std::string_view text(value);
+  if (!other.empty() && text == other)
+    field = other;
+  else
+    store(r, value, text.size(), field);
+}
+
+void startGame(XmlReader& r, const XML_Char** atts) {
+  r.inGame = true;
+  r.current = Game();
+  r.current.firstRom = static_cast<uint32_t>(r.dat.roms.size());
+  bool hasParent = false;
+  for (; *atts; atts += 2) {
+    if (is(atts[0], "name")) {
+      store(r, atts[1], std::strlen(atts[1]), r.current.name);
+    } else if (is(atts[0], "cloneof")) {
+      store(r, atts[1], std::strlen(atts[1]), r.current.parentName);
+      hasParent = true;
+    }
+  }
+  if (!hasParent) r.current.parentName = r.current.name;
+}
+
+void endGame(XmlReader& r) {
+  r.inGame = false;
+  if (r.current.name == "neogeo") ++r.dat.neogeoCount;
+  try {
+    closeGame(r.dat, r.current, r.scratch);
+    r.dat.games.push_back(r.current);
+  } catch (const std::bad_alloc&) {
+    stopParser(r, kNoMemory);
+  }
+}
+
+void readRom(XmlReader& r, const XML_Char** atts) {
+  Rom rom;
+  for (; *atts; atts += 2) {
+    const XML_Char* key = atts[0];
+    const XML_Char* value = atts[1];
+    switch (key[0]) {
+      case 'n':
+        if (is(key, "name")) storeShared(r, value, rom.merge, rom.name);
+        break;
+      case 'm':
+        if (is(key, "merge")) storeShared(r, value, rom.name, rom.merge);
+        break;
+      case 's':
+        if (is(key, "size")) store(r, value, strnlen(value, kSizeTextLimit), rom.size);
+        break;
+      case 'c':
+        if (is(key, "crc")) store(r, value, std::strlen(value), rom.crc);
+        break;
+      default:
+        break;
+    }
+  }
+  try {
+    r.dat.roms.push_back(rom);
+  } catch (const std::bad_alloc&) {
+    stopParser(r, kNoMemory);
+    return;
+  }
+  ++r.current.romCount;
+}
+
+void XMLCALL onDescriptionText(void* data, const XML_Char* text, int size) {
+  XmlReader& r = *static_cast<XmlReader*>(data);
+  if (r.depth != 3) return;  // text of an element inside the description
+  if (!appendToValue(r.values, text, static_cast<size_t>(size))) stopParser(r, kNoMemory);
+}
+
+void startDescription(XmlReader& r) {
+  r.inDescription = true;
+  openValue(r.values);
+  XML_SetCharacterDataHandler(r.parser, onDescriptionText);
+}
+
+void endDescription(XmlReader& r) {
+  r.inDescription = false;
+  r.current.description = closeValue(r.values);
+  XML_SetCharacterDataHandler(r.parser, nullptr);
+}
+
+// Whether the start tag being reported loses an entity reference (see
+// xml_entity_guard.h); stops the parser if so.
+bool losesEntity(XmlReader& r) {
+  if (!r.entities.active) return false;
+  int offset = 0, size = 0;
+  const char* buffer = XML_GetInputContext(r.parser, &offset, &size);
+  int count = XML_GetCurrentByteCount(r.parser);
+  if (!buffer || count <= 0 || offset < 0 || count > size - offset) return false;
+  if (!hasUndeclaredEntity(r.entities, std::string_view(buffer + offset, count))) return false;
+  stopParser(r, kUndefinedEntity);
+  return true;
+}
+
+void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts) {
+  XmlReader& r = *static_cast<XmlReader*>(data);
+  long depth = ++r.depth;
+  if (depth == 3) {
+    if (!r.inGame) return;
+    if (is(name, "rom")) {
+      if (!losesEntity(r)) readRom(r, atts);
+    } else if (is(name, "description")) {
+      startDescription(r);
+    }
+  } else if (depth == 2) {
+    if ((is(name, "machine") || is(name, "game")) && !losesEntity(r)) startGame(r, atts);
+  } else if (depth == 1) {
+    if (!is(name, "mame") && !is(name, "datafile")) stopParser(r, kWrongRoot);
+  }
+}
+
+void XMLCALL onEnd(void* data, const XML_Char*) {
+  XmlReader& r = *static_cast<XmlReader*>(data);
+  long depth = r.depth--;
+  if (depth == 3) {
+    if (r.inDescription) endDescription(r);
+  } else if (depth == 2) {
+    if (r.inGame) endGame(r);
+  }
+}
+
+void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char* systemId, const XML_Char*,
+                       int) {
+  if (systemId) static_cast<XmlReader*>(data)->entities.active = true;
+}
+
+void XMLCALL onEntityDeclaration(void* data, const XML_Char* name, int isParameter,
+                                 const XML_Char*, int, const XML_Char*, const XML_Char*,
+                                 const XML_Char*, const XML_Char*) {
+  XmlReader& r = *static_cast<XmlReader*>(data);
+  if (isParameter) return;
+  try {
+    r.entities.declared.emplace(name);
+  } catch (const std::bad_alloc&) {
+    stopParser(r, kNoMemory);
+  }
+}
+
+// A reference in text to an entity the parser cannot expand: lost text
+// when it stands in a description.
+void XMLCALL onSkippedEntity(void* data, const XML_Char*, int isParameter) {
+  XmlReader& r = *static_cast<XmlReader*>(data);
+  if (!isParameter && r.inDescription && r.depth == 3) stopParser(r, kUndefinedEntity);
+}
+
+// External entities are never read: a reference to one inside a
+// description is an error, elsewhere it is passed over.
+int XMLCALL onExternalEntity(XML_Parser parser, const XML_Char*, const XML_Char*,
+                             const XML_Char*, const XML_Char*) {
+  XmlReader& r = *static_cast<XmlReader*>(XML_GetUserData(parser));
+  return r.inDescription && r.depth == 3 ? XML_STATUS_ERROR : XML_STATUS_OK;
+}
+
+// The offset of the first byte after the byte-order mark and the blanks,
+// and the number of lines those blanks end (CR, LF and CR LF each end one,
+// as for the parser).
+size_t documentStart(std::string_view text, long& lines) {
+  size_t i = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  lines = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n') {
+      ++lines;
+    } else if (c == '\r') {
+      if (i + 1 == text.size() || text[i + 1] != '\n') ++lines;
+    } else if (c != ' ' && c != '\t') {
+      break;
+    }
+  }
+  return i;
+}
+
+// One XML parse into a Dat: the reader, its parser and the line count of
+// the blanks that were not handed to the parser.
+struct XmlParse {
+  XmlReader reader;
+  long skippedLines = 0;
+  bool failed = false;
+  XmlError error;
+
+  explicit XmlParse(Dat& dat) : reader(dat) {}
+  ~XmlParse() {
+    if (reader.parser) XML_ParserFree(reader.parser);
+  }
+  XmlParse(const XmlParse&) = delete;
+  XmlParse& operator=(const XmlParse&) = delete;
+};
+
+void failNoMemory(XmlParse& p) {
+  p.failed = true;
+  p.error.line = 0;
+  p.error.message = kNoMemory;
+  p.error.noMemory = true;
+}
+
+// Takes the state of the parser after it returned an error.
+void failFromParser(XmlParse& p) {
+  XmlReader& r = p.reader;
+  XML_Error code = XML_GetErrorCode(r.parser);
+  if (r.stopReason == kNoMemory || code == XML_ERROR_NO_MEMORY) {
+    failNoMemory(p);
+    return;
+  }
+  p.failed = true;
+  if (r.stopReason) {
+    p.error.line = r.stopLine + p.skippedLines;
+    p.error.message = r.stopReason;
+  } else {
+    p.error.line = static_cast<long>(XML_GetCurrentLineNumber(r.parser)) + p.skippedLines;
+    p.error.message = XML_ErrorString(code);
+  }
+}
+
+// Empties the Dat, makes the parser and hands it the document's first
+// bytes (from `start`, byte-order mark and blanks left out).
+bool beginParse(XmlParse& p, std::string_view start, bool final) {
+  XmlReader& r = p.reader;
+  Dat& dat = r.dat;
+  dat.games.clear();
+  dat.roms.clear();
+  dat.neogeoCount = 0;
+  r.values.blocks = &dat.valueBlocks;
+  r.parser = XML_ParserCreate(nullptr);
+  if (!r.parser) {
+    failNoMemory(p);
+    return false;
+  }
+  XML_SetUserData(r.parser, &r);
+  XML_SetElementHandler(r.parser, onStart, onEnd);
+  XML_SetStartDoctypeDeclHandler(r.parser, onDoctype);
+  XML_SetEntityDeclHandler(r.parser, onEntityDeclaration);
+  XML_SetSkippedEntityHandler(r.parser, onSkippedEntity);
+  XML_SetExternalEntityRefHandler(r.parser, onExternalEntity);
+  size_t offset = documentStart(start, p.skippedLines);
+  std::string_view rest = start.substr(offset);
+  // The parser takes int lengths; a text in memory is handed over in chunks.
+  size_t fed = 0;
+  do {
+    size_t size = std::min(rest.size(), chunkBytesAfter(fed));
+    fed += size;
+    bool last = final && size == rest.size();
+    if (XML_Parse(r.parser, rest.data(), static_cast<int>(size), last) != XML_STATUS_OK) {
+      failFromParser(p);
+      return false;
+    }
+    rest.remove_prefix(size);
+  } while (!rest.empty());
+  return true;
+}
+
+// Counts and indexes the Dat once the whole document has been parsed.
+bool finishParse(XmlParse& p) {
+  Dat& dat = p.reader.dat;
+  dat.gameCount = static_cast<int64_t>(dat.games.size());
+  dat.romCount = static_cast<int64_t>(dat.roms.size());
+  try {
+    indexDat(dat);
+  } catch (const std::bad_alloc&) {
+    failNoMemory(p);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int parseXmlListing(Dat& dat, std::string_view text, XmlError& error) {
+  XmlSource source;
+  source.memory = text;
+  switch (scanXmlFast(dat, source, kFastScanChunkBytes)) {
+    case FastScanResult::kDone:
+      return 0;
+    case FastScanResult::kGiveUp:
+      break;
+    case FastScanResult::kNoMemory:
+    case FastScanResult::kReadError:
+      error = XmlError();
+      error.message = kNoMemory;
+      error.noMemory = true;
+      freeDat(dat);
+      return 1;
+  }
+  return parseXmlListingExpat(dat, text, error);
+}
+
+int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error) {
+  XmlParse p(dat);
+  if (beginParse(p, text, true) && finishParse(p)) return 0;
+  error = p.error;
+  freeDat(dat);
+  return 1;
+}
+
+int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error) {
+  bool readError = false;
+  FastScanResult fast = FastScanResult::kGiveUp;
+  if (rereadable) {
+    XmlSource source;
+    source.file = f;
+    fast = scanXmlFast(dat, source, kFastScanChunkBytes);
+    if (fast == FastScanResult::kDone) return 0;
+    // Giving up: expat reads the document again from where `start` ended.
+    if (fast == FastScanResult::kGiveUp && !seekSource(source, start.size())) readError = true;
+  }
+  XmlParse p(dat);
+  if (fast == FastScanResult::kReadError) {
+    readError = true;
+  } else if (fast == FastScanResult::kNoMemory) {
+    failNoMemory(p);
+  } else if (!readError && beginParse(p, start, false)) {
+    size_t fed = start.size();
+    for (;;) {
+      const size_t chunk = chunkBytesAfter(fed);
+      void* buffer = XML_GetBuffer(p.reader.parser, static_cast<int>(chunk));
+      if (!buffer) {
+        failNoMemory(p);
+        break;
+      }
+      size_t got = std::fread(buffer, 1, chunk, f);
+      if (std::ferror(f)) {
+        readError = true;
+        break;
+      }
+      fed += got;
+      bool final = got < chunk;
+      if (XML_ParseBuffer(p.reader.parser, static_cast<int>(got), final) != XML_STATUS_OK) {
+        failFromParser(p);
+        break;
+      }
+      if (final) break;
+    }
+  }
+  if (!readError && !p.failed && finishParse(p)) return 0;
+  freeDat(dat);
+  if (readError) {
+    error = XmlError();
+    error.readError = true;
+  } else {
+    error = p.error;
+  }
+  return 1;
+}

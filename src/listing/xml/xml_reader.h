@@ -1,0 +1,61 @@
+// The XML listing reader: MAME's own listing (a <mame> root holding
+// <machine> elements, or <game> elements in older releases) and the
+// datafile form of ROM managers (a <datafile> root holding <game> or
+// <machine> elements after a <header>).
+//
+// The front door (listing/listing.h) tells an XML listing from listinfo
+// text by its first bytes and hands it over with those bytes already read:
+// the byte-order mark and the blanks before the "<" are not handed to the
+// XML parser, so a document that starts with a blank line still may carry
+// an XML declaration; error line numbers count them all the same.
+//
+// The Dat built is the one the listinfo reader would build for the same
+// content: one Game per machine or game element, in document order, and
+// one Rom per rom element inside it (see xml_reader.cc).
+//
+// A listing in a regular file or in memory goes first to the fast path
+// (xml_fast_scan.h), which builds the same Dat for common documents; when
+// it gives up, expat reads the document again from the start and decides,
+// so every error message and line and every unusual document are expat's.
+// A pipe cannot be read twice and goes to expat directly.
+//
+// This folder (listing/xml) turns XML bytes into Games and Roms: the expat
+// reader, its fast path, the character check, the entity guard and the
+// value blocks that hold decoded values. It uses the records and their
+// indexing (listing/dat) and expat, nothing else: it prints nothing; the
+// front door reports what XmlError says.
+#ifndef ROMDELTA_LISTING_XML_XML_READER_H_
+#define ROMDELTA_LISTING_XML_XML_READER_H_
+
+#include <cstdio>
+#include <string_view>
+
+#include "listing/dat/dat.h"
+
+// Why and where an XML listing could not be read.
+struct XmlError {
+  long line = 0;  // line of the file, counting from 1
+  const char* message = "";  // static text
+  bool noMemory = false;  // memory ran out; not a fault of the document
+  bool readError = false;  // the file could not be read; not a fault of the document
+};
+
+// Builds the Dat from a whole XML listing held in memory (byte-order mark
+// and leading blanks allowed) and indexes it. Returns 0, or 1 with `error`
+// set and the Dat released (running out of memory sets error.noMemory).
+int parseXmlListing(Dat& dat, std::string_view text, XmlError& error);
+
+// The same with expat alone, without the fast path (xml_fast_scan.h) in
+// front; tests and the fuzzer hold the two against each other.
+int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error);
+
+// Reads the rest of an XML listing from f, streaming it in chunks;
+// `start` holds the document's first bytes, already taken from f (an
+// optional byte-order mark, blanks and the "<"). A regular file (`rereadable`)
+// goes to the fast path first and may be read again from its start. Indexes
+// the Dat and returns 0; on a failure releases the Dat, sets `error`
+// (readError when f could not be read, noMemory when memory ran out, else
+// the line and message of the malformed document) and returns 1.
+int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error);
+
+#endif  // ROMDELTA_LISTING_XML_XML_READER_H_
