@@ -71,8 +71,14 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
 int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose) {
   Dat oldDat, newDat;
   Changes changes;
-  int failures = initDat(oldDat, oldPath);
-  failures += initDat(newDat, newPath);
+  int failures = 0;
+  try {
+    failures = initDat(oldDat, oldPath);
+    failures += initDat(newDat, newPath);
+  } catch (const std::bad_alloc&) {  // no room for a file name
+    std::printf("Not enough memory\n");
+    failures = 1;
+  }
   if (failures == 0) failures = loadListings(oldDat, newDat);
   if (failures == 0) {
     try {

@@ -8,7 +8,66 @@
 
 #include <sys/types.h>
 
+#include <cstdarg>
+#include <cstring>
+
 Refusals refusals;
+
+namespace {
+
+constexpr size_t kHeldLinesRoom = 512;
+
+// Makes room for `more` bytes and the NUL that vsnprintf writes.
+bool growHeldLines(HeldLines& held, size_t more) {
+  const size_t needed = held.size + more + 1;
+  if (needed <= held.capacity) return true;
+  const size_t capacity = needed > 2 * held.capacity ? needed : 2 * held.capacity;
+  std::unique_ptr<char[]> bigger(new (std::nothrow) char[capacity]);
+  if (!bigger) return false;
+  if (held.size) std::memcpy(bigger.get(), held.text.get(), held.size);
+  held.text = std::move(bigger);
+  held.capacity = capacity;
+  return true;
+}
+
+}  // namespace
+
+bool holdLines(HeldLines& held) {
+  held = HeldLines();
+  if (refusals.heldLinesRoom) return false;
+  return growHeldLines(held, kHeldLinesRoom - 1);
+}
+
+void printConsole(HeldLines* held, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  if (!held) {
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+    return;
+  }
+  std::va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(held->text.get() + held->size, held->capacity - held->size,
+                                    format, args);
+  va_end(args);
+  if (length < 0 || refusals.heldLinesLost) {
+    held->lost = true;
+  } else if (held->size + static_cast<size_t>(length) < held->capacity) {
+    held->size += static_cast<size_t>(length);
+  } else if (!held->lost && growHeldLines(*held, static_cast<size_t>(length))) {
+    std::vsnprintf(held->text.get() + held->size, held->capacity - held->size, format, again);
+    held->size += static_cast<size_t>(length);
+  } else {
+    held->lost = true;
+  }
+  va_end(again);
+}
+
+void printHeldLines(const HeldLines& held) {
+  if (held.size) std::fwrite(held.text.get(), 1, held.size, stdout);
+}
 
 size_t readBytes(FILE* f, void* to, size_t n, bool& failed) {
   if (refusals.readsFailAt >= 0) {

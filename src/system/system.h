@@ -1,6 +1,11 @@
 // What the program asks of the system that the system may refuse: a second
 // thread, room for the console lines held back while a listing loads on
-// one, the bytes of a listing, the writes to the log. Each request is made
+// one, the bytes of a listing, the writes to the log.
+//
+// Held console lines are a growable buffer in memory that console printing
+// appends to instead of writing to standard output; once their turn comes
+// they are written out in one piece. When the buffer cannot grow, the lines
+// are lost (HeldLines::lost) and the caller must make them good. Each request is made
 // in one place, here, so that every refusal has one way into the program:
 // tests set Refusals to refuse on purpose and so run each fallback and each
 // message that a refusal leads to. Outside tests Refusals stays all off and
@@ -12,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -44,6 +50,25 @@ bool startSecondThread(std::thread& thread, Fn&& fn) {
   }
   return true;
 }
+
+// Console lines held in memory.
+struct HeldLines {
+  std::unique_ptr<char[]> text;
+  size_t size = 0;
+  size_t capacity = 0;
+  bool lost = false;  // a line could not be held: the text is incomplete
+};
+
+// Gets the room that lines are held in at first. Returns false when none
+// can be had; the lines must then be printed as they come.
+bool holdLines(HeldLines& held);
+
+// Prints to standard output (flushed at once, so that a pending line shows),
+// or, with `held`, appends to the held lines. As printf.
+void printConsole(HeldLines* held, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Writes the held lines to standard output.
+void printHeldLines(const HeldLines& held);
 
 // Reads up to n bytes from f into `to`, as fread does. Fewer only at the
 // end of the file or on a read error, which sets `failed`.

@@ -180,7 +180,7 @@ const HostileCase kCases[] = {
     {"CrOnlyLineEndsShortFile", crOnlyExample, nullptr, 0, 0, 10},
     {"CrOnlyLineEndsPiecesOf1023Bytes", crOnlyPieces,
      [] { return repeat("rom ( name a size 1 crc 00000001 )\n)\n", 1000); }, 1000, 1000, 10},
-    {"Utf16WithByteOrderMark", utf16WithByteOrderMark, nullptr, 0, 0, 10},
+    {"Utf16WithByteOrderMark", utf16WithByteOrderMark, nullptr, 6, 9, 10},
     {"EndsInsideQuotedValue", endsInsideQuotedValue, endsInsideQuotedValueTwin, 1, 1, 10},
 };
 

@@ -40,11 +40,9 @@
 #include "listing/xml/xml_entity_guard.h"
 #include "listing/xml/xml_fast_scan.h"
 #include "listing/xml/xml_source.h"
+#include "system/system.h"
 
 namespace {
-
-constexpr size_t kChunkBytes = size_t{1} << 20;
-constexpr size_t kMaxChunkBytes = size_t{1} << 30;  // the parser takes int lengths
 
 // The size of the next chunk handed to the parser, once `fed` bytes have
 // been. The parser scans a token that is not yet complete again from its
@@ -53,8 +51,8 @@ constexpr size_t kMaxChunkBytes = size_t{1} << 30;  // the parser takes int leng
 // its length. Chunks that grow with what has been fed (a quarter of it)
 // make that a geometric sum: at most five scans of the document, while a
 // chunk stays a quarter of the document at most.
-size_t chunkBytesAfter(size_t fed) {
-  return std::clamp(fed / 4, kChunkBytes, kMaxChunkBytes);
+size_t chunkBytesAfter(size_t fed, const XmlChunkSizes& sizes) {
+  return std::clamp(fed / 4, sizes.expatChunk, sizes.expatMaxChunk);
 }
 constexpr size_t kSizeTextLimit = 8;
 
@@ -249,18 +247,44 @@ int XMLCALL onExternalEntity(XML_Parser parser, const XML_Char*, const XML_Char*
   return r.inDescription && r.depth == 3 ? XML_STATUS_ERROR : XML_STATUS_OK;
 }
 
+// The encoding of a document told by its first bytes: UTF-16 with either
+// byte-order mark, or without one when the first character is "<" as a
+// UTF-16 character; else UTF-8.
+enum class XmlEncoding { kUtf8, kUtf16LE, kUtf16BE };
+
+XmlEncoding encodingOf(std::string_view text) {
+  if (text.size() < 2) return XmlEncoding::kUtf8;
+  const unsigned char a = static_cast<unsigned char>(text[0]);
+  const unsigned char b = static_cast<unsigned char>(text[1]);
+  if ((a == 0xFF && b == 0xFE) || (a == '<' && b == 0)) return XmlEncoding::kUtf16LE;
+  if ((a == 0xFE && b == 0xFF) || (a == 0 && b == '<')) return XmlEncoding::kUtf16BE;
+  return XmlEncoding::kUtf8;
+}
+
+// The character at text[i] in the encoding (one byte, or a UTF-16 code
+// unit), or -1 past the end.
+int characterAt(std::string_view text, size_t i, XmlEncoding encoding) {
+  if (encoding == XmlEncoding::kUtf8) return i < text.size() ? static_cast<unsigned char>(text[i]) : -1;
+  if (i + 1 >= text.size()) return -1;
+  const unsigned char lo = static_cast<unsigned char>(text[encoding == XmlEncoding::kUtf16LE ? i : i + 1]);
+  const unsigned char hi = static_cast<unsigned char>(text[encoding == XmlEncoding::kUtf16LE ? i + 1 : i]);
+  return hi << 8 | lo;
+}
+
 // The offset of the first byte after the byte-order mark and the blanks,
 // and the number of lines those blanks end (CR, LF and CR LF each end one,
 // as for the parser).
-size_t documentStart(std::string_view text, long& lines) {
-  size_t i = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+size_t documentStart(std::string_view text, XmlEncoding encoding, long& lines) {
+  const size_t width = encoding == XmlEncoding::kUtf8 ? 1 : 2;
+  size_t i = 0;
+  if (encoding == XmlEncoding::kUtf8 && text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
+  if (encoding != XmlEncoding::kUtf8 && characterAt(text, 0, encoding) == 0xFEFF) i = 2;
   lines = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
+  for (int c; (c = characterAt(text, i, encoding)) >= 0; i += width) {
     if (c == '\n') {
       ++lines;
     } else if (c == '\r') {
-      if (i + 1 == text.size() || text[i + 1] != '\n') ++lines;
+      if (characterAt(text, i + width, encoding) != '\n') ++lines;
     } else if (c != ' ' && c != '\t') {
       break;
     }
@@ -310,15 +334,19 @@ void failFromParser(XmlParse& p) {
 }
 
 // Empties the Dat, makes the parser and hands it the document's first
-// bytes (from `start`, byte-order mark and blanks left out).
-bool beginParse(XmlParse& p, std::string_view start, bool final) {
+// bytes (from `start`, byte-order mark and blanks left out). A UTF-16
+// document is read as the encoding told, whatever it declares.
+bool beginParse(XmlParse& p, std::string_view start, bool final, const XmlChunkSizes& sizes) {
   XmlReader& r = p.reader;
   Dat& dat = r.dat;
   dat.games.clear();
   dat.roms.clear();
   dat.neogeoCount = 0;
   r.values.blocks = &dat.valueBlocks;
-  r.parser = XML_ParserCreate(nullptr);
+  const XmlEncoding encoding = encodingOf(start);
+  r.parser = XML_ParserCreate(encoding == XmlEncoding::kUtf16LE   ? "UTF-16LE"
+                              : encoding == XmlEncoding::kUtf16BE ? "UTF-16BE"
+                                                                  : nullptr);
   if (!r.parser) {
     failNoMemory(p);
     return false;
@@ -329,12 +357,12 @@ bool beginParse(XmlParse& p, std::string_view start, bool final) {
   XML_SetEntityDeclHandler(r.parser, onEntityDeclaration);
   XML_SetSkippedEntityHandler(r.parser, onSkippedEntity);
   XML_SetExternalEntityRefHandler(r.parser, onExternalEntity);
-  size_t offset = documentStart(start, p.skippedLines);
+  size_t offset = documentStart(start, encoding, p.skippedLines);
   std::string_view rest = start.substr(offset);
   // The parser takes int lengths; a text in memory is handed over in chunks.
   size_t fed = 0;
   do {
-    size_t size = std::min(rest.size(), chunkBytesAfter(fed));
+    size_t size = std::min(rest.size(), chunkBytesAfter(fed, sizes));
     fed += size;
     bool last = final && size == rest.size();
     if (XML_Parse(r.parser, rest.data(), static_cast<int>(size), last) != XML_STATUS_OK) {
@@ -362,10 +390,12 @@ bool finishParse(XmlParse& p) {
 
 }  // namespace
 
-int parseXmlListing(Dat& dat, std::string_view text, XmlError& error) {
+int parseXmlListing(Dat& dat, std::string_view text, XmlError& error,
+                    const XmlChunkSizes& sizes) {
+  if (encodingOf(text) != XmlEncoding::kUtf8) return parseXmlListingExpat(dat, text, error, sizes);
   XmlSource source;
   source.memory = text;
-  switch (scanXmlFast(dat, source, kFastScanChunkBytes)) {
+  switch (scanXmlFast(dat, source, sizes.fastBuffer)) {
     case FastScanResult::kDone:
       return 0;
     case FastScanResult::kGiveUp:
@@ -378,24 +408,26 @@ int parseXmlListing(Dat& dat, std::string_view text, XmlError& error) {
       freeDat(dat);
       return 1;
   }
-  return parseXmlListingExpat(dat, text, error);
+  return parseXmlListingExpat(dat, text, error, sizes);
 }
 
-int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error) {
+int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error,
+                         const XmlChunkSizes& sizes) {
   XmlParse p(dat);
-  if (beginParse(p, text, true) && finishParse(p)) return 0;
+  if (beginParse(p, text, true, sizes) && finishParse(p)) return 0;
   error = p.error;
   freeDat(dat);
   return 1;
 }
 
-int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error) {
+int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error,
+                   const XmlChunkSizes& sizes) {
   bool readError = false;
   FastScanResult fast = FastScanResult::kGiveUp;
-  if (rereadable) {
+  if (rereadable && encodingOf(start) == XmlEncoding::kUtf8) {
     XmlSource source;
     source.file = f;
-    fast = scanXmlFast(dat, source, kFastScanChunkBytes);
+    fast = scanXmlFast(dat, source, sizes.fastBuffer);
     if (fast == FastScanResult::kDone) return 0;
     // Giving up: expat reads the document again from where `start` ended.
     if (fast == FastScanResult::kGiveUp && !seekSource(source, start.size())) readError = true;
@@ -405,20 +437,17 @@ int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, X
     readError = true;
   } else if (fast == FastScanResult::kNoMemory) {
     failNoMemory(p);
-  } else if (!readError && beginParse(p, start, false)) {
+  } else if (!readError && beginParse(p, start, false, sizes)) {
     size_t fed = start.size();
     for (;;) {
-      const size_t chunk = chunkBytesAfter(fed);
+      const size_t chunk = chunkBytesAfter(fed, sizes);
       void* buffer = XML_GetBuffer(p.reader.parser, static_cast<int>(chunk));
       if (!buffer) {
         failNoMemory(p);
         break;
       }
-      size_t got = std::fread(buffer, 1, chunk, f);
-      if (std::ferror(f)) {
-        readError = true;
-        break;
-      }
+      size_t got = readBytes(f, buffer, chunk, readError);
+      if (readError) break;
       fed += got;
       bool final = got < chunk;
       if (XML_ParseBuffer(p.reader.parser, static_cast<int>(got), final) != XML_STATUS_OK) {

@@ -1,5 +1,5 @@
 // A document that the XML fast path reads and may read again: a regular
-// file (read with fread, re-positioned with fseeko) or bytes in memory.
+// file (read with readBytes, re-positioned with fseeko) or bytes in memory.
 // A pipe cannot be read twice, so it never becomes an XmlSource.
 #ifndef ROMDELTA_LISTING_XML_XML_SOURCE_H_
 #define ROMDELTA_LISTING_XML_XML_SOURCE_H_
@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include "system/system.h"
 
 struct XmlSource {
   FILE* file = nullptr;      // a regular file, or else
@@ -29,11 +31,7 @@ inline bool seekSource(XmlSource& s, uint64_t offset) {
 
 // Reads up to n bytes; fewer only at the end or on an error (then `error`).
 inline size_t readSource(XmlSource& s, char* to, size_t n, bool& error) {
-  if (s.file) {
-    size_t got = std::fread(to, 1, n, s.file);
-    if (got < n && std::ferror(s.file)) error = true;
-    return got;
-  }
+  if (s.file) return readBytes(s.file, to, n, error);
   size_t left = s.memory.size() - s.memoryAt;
   size_t got = n < left ? n : left;
   if (got) std::memcpy(to, s.memory.data() + s.memoryAt, got);
