@@ -73,8 +73,9 @@ Loaded loadOpenListing(Dat& dat, FILE* f) {
     }
     return loaded;
   }
-  // The mapping holds the whole file, the start included.
-  const bool mapped = mapFile(f, dat);
+  // The mapping holds the whole file, the start included. A file whose
+  // reads tests refuse is read rather than mapped, so that they reach it.
+  const bool mapped = refusals.readsFailAt < 0 && mapFile(f, dat);
   loaded.result = mapped ? ReadResult::kOk : readAll(f, dat, start);
   if (loaded.result == ReadResult::kOk && format != ListingFormat::kListinfo)
     loaded.result = convertUtf16(dat, format == ListingFormat::kListinfoUtf16BE);

@@ -30,7 +30,8 @@ struct Refusals {
   bool heldLinesRoom = false;  // no room for held console lines can be had
   bool heldLinesLost = false;  // held console lines are lost once written
   bool logWrites = false;      // every write to the log fails
-  // Reading a file fails at this byte offset of the file; -1: never.
+  // Reading a file fails at this byte offset of the file (a pipe: at
+  // once), and no listing is mapped but read; -1: never.
   int64_t readsFailAt = -1;
 };
 

@@ -9,7 +9,9 @@
 //   held-lines-lost  the new listing is loaded again, printing as it goes
 //
 // Writes refused to the log are reported as a write error, with status 1,
-// the failure that a full device gives when the log is closed.
+// the failure that a full device gives when the log is closed. Reads
+// refused at an offset of a listing end its load with "Error reading", in
+// either reader and on either thread.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -143,3 +145,85 @@ TEST(RefusedRequests, AnUnknownRefusalStopsBeforeTheRun) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "unknown refusal: thread\n");
 }
+
+namespace {
+
+// An XML listing of many games that declares ISO-8859-1: the fast path
+// gives up on it at once, and expat reads it in chunks.
+std::string latin1Xml(int games) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<datafile>\n";
+  char line[160];
+  for (int g = 0; g < games; ++g) {
+    std::snprintf(line, sizeof line,
+                  "\t<game name=\"g%05d\">\n\t\t<description>Caf\xE9 %d</description>\n"
+                  "\t\t<rom name=\"a.bin\" size=\"1\" crc=\"%08x\"/>\n\t</game>\n",
+                  g, g, g);
+    text += line;
+  }
+  return text + "</datafile>\n";
+}
+
+struct RefusedRead {
+  const char* name;
+  std::string oldText, newText;
+  const char* oldName;
+  const char* newName;
+  long at;
+  std::string out;  // after the banner
+};
+
+void PrintTo(const RefusedRead& c, std::ostream* os) { *os << c.name; }
+
+const std::string kSmallListinfo = "game (\n\tname a\n\trom ( name r size 1 crc 00000001 )\n)\n";
+
+std::vector<RefusedRead> refusedReads() {
+  const std::string xml = readFile(sourcePath("examples/old.xml"));
+  const std::string listinfo = readFile(sourcePath("examples/old.dat"));
+  const std::string big = latin1Xml(20000);
+  return {
+      {"ListinfoOld", listinfo, listinfo, "old.dat", "new.dat", 100,
+       "Loading old.dat...\nError reading old.dat\n"},
+      {"XmlFastPathOld", xml, xml, "old.xml", "new.xml", 100,
+       "Loading old.xml...\nError reading old.xml\n"},
+      {"XmlFastPathAtTheStart", xml, xml, "old.xml", "new.xml", 1,
+       "Loading old.xml...\nError reading old.xml\n"},
+      // Past the fast path's first buffer, which it gives up in: expat's.
+      {"XmlExpatOld", big, kSmallListinfo, "old.xml", "new.dat", 600000,
+       "Loading old.xml...\nError reading old.xml\n"},
+      // The old listing is read whole before the offset: the new one fails,
+      // loaded on the second thread.
+      {"XmlExpatNew", kSmallListinfo, big, "old.dat", "new.xml", 600000,
+       "Loading old.dat... 1 games (1 ROMs)\nLoading new.xml...\nError reading new.xml\n"},
+      {"ListinfoNew", kSmallListinfo, listinfo, "old.dat", "new.dat", 200,
+       "Loading old.dat... 1 games (1 ROMs)\nLoading new.dat...\nError reading new.dat\n"},
+  };
+}
+
+class RefusedReads : public testing::TestWithParam<RefusedRead> {};
+
+}  // namespace
+
+TEST_P(RefusedReads, EndTheLoadWithAReadError) {
+  const RefusedRead& c = GetParam();
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
+  writeFile(dir + "/" + c.oldName, c.oldText);
+  writeFile(dir + "/" + c.newName, c.newText);
+  writeFile(dir + "/romdelta.log", "previous\n");
+  // Without the refusal the pair loads.
+  RunResult plain = runRomdelta({c.oldName, c.newName}, dir);
+  ASSERT_EQ(plain.status, 0) << plain.out;
+  writeFile(dir + "/romdelta.log", "previous\n");
+  RunOptions options;
+  options.refuse = "reads-at=" + std::to_string(c.at);
+  RunResult r = runRomdelta({c.oldName, c.newName}, dir, options);
+  EXPECT_EQ(r.out, kBanner + c.out);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(readFile(dir + "/romdelta.log"), "previous\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, RefusedReads, testing::ValuesIn(refusedReads()),
+                         [](const testing::TestParamInfo<RefusedRead>& info) {
+                           return std::string(info.param.name);
+                         });
