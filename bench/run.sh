@@ -8,7 +8,7 @@
 # combined size of the two listings.
 #
 #   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
-#                [--callgrind] [--scaling] [--xml]
+#                [--callgrind] [--scaling] [--xml] [--mame [--mame-runs R]]
 #
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
@@ -24,6 +24,13 @@
 #                runs on it: throughput (XML bytes per second of the whole
 #                run, target >= 200 MB/s) and peak RSS (target <= half the
 #                two XML files)
+#   --mame       also time every mode, wc -l and diff on two real MAME
+#                releases (../shared/data/mame beside the checkout, XML,
+#                decompressed once into DIR) in interleaved rounds as for
+#                the generated pair: medians, ratios, XML bytes per second
+#                (target >= 200 MB/s) and peak RSS (target <= half the two
+#                XML files); diff takes seconds there, hence its own count
+#   --mame-runs R  timed rounds on the MAME pair (default 5)
 #
 # Installs hyperfine, GNU time (and valgrind for --callgrind) from Debian's
 # packages when they are missing. Builds with the release preset. The exit
@@ -39,6 +46,8 @@ dir=build/bench
 callgrind=0
 scaling=0
 xml=0
+mame=0
+mameRuns=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --games) games=$2; shift 2 ;;
@@ -48,6 +57,8 @@ while [ $# -gt 0 ]; do
     --callgrind) callgrind=1; shift ;;
     --scaling) scaling=1; shift ;;
     --xml) xml=1; shift ;;
+    --mame) mame=1; shift ;;
+    --mame-runs) mameRuns=$2; shift 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -75,9 +86,14 @@ mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 failed=0
 
+# The listing pair of each timed tag, as file names in $dir.
+declare -A oldOf newOf
+
 # generate GAMES: writes the pair for that size once (kept between runs).
 generate() {
   local n=$1 old="$dir/old-$1-$seed.dat" new="$dir/new-$1-$seed.dat"
+  oldOf[$n]="old-$n-$seed.dat"
+  newOf[$n]="new-$n-$seed.dat"
   if [ ! -s "$old" ] || [ ! -s "$new" ]; then
     echo "generating $n games (seed $seed)..."
     "$gen" --games "$n" --seed "$seed" --out-old "$old" --out-new "$new" | sed 's/^/  /'
@@ -87,26 +103,26 @@ generate() {
 modes=("" -v -m -s -n)
 label() { if [ -z "$1" ]; then echo "romdelta"; else echo "romdelta $1"; fi; }
 
-# timeAll GAMES...: times wc -l, diff and every mode on the pair of each
-# size given, in interleaved rounds, each round one hyperfine run of every
-# command once (the machine's load changes from second to second, and so
-# every command and every size sees the same load), after one warm-up
-# round; leaves the medians over the rounds (seconds) in
-# median[GAMES|<name>].
+# timeAll TAG...: times wc -l, diff and every mode on the pair of each tag
+# given (a size, or mame), in interleaved rounds ($rounds of them, default
+# $runs), each round one hyperfine run of every command once (the machine's
+# load changes from second to second, and so every command and every size
+# sees the same load), after one warm-up round; leaves the medians over the
+# rounds (seconds) in median[TAG|<name>].
 declare -A median
 timeAll() {
   local sizes=("$@") tag="${*// /-}"
   local csv="$dir/round-$tag.csv" log="$dir/hyperfine-$tag.log" samples="$dir/samples-$tag.csv"
   local args=() n m old new
   for n in "${sizes[@]}"; do
-    old="old-$n-$seed.dat"
-    new="new-$n-$seed.dat"
+    old=${oldOf[$n]}
+    new=${newOf[$n]}
     args+=(-n "$n|wc -l" "wc -l $old $new" -n "$n|diff" "diff $old $new")
     for m in "${modes[@]}"; do args+=(-n "$n|$(label "$m")" "$romdelta${m:+ $m} $old $new"); done
   done
   : > "$samples"
   local round
-  for round in $(seq 0 "$runs"); do
+  for round in $(seq 0 "${rounds:-$runs}"); do
     (cd "$dir" && hyperfine -N -i -r 1 --style basic --export-csv "$csv" "${args[@]}" >"$log" 2>&1) \
       || { cat "$log"; exit 1; }
     [ "$round" = 0 ] || tail -n +2 "$csv" | cut -d, -f1,2 >> "$samples"
@@ -226,6 +242,52 @@ if [ "$xml" = 1 ]; then
   verdict=ok
   atMost $((kb * 1024)) $((xcombined / 2)) || { verdict="OVER half the XML files"; failed=1; }
   echo "peak RSS on XML: $kb KB = $(ratio $((kb * 1024)) "$xcombined") x the combined XML size  $verdict"
+fi
+
+if [ "$mame" = 1 ]; then
+  echo
+  mameData=$root/../shared/data/mame
+  mold=mame-0.228.xml
+  mnew=mame-0.251.xml
+  if [ ! -s "$mameData/$mold.xz" ] || [ ! -s "$mameData/$mnew.xz" ]; then
+    echo "no MAME listings in $mameData: the MAME pair is not timed"
+  else
+    for f in "$mold" "$mnew"; do
+      if [ ! -s "$dir/$f" ]; then
+        echo "decompressing $f..."
+        xz -dc "$mameData/$f.xz" > "$dir/$f.part" && mv "$dir/$f.part" "$dir/$f"
+      fi
+    done
+    oldOf[mame]=$mold
+    newOf[mame]=$mnew
+    mcombined=$(( $(stat -c %s "$dir/$mold") + $(stat -c %s "$dir/$mnew") ))
+    echo "MAME pair: $mold ($(stat -c %s "$dir/$mold") bytes), $mnew ($(stat -c %s "$dir/$mnew") bytes)"
+    echo "timing $mameRuns interleaved rounds of every command on it..."
+    rounds=$mameRuns timeAll mame
+    wc=${median["mame|wc -l"]}
+    df=${median["mame|diff"]}
+    printf "%-14s %10s %9s %9s %10s\n" command "median ms" "x wc -l" "x diff" "XML MB/s"
+    for name in "wc -l" "diff"; do
+      t=${median["mame|$name"]}
+      printf "%-14s %10s %9s %9s\n" "$name" "$(ms "$t")" "$(ratio "$t" "$wc")" "$(ratio "$t" "$df")"
+    done
+    for m in "${modes[@]}"; do
+      name=$(label "$m")
+      t=${median["mame|$name"]}
+      mbps=$(awk -v b="$mcombined" -v t="$t" 'BEGIN { printf "%.0f", b / t / 1e6 }')
+      verdict=ok
+      atMost 200 "$mbps" || { verdict="UNDER 200 MB/s"; failed=1; }
+      printf "%-14s %10s %9s %9s %10s  %s\n" "$name" "$(ms "$t")" "$(ratio "$t" "$wc")" "$(ratio "$t" "$df")" "$mbps" "$verdict"
+    done
+    peak=0
+    for m in "${modes[@]}"; do
+      kb=$(cd "$dir" && /usr/bin/time -f "%M" "$romdelta" ${m:+"$m"} "$mold" "$mnew" 2>&1 >/dev/null | tail -1)
+      [ "$kb" -gt "$peak" ] && peak=$kb
+    done
+    verdict=ok
+    atMost $((peak * 1024)) $((mcombined / 2)) || { verdict="OVER half the XML files"; failed=1; }
+    echo "peak RSS on the MAME pair (largest of the five modes): $peak KB = $(ratio $((peak * 1024)) "$mcombined") x the combined XML size  $verdict"
+  fi
 fi
 
 echo

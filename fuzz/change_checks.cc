@@ -3,8 +3,9 @@
 //    after another from the table's start, without gaps;
 //  - an added game has only CHG_GAME_ADDED and no RomChange, a removed game
 //    only CHG_GAME_REMOVED, and no new game has the removed game's ROM set
-//    (its CRC texts in ROM order); a pairing across names is of two games
-//    with the same ROM set;
+//    (its CRC texts in ROM order) unless that set has no CRC at all; a
+//    pairing across names is of two games with the same ROM set, one that
+//    holds at least one non-empty CRC text;
 //  - a pairing's flags are its game-level flags (names, parent names) ORed
 //    with its RomChanges' flags, and each RomChange has one of the allowed
 //    flag combinations, with ROMs of the two games' runs that fit its kind;
@@ -40,6 +41,13 @@ std::string romSetKey(const Dat& dat, const Game& game) {
     key += rom.crc;
   }
   return key;
+}
+
+// Whether one of the game's CRC texts holds something.
+bool hasSomeCrc(const Dat& dat, const Game& game) {
+  for (const Rom& rom : romsOf(dat, game))
+    if (!rom.crc.empty()) return true;
+  return false;
 }
 
 uint32_t mergeBits(const Rom& oldRom, const Rom& newRom) {
@@ -136,13 +144,16 @@ void checkChanges(const Dat& oldDat, const Dat& newDat, const Changes& changes, 
     }
     if (!c.newGame) {
       FUZZ_CHECK(c.flags == CHG_GAME_REMOVED && c.romChangeCount == 0);
-      FUZZ_CHECK(newRomSets.count(romSetKey(oldDat, *c.oldGame)) == 0);
+      FUZZ_CHECK(!hasSomeCrc(oldDat, *c.oldGame) ||
+                 newRomSets.count(romSetKey(oldDat, *c.oldGame)) == 0);
       continue;
     }
     const Game& oldGame = *c.oldGame;
     const Game& newGame = *c.newGame;
-    if (oldGame.name != newGame.name)
+    if (oldGame.name != newGame.name) {
       FUZZ_CHECK(romSetKey(oldDat, oldGame) == romSetKey(newDat, newGame));
+      FUZZ_CHECK(hasSomeCrc(oldDat, oldGame));
+    }
     uint32_t expected = (oldGame.name != newGame.name ? CHG_GAME_RENAMED : 0) |
                         (oldGame.parentName != newGame.parentName ? CHG_PARENT_CHANGED : 0);
     FUZZ_CHECK(static_cast<uint64_t>(c.romChangeCount) <=

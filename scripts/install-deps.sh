@@ -8,6 +8,8 @@ command -v g++ >/dev/null || need+=(g++)
   || ls /usr/lib/*/cmake/GTest/GTestConfig.cmake >/dev/null 2>&1 || need+=(libgtest-dev)
 command -v xz >/dev/null || need+=(xz-utils)
 [ -f /usr/include/expat.h ] || need+=(libexpat1-dev)
+# A second XML parser for the tests of the update datafile.
+command -v xmllint >/dev/null || need+=(libxml2-utils)
 # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
 command -v clang++ >/dev/null || need+=(clang)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \

@@ -3,8 +3,10 @@
 // Options are read with getopt in POSIX mode ("+"), so arguments are never
 // reordered: an option after a file name counts as a file name. Each set-type
 // option adds the set type chosen so far to the error count, which allows at
-// most one of -m, -s, -n and forbids -v after it. All misuse is gathered
-// before the usage text is printed, once.
+// most one of -m, -s, -n and forbids -v after it. -u FILE, with any report
+// mode, also writes the update datafile to FILE; given twice, or without
+// its argument (the parser then returns '?'), it is misuse. All misuse is
+// gathered before the usage text is printed, once.
 #include "app/command_line.h"
 
 #include <unistd.h>
@@ -33,6 +35,8 @@ void printUsage() {
       stdout);
   std::fputs("The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n\n", stdout);
   std::fputs("Use verbose mode (the -v option) for a detailed report of ROM changes.\n", stdout);
+  std::fputs("Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n",
+             stdout);
 }
 
 }  // namespace
@@ -42,9 +46,10 @@ int runCommandLine(int argc, char** argv) {
   std::fflush(stdout);  // before any diagnostic of the option parser
   SetType setType = SET_NONE;
   bool verbose = false;
+  const char* updatePath = nullptr;
   int errors = 0;
   int letter;
-  while ((letter = getopt(argc, argv, "+msnv?")) != -1) {
+  while ((letter = getopt(argc, argv, "+msnvu:?")) != -1) {
     switch (letter) {
       case 'm':
         errors += setType;
@@ -62,6 +67,10 @@ int runCommandLine(int argc, char** argv) {
         errors += setType;
         verbose = true;
         break;
+      case 'u':
+        if (updatePath) errors += 1;
+        updatePath = optarg;
+        break;
       default:
         errors += 1;
         break;
@@ -72,5 +81,5 @@ int runCommandLine(int argc, char** argv) {
     printUsage();
     return 1;
   }
-  return runComparison(setType, argv[optind], argv[optind + 1], verbose);
+  return runComparison(setType, argv[optind], argv[optind + 1], verbose, updatePath);
 }

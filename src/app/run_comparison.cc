@@ -11,7 +11,13 @@
 // lists. The log is checked when it is closed, so a full disk is never
 // reported as success; running out of memory while writing it leaves it
 // empty rather than holding a report cut short that may look whole.
+// The update datafile (-u) is written only once the log has been written
+// in full, through the same checks, and the closing line comes after both.
+// It is never written over either listing, whose mapped bytes it is made
+// from, nor over the log just written.
 #include "app/run_comparison.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <new>
@@ -44,10 +50,51 @@ RebuildPlan rebuildPlanFor(SetType setType) {
   }
 }
 
-// Leaves the log of a report that could not be finished empty, so that no
-// part of a report can pass for all of it.
-void emptyLog() {
-  if (FILE* f = std::fopen(kLogName, "w")) std::fclose(f);
+// Leaves a file that could not be finished for lack of memory empty, so
+// that no part of a report or datafile can pass for all of it.
+void emptyFile(const char* path, const char* mode) {
+  if (FILE* f = std::fopen(path, mode)) std::fclose(f);
+}
+
+// Whether path and other name the same regular file.
+bool sameRegularFile(const char* path, const char* other) {
+  struct stat a, b;
+  return stat(path, &a) == 0 && S_ISREG(a.st_mode) && stat(other, &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Writes the update datafile to path. Prints one message and returns 1
+// when it cannot be opened, written or closed, or names a listing or the
+// log; running out of memory leaves it empty.
+int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
+                    const Dat& newDat, const Changes& changes) {
+  FILE* out = nullptr;
+  if (!sameRegularFile(path, oldPath) && !sameRegularFile(path, newPath) &&
+      !sameRegularFile(path, kLogName))
+    out = std::fopen(path, "wb");
+  if (!out) {
+    std::printf("Error opening %s for writing\n", path);
+    return 1;
+  }
+  std::setvbuf(out, nullptr, _IOFBF, kLogBuffer);
+  bool outOfMemory = false;
+  try {
+    writeUpdateDatafile(out, oldPath, newPath, newDat, changes);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
+  const bool writeFailed = std::ferror(out) != 0;
+  const bool closeFailed = std::fclose(out) != 0;
+  if (outOfMemory) {
+    emptyFile(path, "wb");
+    std::printf("Not enough memory\n");
+    return 1;
+  }
+  if (writeFailed || closeFailed) {
+    std::printf("Error writing %s\n", path);
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -57,9 +104,9 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
   if (setType == SET_NONE) {
     writeChangeSection(log, 0x0010, "Game removals", {}, changes, verbose);
     writeChangeSection(log, 0x55C6, "Games affected by set reorganisation", {}, changes, verbose);
-    writeChangeSection(log, 0x0200, "Games requiring additional ROMs", oldDat.romIndex, changes,
-                       verbose);
-    writeChangeSection(log, 0x0008, "Game additions", {}, changes, verbose);
+    writeChangeSection(log, kRomAdditionsMask, "Games requiring additional ROMs", oldDat.romIndex,
+                       changes, verbose);
+    writeChangeSection(log, kGameAdditionsMask, "Game additions", {}, changes, verbose);
     return;
   }
   RebuildPlan plan = rebuildPlanFor(setType);
@@ -68,7 +115,8 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
   writeGameList(log, 0x0008, "Game additions (new ROMs required)", changes);
 }
 
-int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose) {
+int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
+                  const char* updatePath) {
   Dat oldDat, newDat;
   Changes changes;
   int failures = 0;
@@ -108,11 +156,13 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
     const bool writeFailed = std::ferror(log) != 0;
     const bool closeFailed = std::fclose(log) != 0;
     if (outOfMemory) {
-      emptyLog();
+      emptyFile(kLogName, "w");
       std::printf("Not enough memory\n");
       failures = 1;
     } else if (writeFailed || closeFailed) {
       std::printf("Error writing %s\n", kLogName);
+      failures = 1;
+    } else if (updatePath && writeUpdateFile(updatePath, oldPath, newPath, newDat, changes) != 0) {
       failures = 1;
     } else if (!changes.games.empty()) {
       std::printf("\nReport has been written to %s\n", kLogName);

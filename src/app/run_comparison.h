@@ -21,9 +21,11 @@ constexpr SetType SET_SPLIT = 2;      // -s
 constexpr SetType SET_MERGED = 3;     // -m
 
 // Loads both listings, pairs and compares their games, writes romdelta.log
-// in the current directory and prints the closing line. Returns the failure
+// in the current directory, then, when updatePath is given, the update
+// datafile to updatePath, and prints the closing line. Returns the failure
 // count: 0 after a complete run, whether or not differences were found.
-int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose);
+int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
+                  const char* updatePath = nullptr);
 
 // Writes the sections of the report plan for the set type: the four summary
 // sections for SET_NONE, else the set type's rebuild list and the two game

@@ -4,8 +4,9 @@
 // names with equal ROM-set signatures pair directly. An old game whose name
 // is gone, or whose ROM set changed under its name, is looked up by its ROM
 // set in the new listing: the game found (whatever its name or marks) is its
-// partner, which is how a renamed game is recognised; with none found the
-// old game pairs with its same-named game, or with none (a removal).
+// partner, which is how a renamed game is recognised (a ROM set without any
+// CRC finds none, see below); with none found the old game pairs with its
+// same-named game, or with none (a removal).
 // Afterwards every new game that no pairing touched pairs with none (an
 // addition). Pairings that differ are kept in the order made.
 //
@@ -19,6 +20,14 @@
 // would make the change tables grow with their product. A search-made pair
 // therefore has equal ROM counts, which keeps the RomChanges of a run within
 // twice the ROMs of both listings.
+//
+// A ROM set none of whose CRC texts holds anything (no ROMs at all, or only
+// undumped ROMs without CRC) identifies nothing: every game of the same
+// shape has it, devices and mechanical games by the thousand. The lookup
+// finds nothing for such an old game, so it pairs by name or is removed,
+// and, since a game found has the old game's CRC texts, it never finds such
+// a new game either: one left unpaired is an addition. A set with at least
+// one non-empty CRC text is looked up whole, its empty texts included.
 //
 // The cases of one step of the walk: E (equal names) is E1 when the
 // signatures are equal too, E2 when the search finds a game, E3 when it
@@ -98,8 +107,18 @@ struct Matcher {
   std::vector<uint32_t> byRomSet;  // new game positions, see sortByRomSet
 };
 
-// The first new game whose ROM set is exactly the old game's, or nullptr.
+// Whether one of the game's CRC texts holds something, so that its ROM set
+// can tell it from other games.
+bool identifiesGame(const Dat& dat, const Game& game) {
+  for (const Rom& rom : romsOf(dat, game))
+    if (!rom.crc.empty()) return true;
+  return false;
+}
+
+// The first new game whose ROM set is exactly the old game's, or nullptr;
+// always nullptr for a ROM set that identifies nothing.
 Game* findGameByRomSet(Matcher& m, const Game& oldGame) {
+  if (!identifiesGame(m.oldDat, oldGame)) return nullptr;
   auto it = std::lower_bound(m.byRomSet.begin(), m.byRomSet.end(), oldGame,
                              [&](uint32_t position, const Game& key) {
                                return compareRomSets(m.newDat, m.newDat.games[position],

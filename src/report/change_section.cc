@@ -62,7 +62,7 @@ void writeRomLines(FILE* log, uint32_t mask, std::span<const RomIndexEntry> romI
     appendRomLine(line, *r.newRom);
     writeLine(log, "> ", line);
   }
-  if ((r.flags & mask & (CHG_ROM_ADDED | CHG_PARENT_ROM_ADDED))) {
+  if (showsAddedRom(mask, r)) {
     line.assign("> ");
     appendRomLine(line, *r.newRom);
     std::fwrite(line.data(), 1, line.size(), log);

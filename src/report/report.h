@@ -6,7 +6,9 @@
 // either ROM lines (verbose) or a Changes line. Set-type sections list the
 // ZIPs to rebuild (writeRebuildList) and the games that need new ROM files
 // (writeGameList). A GameChange is selected when its flags share a bit with
-// the section's mask.
+// the section's mask. The update datafile (writeUpdateDatafile) holds, as
+// XML a ROM manager reads, the ROMs that two summary sections name: all
+// those of the added games, and the added ROMs that verbose mode lists.
 //
 // This folder (report) writes the log's sections from the comparison's
 // changes. It uses the comparison's records (compare) and the listing
@@ -21,6 +23,17 @@
 #include <string_view>
 
 #include "compare/compare.h"
+
+// The masks of the two summary sections that name ROM files a collection
+// lacks: "Games requiring additional ROMs" and "Game additions".
+constexpr uint32_t kRomAdditionsMask = CHG_ROM_ADDED;
+constexpr uint32_t kGameAdditionsMask = CHG_GAME_ADDED;
+
+// Whether the verbose summary section of this mask shows the RomChange as
+// an added ROM.
+inline bool showsAddedRom(uint32_t mask, const RomChange& r) {
+  return (r.flags & mask & (CHG_ROM_ADDED | CHG_PARENT_ROM_ADDED)) != 0;
+}
 
 // Writes the header line for the title, centred in dashes to 79 characters,
 // and one blank line.
@@ -49,5 +62,23 @@ void writeRebuildList(FILE* log, uint32_t ownMask, uint32_t parentMask, std::str
 
 // The new games of the GameChanges that mask selects, in table order.
 void writeGameList(FILE* log, uint32_t mask, std::string_view title, const Changes& changes);
+
+// Writes the update datafile: an XML <datafile> whose header names the base
+// names of the two listing paths, and one <game> per new game that needs ROM
+// files: every ROM of an added game, and the added ROMs that verbose mode
+// lists under a game requiring additional ROMs. ROMs whose CRC text is
+// "00000000" or empty are left out, and so is a game left without ROMs.
+// Games come in name order, each once, its ROMs in ROM order, each once.
+// May throw std::bad_alloc.
+void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view newPath,
+                         const Dat& newDat, const Changes& changes);
+
+// Appends value to out as XML character data, fit for element content and
+// for a double-quoted attribute: & < > " as entities, tab, line feed and
+// carriage return as character references, each byte that does not begin
+// a valid UTF-8 sequence as its ISO-8859-1 character, and every character
+// that XML 1.0 does not allow (the other control characters, U+FFFE and
+// U+FFFF) as U+FFFD.
+void appendXmlText(std::string& out, std::string_view value);
 
 #endif  // ROMDELTA_REPORT_REPORT_H_

@@ -19,7 +19,8 @@ const std::string kUsage =
     "\n"
     "The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n"
     "\n"
-    "Use verbose mode (the -v option) for a detailed report of ROM changes.\n";
+    "Use verbose mode (the -v option) for a detailed report of ROM changes.\n"
+    "Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n";
 
 const std::string kCompleteRun =
     "Loading old.dat... 6 games (9 ROMs)\n"
@@ -47,6 +48,9 @@ struct CommandLineCase {
   bool misuse;        // banner and usage text, status 1, no report
   bool stderrEmpty;
   Report report;      // for an accepted command line
+  // Update datafiles named with -u: written by an accepted command line,
+  // not created by a misused one.
+  std::vector<std::string> updateFiles = {};
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) {
@@ -71,6 +75,14 @@ TEST_P(CommandLineTest, ArgumentsGiveTheirOutcome) {
   }
   EXPECT_EQ(r.err.empty(), c.stderrEmpty) << r.err;
   EXPECT_EQ(reportKind(dir), c.report);
+  for (const std::string& file : c.updateFiles) {
+    SCOPED_TRACE(file);
+    if (c.misuse) {
+      EXPECT_FALSE(fileExists(dir + "/" + file));
+    } else {
+      EXPECT_EQ(readFile(dir + "/" + file).substr(0, 38), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    }
+  }
 }
 
 std::string caseName(const ::testing::TestParamInfo<CommandLineCase>& info) {
@@ -108,7 +120,34 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"old.dat", "new.dat", "-m"}, true, true, Report::kNone},
         CommandLineCase{{"old.dat"}, true, true, Report::kNone},
         CommandLineCase{{"old.dat", "new.dat", "new.dat"}, true, true, Report::kNone},
-        CommandLineCase{{"-x", "-m", "-v", "old.dat"}, true, false, Report::kNone}),
+        CommandLineCase{{"-x", "-m", "-v", "old.dat"}, true, false, Report::kNone},
+        CommandLineCase{{"-u", "up.dat", "old.dat", "new.dat"}, false, true, Report::kSummary,
+                        {"up.dat"}},
+        CommandLineCase{{"-uup.dat", "old.dat", "new.dat"}, false, true, Report::kSummary,
+                        {"up.dat"}},
+        CommandLineCase{{"-v", "-u", "up.dat", "old.dat", "new.dat"}, false, true,
+                        Report::kVerbose, {"up.dat"}},
+        CommandLineCase{{"-u", "up.dat", "-v", "old.dat", "new.dat"}, false, true,
+                        Report::kVerbose, {"up.dat"}},
+        CommandLineCase{{"-s", "-u", "up.dat", "old.dat", "new.dat"}, false, true, Report::kSplit,
+                        {"up.dat"}},
+        CommandLineCase{{"-u", "up.dat", "-m", "old.dat", "new.dat"}, false, true,
+                        Report::kMerged, {"up.dat"}},
+        CommandLineCase{{"-vnu", "up.dat", "old.dat", "new.dat"}, false, true,
+                        Report::kNonMerged, {"up.dat"}},
+        CommandLineCase{{"-u", "a.dat", "-u", "b.dat", "old.dat", "new.dat"}, true, true,
+                        Report::kNone, {"a.dat", "b.dat"}},
+        CommandLineCase{{"-u", "a.dat", "-u", "a.dat", "old.dat", "new.dat"}, true, true,
+                        Report::kNone, {"a.dat"}},
+        CommandLineCase{{"-u"}, true, false, Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "-u"}, true, true, Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "-u", "up.dat"}, true, true, Report::kNone,
+                        {"up.dat"}},
+        CommandLineCase{{"-u", "old.dat", "new.dat"}, true, true, Report::kNone},
+        CommandLineCase{{"-m", "-u", "up.dat", "-s", "old.dat", "new.dat"}, true, true,
+                        Report::kNone, {"up.dat"}},
+        CommandLineCase{{"-U", "up.dat", "old.dat", "new.dat"}, true, false, Report::kNone,
+                        {"up.dat"}}),
     caseName);
 
 TEST(CommandLine, UnknownLetterDiagnosticNamesTheLetterOnce) {

@@ -11,6 +11,8 @@
 //   new listing   the old listing's line, then the same for the new one
 //   comparison    both loading lines, "Not enough memory", 1
 //   report        the same console, 1, and romdelta.log left empty
+//   update datafile  with -u: the same console, 1, the whole romdelta.log,
+//                 and the update datafile left empty
 //   not opened    with the address space limited only: "Error opening" for
 //                 the old listing (status 1) or for both (status 2), when
 //                 the system has no memory left to open a file with
@@ -88,6 +90,7 @@ struct Pair {
   std::string (*newText)();
   std::vector<std::string> options;
   bool twoThreadsOfComparison;
+  bool update = false;  // with -u update.xml
 };
 
 void PrintTo(const Pair& p, std::ostream* os) { *os << p.name; }
@@ -117,6 +120,8 @@ const Pair kPairs[] = {
     {"Utf16", "old.dat", "new.xml",
      [] { return utf16(readFile(sourcePath("examples/old.dat"))); },
      [] { return utf16(readFile(sourcePath("examples/new.xml"))); }, {"-v"}, false},
+    {"UpdateDatafile", "old.xml", "new.xml", [] { return readFile(sourcePath("examples/old.xml")); },
+     [] { return readFile(sourcePath("examples/new.xml")); }, {}, false, true},
     {"TwoThreadsOfComparison", "old.dat", "new.dat", [] { return generatedListing(false); },
      [] { return generatedListing(true); }, {"-n"}, true},
 };
@@ -128,6 +133,7 @@ struct Outcomes {
   std::string completeLog;
   std::string oldListing, newListing, afterLoading;
   std::string notOpened;  // the two lines of both listings unopened
+  std::string completeUpdate;  // the update datafile of the unrefused run
 };
 
 Outcomes outcomesOf(const Pair& p, const RunResult& unrefused, const std::string& log) {
@@ -177,18 +183,32 @@ class MemoryExhaustion : public testing::TestWithParam<Pair> {
     writeFile(dir + "/" + p.oldName, p.oldText());
     writeFile(dir + "/" + p.newName, p.newText());
     args = p.options;
+    if (p.update) {
+      args.push_back("-u");
+      args.push_back("update.xml");
+    }
     args.push_back(p.oldName);
     args.push_back(p.newName);
     RunResult plain = runRomdelta(args, dir);
     ASSERT_EQ(plain.status, 0) << plain.out;
     outcomes = outcomesOf(p, plain, readFile(dir + "/romdelta.log"));
+    if (p.update) outcomes.completeUpdate = readFile(dir + "/update.xml");
   }
 
   // Runs with the refusals given, over a previous log; returns the outcome.
   std::string runRefused(const RunOptions& options, RunResult& r) {
     writeFile(dir + "/romdelta.log", kPreviousLog);
+    writeFile(dir + "/update.xml", kPreviousLog);
     r = runRomdelta(args, dir, options);
-    return outcome(outcomes, r, readFile(dir + "/romdelta.log"));
+    const std::string log = readFile(dir + "/romdelta.log");
+    const std::string update = readFile(dir + "/update.xml");
+    if (!GetParam().update) return update == kPreviousLog ? outcome(outcomes, r, log) : "";
+    // The update datafile is written after the log: a failure before it
+    // leaves it untouched, running out of memory while writing it empty.
+    if (r.status == 0) return update == outcomes.completeUpdate ? outcome(outcomes, r, log) : "";
+    if (r.out == outcomes.afterLoading && log == outcomes.completeLog && update.empty())
+      return "update datafile";
+    return update == kPreviousLog ? outcome(outcomes, r, log) : "";
   }
 
   ScopedTempDir scratch;
@@ -225,6 +245,9 @@ TEST_P(MemoryExhaustion, EveryRefusedAllocationEndsInOneMessage) {
   }
   for (const char* what : {"old listing", "new listing", "comparison", "report"})
     EXPECT_GT(seen[what], 0) << what;
+  if (GetParam().update) {
+    EXPECT_GT(seen["update datafile"], 0);
+  }
 }
 
 TEST_P(MemoryExhaustion, EveryAddressSpaceLimitEndsInOneMessage) {

@@ -8,11 +8,29 @@
 // lines and ROM statements, less one game and three ROMs for the one
 // "neogeo" set of each Neo Geo listing. The MSX listings hold ROM names in
 // double quotes, the Neo Geo ones games of over 40 ROMs.
+//
+// The two full MAME listings (XML of two releases) are decompressed once
+// and compared in every mode (the sanitizer build, many times slower, runs
+// the verbose mode only): status 0 and both counts lines, and then the
+// report is checked against the listings as this test reads them itself,
+// with a plain scan of the XML that keeps each machine's name and CRC
+// texts. Every "<" old game line directly followed by a ">" new game line
+// of another name is a rename, and the two games must share a non-empty
+// CRC text; every new game without any CRC whose name the old listing
+// lacks must be listed as an addition, and in the summary reports every
+// old game without any CRC whose name is gone as a removal. Their counts
+// were taken with a Python XML parser while this test was written: every
+// <machine> under the root and every <rom> in it, less one game and three
+// ROMs for the "neogeo" machine.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support.h"
@@ -107,5 +125,171 @@ INSTANTIATE_TEST_SUITE_P(Pairs, RealData, testing::ValuesIn(kPairs),
                              if (c == '-') c = '_';
                            return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// A listing as this test reads it: each machine's non-empty CRC texts.
+using CrcsByGame = std::map<std::string, std::set<std::string>, std::less<>>;
+
+// The value of attribute `key` in the start tag `tag`, or "".
+std::string_view attribute(std::string_view tag, std::string_view key) {
+  std::string needle(" ");
+  needle.append(key).append("=\"");
+  size_t at = tag.find(needle);
+  if (at == std::string_view::npos) return {};
+  at += needle.size();
+  return tag.substr(at, tag.find('"', at) - at);
+}
+
+// Reads the machines of a MAME XML listing and counts them and their ROMs.
+// MAME writes every machine as <machine name="..." ...> ... </machine>
+// directly under the root and its ROMs as <rom .../> inside it; names and
+// CRC texts need no entity decoding.
+CrcsByGame readMachines(const std::string& xml, int& machines, int& roms) {
+  CrcsByGame games;
+  machines = roms = 0;
+  size_t at = xml.find("<mame");
+  while ((at = xml.find("<machine ", at)) != std::string::npos) {
+    const size_t tagEnd = xml.find('>', at);
+    std::string_view tag(xml.data() + at, tagEnd - at);
+    std::set<std::string>& crcs = games[std::string(attribute(tag, "name"))];
+    ++machines;
+    const size_t end = tag.back() == '/' ? tagEnd : xml.find("</machine>", tagEnd);
+    std::string_view body(xml.data() + tagEnd, end - tagEnd);
+    for (size_t r = 0; (r = body.find("<rom ", r)) != std::string_view::npos; ++r) {
+      ++roms;
+      std::string_view crc = attribute(body.substr(r, body.find('>', r) - r), "crc");
+      if (!crc.empty()) crcs.insert(std::string(crc));
+    }
+    at = end;
+  }
+  return games;
+}
+
+bool shareCrc(const std::set<std::string>& a, const std::set<std::string>& b) {
+  for (const std::string& crc : a)
+    if (b.count(crc)) return true;
+  return false;
+}
+
+// A report line that shows a game: "description [name: n]" or
+// "description [name: n - parent: p]", perhaps behind "< " or "> ".
+bool isGameLine(std::string_view line) {
+  return !line.empty() && line.back() == ']' && line.find(" [name: ") != std::string_view::npos;
+}
+
+std::string gameName(std::string_view line) {
+  std::string_view rest = line.substr(line.rfind(" [name: ") + 8);
+  rest.remove_suffix(1);
+  return std::string(rest.substr(0, rest.find(" - parent: ")));
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The names of the games listed in the report section of this title.
+std::set<std::string> gamesOfSection(const std::vector<std::string>& lines,
+                                     const std::string& title) {
+  std::set<std::string> names;
+  bool inSection = false;
+  for (const std::string& line : lines) {
+    if (line.starts_with("---") && line.ends_with("---")) {
+      inSection = line.find(" " + title + " ") != std::string::npos;
+    } else if (inSection && isGameLine(line)) {
+      names.insert(gameName(line));
+    }
+  }
+  return names;
+}
+
+struct MameListing {
+  const char* file;  // in data/mame, xz-compressed
+  int games;         // as the counts line shows them
+  int roms;
+};
+
+const MameListing kMameOld = {"mame-0.228.xml.xz", 43151, 322870};
+const MameListing kMameNew = {"mame-0.251.xml.xz", 45293, 336501};
+
+#if defined(__SANITIZE_ADDRESS__)
+const std::vector<std::string> kMameModes[] = {{"-v"}};
+#else
+const std::vector<std::string> kMameModes[] = {{}, {"-v"}, {"-m"}, {"-s"}, {"-n"}};
+#endif
+
+TEST(RealMameData, EveryModeRenamesShareACrc) {
+  const std::string folder = sourcePath("../shared/data/mame");
+  if (!fileExists(folder + "/" + kMameOld.file) || !fileExists(folder + "/" + kMameNew.file))
+    GTEST_SKIP() << "no MAME listings beside the checkout (../shared/data/mame)";
+  ScopedTempDir dir;
+  const std::string oldPath = unpack(folder, kMameOld.file, dir.path);
+  const std::string newPath = unpack(folder, kMameNew.file, dir.path);
+  ASSERT_FALSE(HasFailure());
+  int machines = 0, roms = 0;
+  const CrcsByGame oldGames = readMachines(readFile(oldPath), machines, roms);
+  ASSERT_EQ(machines - 1, kMameOld.games);
+  ASSERT_EQ(roms - 3, kMameOld.roms);
+  const CrcsByGame newGames = readMachines(readFile(newPath), machines, roms);
+  ASSERT_EQ(machines - 1, kMameNew.games);
+  ASSERT_EQ(roms - 3, kMameNew.roms);
+  std::set<std::string> crclessGone, crclessNew;
+  for (const auto& [name, crcs] : oldGames)
+    if (crcs.empty() && !newGames.count(name)) crclessGone.insert(name);
+  for (const auto& [name, crcs] : newGames)
+    if (crcs.empty() && !oldGames.count(name)) crclessNew.insert(name);
+  ASSERT_FALSE(crclessGone.empty());
+  ASSERT_FALSE(crclessNew.empty());
+
+  const std::string counts =
+      countsLine(oldPath, {kMameOld.file, kMameOld.games, kMameOld.roms}) +
+      countsLine(newPath, {kMameNew.file, kMameNew.games, kMameNew.roms});
+  for (const std::vector<std::string>& mode : kMameModes) {
+    SCOPED_TRACE(modeName(mode));
+    std::vector<std::string> args = mode;
+    args.push_back(oldPath);
+    args.push_back(newPath);
+    RunResult run = runRomdelta(args, dir.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(counts + "\nReport has been written to romdelta.log\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = linesOf(readFile(dir.path + "/romdelta.log"));
+
+    int renames = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      if (!lines[i].starts_with("< ") || !isGameLine(lines[i]) ||
+          !lines[i + 1].starts_with("> ") || !isGameLine(lines[i + 1]))
+        continue;
+      const std::string oldName = gameName(lines[i]), newName = gameName(lines[i + 1]);
+      if (oldName == newName) continue;
+      ++renames;
+      auto oldGame = oldGames.find(oldName);
+      auto newGame = newGames.find(newName);
+      ASSERT_NE(oldGame, oldGames.end()) << lines[i];
+      ASSERT_NE(newGame, newGames.end()) << lines[i + 1];
+      EXPECT_TRUE(shareCrc(oldGame->second, newGame->second))
+          << "paired without a common CRC:\n" << lines[i] << "\n" << lines[i + 1];
+    }
+
+    const bool summary = mode.empty() || mode[0] == "-v";
+    const std::set<std::string> added =
+        gamesOfSection(lines, summary ? "Game additions" : "Game additions (new ROMs required)");
+    for (const std::string& name : crclessNew)
+      EXPECT_TRUE(added.count(name)) << name << " (no CRC, new name) not listed as added";
+    if (summary) {
+      EXPECT_GT(renames, 0);
+      const std::set<std::string> removed = gamesOfSection(lines, "Game removals");
+      for (const std::string& name : crclessGone)
+        EXPECT_TRUE(removed.count(name)) << name << " (no CRC, name gone) not listed as removed";
+    }
+  }
+}
 
 }  // namespace

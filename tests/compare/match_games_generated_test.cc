@@ -121,10 +121,11 @@ void generateListings(std::vector<GenGame>& oldGames, std::vector<GenGame>& newG
 // Checks of the pairing itself over listings whose names are unique:
 //  - the walk's GameChanges come first, in old-table order, each old game
 //    at most once; the additions follow in new-table order;
-//  - an old game paired with a differently named game has that game's
-//    signature and got the first new game of it;
+//  - an old game paired with a differently named game has ROMs (every
+//    generated ROM has a CRC, so only a ROM-less set identifies nothing),
+//    has that game's signature and got the first new game of it;
 //  - an old game removed, or kept under its name with a changed ROM set,
-//    has a signature no new game has;
+//    is ROM-less or has a signature no new game has;
 //  - an old game in no GameChange has a same-named new game with its
 //    signature (E1 with nothing differing);
 //  - an added game was in no other pairing.
@@ -139,7 +140,8 @@ void expectPairingRules(const Dat& oldDat, Dat& newDat, const Changes& changes) 
     previousOld = c.oldGame;
     oldPaired[static_cast<size_t>(c.oldGame - oldDat.games.data())] = true;
     if (c.newGame) newPaired[static_cast<size_t>(c.newGame - newDat.games.data())] = true;
-    Game* firstWithSignature = findGameBySignature(newDat, c.oldGame->signature);
+    Game* firstWithSignature =
+        c.oldGame->romCount ? findGameBySignature(newDat, c.oldGame->signature) : nullptr;
     if (!c.newGame) {
       EXPECT_EQ(firstWithSignature, nullptr);
     } else if (c.newGame->name != c.oldGame->name) {

@@ -88,9 +88,35 @@ const MatchCase kMatchCases[] = {
      "game (\nname u\nrom ( name a size 1 crc s1 )\n)\n"
      "game (\nname v\nrom ( name b size 1 crc s1 )\n)\n",
      "game (\nname w\nrom ( name a size 1 crc s1 )\n)\n", "u w 0006\nv w 0046\n  s1:b s1:a 0040\n"},
-    {"ROM-less games share signature 0",
+    {"O2: a ROM-less old game is removed, though a ROM-less new game is there to be added",
      "game (\nname a\n)\ngame (\nname k\nrom ( name x size 1 crc s1 )\n)\n",
-     "game (\nname b\n)\ngame (\nname k\nrom ( name x size 1 crc s1 )\n)\n", "a b 0006\n"},
+     "game (\nname b\n)\ngame (\nname k\nrom ( name x size 1 crc s1 )\n)\n",
+     "a - 0010\n- b 0008\n"},
+    {"O2: an old game of undumped ROMs only is removed, a new one of the same shape added",
+     "game (\nname x\nrom ( name a size 1 )\nrom ( name c size 1 )\n)\n"
+     "game (\nname k\nrom ( name x size 1 crc s1 )\n)\n",
+     "game (\nname k\nrom ( name x size 1 crc s1 )\n)\n"
+     "game (\nname y\nrom ( name b size 1 )\nrom ( name d size 1 )\n)\n",
+     "x - 0010\n- y 0008\n"},
+    {"E3, not E2: an undumped-only old game pairs with its successor that gained the dump",
+     "game (\nname x\nrom ( name a size 1 )\n)\n",
+     "game (\nname x\nrom ( name a size 1 crc s1 )\n)\n"
+     "game (\nname y\nrom ( name b size 1 )\n)\n",
+     "x x 0600\n  :a s1:a 0400\n  - s1:a 0200\n- y 0008\n"},
+    {"E3, not E2: a ROM-less old game pairs with its successor that gained ROMs",
+     "game (\nname x\n)\n",
+     "game (\nname x\nrom ( name a size 1 crc s1 )\n)\n"
+     "game (\nname y\n)\n",
+     "x x 0200\n  - s1:a 0200\n- y 0008\n"},
+    {"O1: a set of an undumped and a dumped ROM is found whole, not by its dumped ROM alone",
+     "game (\nname x\nrom ( name a size 1 )\nrom ( name b size 1 crc s1 )\n)\n",
+     "game (\nname w\nrom ( name b size 1 crc s1 )\n)\n"
+     "game (\nname y\nrom ( name a size 1 )\nrom ( name b size 1 crc s1 )\n)\n",
+     "x y 0006\n- w 0008\n"},
+    {"E1: same-named ROM-less games pair by name; another ROM-less new game is added",
+     "game (\nname d\n)\n",
+     "game (\nname c\n)\ngame (\nname d\n)\n",
+     "- c 0008\n"},
     {"a removed game with the ROM set of a surviving game is paired as a rename",
      "game (\nname keep\nrom ( name a size 1 crc s1 )\n)\n"
      "game (\nname lost\nrom ( name a size 1 crc s1 )\n)\n",

@@ -5,7 +5,8 @@
 // can share a signature. Such a game must not be taken for a renamed one:
 // that would report a rename that did not happen, and one new game of many
 // ROMs taken for many old games would make the change tables grow with the
-// product of the two.
+// product of the two. A ROM set with no CRC at all (no ROMs, or only
+// undumped ones) identifies nothing and finds no game.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,18 +38,21 @@ std::string rom(const std::string& name, const std::string& crc) {
 
 TEST(RomSetPairing, GameWithoutRomsIsNotTakenForGameOfRomsWithoutCrc) {
   // a (two ROMs without CRC) and b (no ROMs) both have signature 0; a
-  // comes first in the signature index.
+  // comes first in the signature index. Neither set identifies a game, so
+  // gone is removed and both new games are added.
   Matched run(game("gone", ""), game("a", rom("a1", "") + rom("a2", "")) + game("b", ""));
   ASSERT_EQ(run.newDat.games[0].signature, 0u);
   ASSERT_EQ(run.newDat.games[1].signature, 0u);
-  ASSERT_EQ(run.changes.games.size(), 2u);
+  ASSERT_EQ(run.changes.games.size(), 3u);
   EXPECT_EQ(run.changes.games[0].oldGame->name, "gone");
-  ASSERT_NE(run.changes.games[0].newGame, nullptr);
-  EXPECT_EQ(run.changes.games[0].newGame->name, "b");
-  EXPECT_EQ(run.changes.games[0].flags, CHG_GAME_RENAMED | CHG_PARENT_CHANGED);
+  EXPECT_EQ(run.changes.games[0].newGame, nullptr);
+  EXPECT_EQ(run.changes.games[0].flags, CHG_GAME_REMOVED);
   EXPECT_EQ(run.changes.games[1].oldGame, nullptr);
   EXPECT_EQ(run.changes.games[1].newGame->name, "a");
   EXPECT_EQ(run.changes.games[1].flags, CHG_GAME_ADDED);
+  EXPECT_EQ(run.changes.games[2].oldGame, nullptr);
+  EXPECT_EQ(run.changes.games[2].newGame->name, "b");
+  EXPECT_EQ(run.changes.games[2].flags, CHG_GAME_ADDED);
   EXPECT_TRUE(run.changes.roms.empty());
 }
 

@@ -1,0 +1,166 @@
+// The update datafile: the ROM files a collection of the old listing lacks
+// for the new one, as the XML datafile that ROM managers read.
+//
+// It holds what two summary sections name. A GameChange of "Game additions"
+// (kGameAdditionsMask) gives every ROM of its new game; one of "Games
+// requiring additional ROMs" (kRomAdditionsMask) gives the ROMs that verbose
+// mode lists under it (showsAddedRom), whether or not they are "already in
+// MAME": a ROM manager finds those in the collection's other ZIPs. ROMs whose
+// CRC text is "00000000" (no good dump) or empty (none known) are left out,
+// and a game left without ROMs is not written.
+//
+// The selected GameChanges are gathered in one table of (new game position,
+// GameChange) records and sorted, so the games come in the new listing's
+// name order, the order of its game table, and the GameChanges of one new
+// game (several old games can be paired with it) lie side by side and make
+// one <game>. Its ROMs are then taken in one pass over the game's ROM run,
+// which is in ROM order: every ROM for an added game; otherwise the ROMs
+// that some GameChange of the group lists as added. Each GameChange's added
+// ROMs stand in its RomChange list in ROM-run order too (the ROM walk only
+// moves forward), so one cursor per GameChange, kept in its record, finds
+// them, and a ROM listed by two GameChanges is written once. A ROM that
+// the game itself names twice alike (same name, CRC, size and merge name;
+// the two stand side by side in ROM order) is written once too.
+//
+// One game at a time is built in a single text buffer, which only ever
+// grows, and written to the stream; nothing else is allocated per game or
+// ROM. Every value passes through appendXmlText, so the file is well-formed
+// XML 1.0 in UTF-8 whatever bytes the listing holds, with "\n" line ends.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "report/report.h"
+
+namespace {
+
+// One selected GameChange: the position of its new game in the name-sorted
+// game table, its own position, and its cursor into its RomChange list.
+struct Selected {
+  uint32_t game;
+  uint32_t change;
+  uint32_t nextRomChange;
+};
+
+bool selects(const GameChange& c) {
+  return c.newGame && (c.flags & (kGameAdditionsMask | kRomAdditionsMask));
+}
+
+bool hasWantedCrc(const Rom& rom) { return !rom.crc.empty() && rom.crc != "00000000"; }
+
+std::string_view baseName(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+void appendAttribute(std::string& out, const char* name, std::string_view value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  appendXmlText(out, value);
+  out += '"';
+}
+
+void appendElement(std::string& out, const char* indent, const char* name, std::string_view value) {
+  out += indent;
+  out += '<';
+  out += name;
+  out += '>';
+  appendXmlText(out, value);
+  out += "</";
+  out += name;
+  out += ">\n";
+}
+
+void appendGameStart(std::string& out, const Game& game) {
+  out += "\t<game";
+  appendAttribute(out, "name", game.name);
+  if (game.parentName != game.name) {
+    appendAttribute(out, "cloneof", game.parentName);
+    appendAttribute(out, "romof", game.parentName);
+  }
+  out += ">\n";
+  appendElement(out, "\t\t", "description", game.description);
+}
+
+void appendRom(std::string& out, const Rom& rom) {
+  out += "\t\t<rom";
+  appendAttribute(out, "name", rom.name);
+  if (!rom.size.empty()) appendAttribute(out, "size", rom.size);
+  appendAttribute(out, "crc", rom.crc);
+  if (!rom.merge.empty()) appendAttribute(out, "merge", rom.merge);
+  out += "/>\n";
+}
+
+// A listing may name one file twice in a game (loaded at two places); the
+// ROM run puts the two side by side, and the datafile names the file once.
+bool sameRom(const Rom& a, const Rom& b) {
+  return a.crc == b.crc && a.name == b.name && a.merge == b.merge && a.size == b.size;
+}
+
+// Whether the GameChange lists the ROM as added; moves its cursor past the
+// ROM when it does.
+bool listsAsAdded(const Changes& changes, Selected& s, const Rom* rom) {
+  const std::span<const RomChange> list = romChangesOf(changes, changes.games[s.change]);
+  while (s.nextRomChange < list.size() && !showsAddedRom(kRomAdditionsMask, list[s.nextRomChange]))
+    ++s.nextRomChange;
+  if (s.nextRomChange >= list.size() || list[s.nextRomChange].newRom != rom) return false;
+  ++s.nextRomChange;
+  return true;
+}
+
+// Appends the <game> of the group's new game, or nothing when none of its
+// ROMs is wanted.
+void appendGame(std::string& out, const Dat& newDat, const Changes& changes,
+                std::span<Selected> group) {
+  const Game& game = newDat.games[group.front().game];
+  bool everyRom = false;
+  for (const Selected& s : group) everyRom = everyRom || (changes.games[s.change].flags & kGameAdditionsMask);
+  const Rom* written = nullptr;
+  for (const Rom& rom : romsOf(newDat, game)) {
+    bool wanted = everyRom;
+    if (!everyRom)
+      for (Selected& s : group) wanted = listsAsAdded(changes, s, &rom) || wanted;
+    if (!wanted || !hasWantedCrc(rom) || (written && sameRom(*written, rom))) continue;
+    if (!written) appendGameStart(out, game);
+    written = &rom;
+    appendRom(out, rom);
+  }
+  if (written) out += "\t</game>\n";
+}
+
+void writeText(FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+}  // namespace
+
+void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view newPath,
+                         const Dat& newDat, const Changes& changes) {
+  std::vector<Selected> selected;
+  selected.reserve(static_cast<size_t>(std::count_if(changes.games.begin(), changes.games.end(), selects)));
+  for (size_t i = 0; i < changes.games.size(); ++i) {
+    const GameChange& c = changes.games[i];
+    if (selects(c))
+      selected.push_back({static_cast<uint32_t>(c.newGame - newDat.games.data()), static_cast<uint32_t>(i), 0});
+  }
+  std::sort(selected.begin(), selected.end(), [](const Selected& a, const Selected& b) {
+    return a.game != b.game ? a.game < b.game : a.change < b.change;
+  });
+
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<datafile>\n\t<header>\n";
+  const std::string from = std::string(baseName(oldPath)) + " to " + std::string(baseName(newPath));
+  appendElement(text, "\t\t", "name", "Update from " + from);
+  appendElement(text, "\t\t", "description", "ROMs needed to go from " + from);
+  appendElement(text, "\t\t", "author", "Romdelta");
+  text += "\t</header>\n";
+  writeText(out, text);
+  for (size_t first = 0; first < selected.size();) {
+    size_t end = first + 1;
+    while (end < selected.size() && selected[end].game == selected[first].game) ++end;
+    text.clear();
+    appendGame(text, newDat, changes, std::span<Selected>(selected.data() + first, end - first));
+    writeText(out, text);
+    first = end;
+  }
+  std::fputs("</datafile>\n", out);
+}

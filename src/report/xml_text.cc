@@ -1,0 +1,102 @@
+// Listing values as XML text, so that any bytes make a well-formed document.
+//
+// A listing's values are bytes: mostly ASCII, sometimes UTF-8, sometimes an
+// older 8-bit encoding, and in a hostile listing anything at all. The text
+// written is XML 1.0 in UTF-8:
+//  - & < > " become &amp; &lt; &gt; &quot;, so a value fits both element
+//    content and a double-quoted attribute;
+//  - tab, line feed and carriage return become &#9; &#10; &#13;: a parser
+//    turns them into blanks (attributes) or line feeds (content) when they
+//    stand as they are, and the references keep them as they were;
+//  - a valid UTF-8 sequence (shortest form, no surrogate, at most U+10FFFF)
+//    is copied;
+//  - a byte that does not begin one is taken as ISO-8859-1, the usual
+//    8-bit encoding of older listings: byte 0xNN becomes U+00NN, two bytes
+//    of UTF-8; the bytes after it are looked at afresh;
+//  - a character that XML 1.0 allows in no form, even as a reference (the
+//    control characters U+0000 to U+001F other than the three above, and
+//    U+FFFE, U+FFFF), becomes U+FFFD, the replacement character, so the
+//    value keeps its length in characters and stays visibly damaged
+//    rather than silently changed into another valid name.
+// Runs of bytes that need none of this are appended in one piece.
+#include <string>
+
+#include "report/report.h"
+
+namespace {
+
+constexpr const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the valid UTF-8 sequence at value[at] (a byte >= 0x80), or
+// 0 when none begins there.
+size_t utf8Length(std::string_view value, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(value[at + i]); };
+  const size_t left = value.size() - at;
+  const unsigned char lead = byte(0);
+  size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong form
+    if (lead == 0xED) high = 0x9F;  // no surrogate
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // no overlong form
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (left < length || byte(1) < low || byte(1) > high) return 0;
+  for (size_t i = 2; i < length; ++i)
+    if (!isContinuation(byte(i))) return 0;
+  return length;
+}
+
+bool needsWork(unsigned char c) {
+  return c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"';
+}
+
+}  // namespace
+
+void appendXmlText(std::string& out, std::string_view value) {
+  size_t i = 0;
+  while (i < value.size()) {
+    size_t clean = i;
+    while (clean < value.size() && !needsWork(static_cast<unsigned char>(value[clean]))) ++clean;
+    out.append(value.data() + i, clean - i);
+    i = clean;
+    if (i == value.size()) break;
+    const unsigned char c = static_cast<unsigned char>(value[i]);
+    if (c >= 0x80) {
+      const size_t length = utf8Length(value, i);
+      if (length == 0) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+        i += 1;
+      } else {
+        const std::string_view sequence = value.substr(i, length);
+        if (sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF")
+          out += kReplacement;
+        else
+          out.append(sequence);
+        i += length;
+      }
+      continue;
+    }
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += kReplacement; break;
+    }
+    ++i;
+  }
+}
