@@ -3,7 +3,8 @@
 // UTF-16LE and UTF-16BE, with a byte-order mark and (XML only: listinfo
 // text is told UTF-16 by its mark alone) without one, and every mode's
 // console and romdelta.log are those of the UTF-8 originals. A malformed
-// document gives the same message and line in UTF-16 as in UTF-8.
+// document, or one that would lose an entity, gives the same message and
+// line in UTF-16 as in UTF-8.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -91,24 +92,31 @@ TEST_P(Utf16Listing, GivesTheReportsOfTheUtf8Listing) {
   }
 }
 
-TEST_P(Utf16Listing, MalformedDocumentGivesTheMessageAndLineOfItsUtf8) {
+TEST_P(Utf16Listing, FailingDocumentGivesTheMessageAndLineOfItsUtf8) {
   const Encoding& e = GetParam();
   const std::string text = readFile(sourcePath("examples/new.xml"));
-  // Blank lines before the document count (after a mark: without one, the
-  // first character must be the "<"); then a start tag left open.
-  const std::string utf8 = (e.mark ? "\n\r\n" : "") + text.substr(0, text.find("</mame>")) +
-                           "<rom name=\"a\"\n";
-  ScopedTempDir dir;
-  writeFile(dir.path + "/a.xml", utf8);
-  writeFile(dir.path + "/b.xml", convert(utf8, e.iconvName, e.mark));
-  const RunResult a = runRomdelta({"a.xml", "a.xml"}, dir.path);
-  const RunResult b = runRomdelta({"b.xml", "b.xml"}, dir.path);
-  ASSERT_EQ(a.status, 1);
-  EXPECT_NE(a.out.find("Error reading a.xml: line "), std::string::npos) << a.out;
-  std::string expected = a.out;
-  for (size_t at; (at = expected.find("a.xml")) != std::string::npos;) expected[at] = 'b';
-  EXPECT_EQ(b.out, expected);
-  EXPECT_EQ(b.status, 1);
+  const std::string failing[] = {
+      // Blank lines before the document count (after a mark: without one,
+      // the first character must be the "<"); then a start tag left open.
+      (e.mark ? "\n\r\n" : "") + text.substr(0, text.find("</mame>")) + "<rom name=\"a\"\n",
+      // An entity that only the external subset could declare would be
+      // lost from the name.
+      "<!DOCTYPE datafile SYSTEM \"datafile.dtd\">\n<datafile>\n<game name=\"g\">\n"
+      "<rom name=\"caf&eacute;\" crc=\"00000001\"/></game>\n</datafile>\n",
+  };
+  for (const std::string& utf8 : failing) {
+    ScopedTempDir dir;
+    writeFile(dir.path + "/a.xml", utf8);
+    writeFile(dir.path + "/b.xml", convert(utf8, e.iconvName, e.mark));
+    const RunResult a = runRomdelta({"a.xml", "a.xml"}, dir.path);
+    const RunResult b = runRomdelta({"b.xml", "b.xml"}, dir.path);
+    ASSERT_EQ(a.status, 1);
+    EXPECT_NE(a.out.find("Error reading a.xml: line "), std::string::npos) << a.out;
+    std::string expected = a.out;
+    for (size_t at; (at = expected.find("a.xml")) != std::string::npos;) expected[at] = 'b';
+    EXPECT_EQ(b.out, expected);
+    EXPECT_EQ(b.status, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Utf16Listing, testing::ValuesIn(kEncodings),

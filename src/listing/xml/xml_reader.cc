@@ -32,8 +32,10 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "listing/dat/dat_index.h"
 #include "listing/xml/value_blocks.h"
@@ -60,6 +62,20 @@ const char kWrongRoot[] = "the root element is neither <mame> nor <datafile>";
 const char kNoMemory[] = "out of memory";
 const char kUndefinedEntity[] = "undefined entity";
 
+// The encoding of a document told by its first bytes: UTF-16 with either
+// byte-order mark, or without one when the first character is "<" as a
+// UTF-16 character; else UTF-8.
+enum class XmlEncoding { kUtf8, kUtf16LE, kUtf16BE };
+
+XmlEncoding encodingOf(std::string_view text) {
+  if (text.size() < 2) return XmlEncoding::kUtf8;
+  const unsigned char a = static_cast<unsigned char>(text[0]);
+  const unsigned char b = static_cast<unsigned char>(text[1]);
+  if ((a == 0xFF && b == 0xFE) || (a == '<' && b == 0)) return XmlEncoding::kUtf16LE;
+  if ((a == 0xFE && b == 0xFF) || (a == 0 && b == '<')) return XmlEncoding::kUtf16BE;
+  return XmlEncoding::kUtf8;
+}
+
 struct XmlReader {
   explicit XmlReader(Dat& target) : dat(target) {}
 
@@ -74,7 +90,44 @@ struct XmlReader {
   const char* stopReason = nullptr;  // why a callback stopped the parser
   long stopLine = 0;
   XmlEntityGuard entities;
+  XmlEncoding encoding = XmlEncoding::kUtf8;
+  std::string utf8Tag;  // a UTF-16 start tag in UTF-8, for the entity guard
 };
+
+// Appends the UTF-16 bytes in UTF-8; a unit that is half of no pair
+// becomes U+FFFD. Only the ASCII of a tag matters to the entity guard.
+void appendUtf8OfUtf16(std::string& out, std::string_view raw, bool bigEndian) {
+  auto unitAt = [&](size_t i) -> uint32_t {
+    const uint32_t a = static_cast<unsigned char>(raw[i]);
+    const uint32_t b = static_cast<unsigned char>(raw[i + 1]);
+    return bigEndian ? (a << 8 | b) : (b << 8 | a);
+  };
+  for (size_t i = 0; i + 1 < raw.size(); i += 2) {
+    uint32_t c = unitAt(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < raw.size() && unitAt(i + 2) >= 0xDC00 &&
+        unitAt(i + 2) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+}
 
 bool is(const XML_Char* text, const char* literal) { return std::strcmp(text, literal) == 0; }
 
@@ -183,7 +236,18 @@ bool losesEntity(XmlReader& r) {
   const char* buffer = XML_GetInputContext(r.parser, &offset, &size);
   int count = XML_GetCurrentByteCount(r.parser);
   if (!buffer || count <= 0 || offset < 0 || count > size - offset) return false;
-  if (!hasUndeclaredEntity(r.entities, std::string_view(buffer + offset, count))) return false;
+  std::string_view tag(buffer + offset, static_cast<size_t>(count));
+  if (r.encoding != XmlEncoding::kUtf8) {
+    try {
+      r.utf8Tag.clear();
+      appendUtf8OfUtf16(r.utf8Tag, tag, r.encoding == XmlEncoding::kUtf16BE);
+    } catch (const std::bad_alloc&) {
+      stopParser(r, kNoMemory);
+      return true;
+    }
+    tag = r.utf8Tag;
+  }
+  if (!hasUndeclaredEntity(r.entities, tag)) return false;
   stopParser(r, kUndefinedEntity);
   return true;
 }
@@ -245,20 +309,6 @@ int XMLCALL onExternalEntity(XML_Parser parser, const XML_Char*, const XML_Char*
                              const XML_Char*, const XML_Char*) {
   XmlReader& r = *static_cast<XmlReader*>(XML_GetUserData(parser));
   return r.inDescription && r.depth == 3 ? XML_STATUS_ERROR : XML_STATUS_OK;
-}
-
-// The encoding of a document told by its first bytes: UTF-16 with either
-// byte-order mark, or without one when the first character is "<" as a
-// UTF-16 character; else UTF-8.
-enum class XmlEncoding { kUtf8, kUtf16LE, kUtf16BE };
-
-XmlEncoding encodingOf(std::string_view text) {
-  if (text.size() < 2) return XmlEncoding::kUtf8;
-  const unsigned char a = static_cast<unsigned char>(text[0]);
-  const unsigned char b = static_cast<unsigned char>(text[1]);
-  if ((a == 0xFF && b == 0xFE) || (a == '<' && b == 0)) return XmlEncoding::kUtf16LE;
-  if ((a == 0xFE && b == 0xFF) || (a == 0 && b == '<')) return XmlEncoding::kUtf16BE;
-  return XmlEncoding::kUtf8;
 }
 
 // The character at text[i] in the encoding (one byte, or a UTF-16 code
@@ -344,6 +394,7 @@ bool beginParse(XmlParse& p, std::string_view start, bool final, const XmlChunkS
   dat.neogeoCount = 0;
   r.values.blocks = &dat.valueBlocks;
   const XmlEncoding encoding = encodingOf(start);
+  r.encoding = encoding;
   r.parser = XML_ParserCreate(encoding == XmlEncoding::kUtf16LE   ? "UTF-16LE"
                               : encoding == XmlEncoding::kUtf16BE ? "UTF-16BE"
                                                                   : nullptr);
