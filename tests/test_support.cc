@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -69,6 +70,11 @@ RunResult runRomdelta(const std::vector<std::string>& args, const std::string& w
       struct rlimit limit;
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.addressSpaceLimit);
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
+    if (options.fileSizeLimit != 0) {
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
+      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
     if (!options.refuse.empty() && setenv("ROMDELTA_REFUSE", options.refuse.c_str(), 1) != 0)
       _exit(127);

@@ -38,6 +38,10 @@ struct RunOptions {
   // The address space the process may take, in bytes (RLIMIT_AS): memory
   // runs out once the program's mappings reach it. 0: no limit.
   uint64_t addressSpaceLimit = 0;
+  // The size a file the process writes may reach, in bytes (RLIMIT_FSIZE,
+  // with SIGXFSZ ignored): a write past it fails, as on a full disk, after
+  // the bytes below it have been written. 0: no limit.
+  uint64_t fileSizeLimit = 0;
 };
 
 // Runs the built romdelta with these arguments in workDir.

@@ -9,10 +9,11 @@
 // untouched. The report plan decides the sections: four summary sections
 // without a set type, else the set type's rebuild list and the two game
 // lists. The log is checked when it is closed, so a full disk is never
-// reported as success; running out of memory while writing it leaves it
-// empty rather than holding a report cut short that may look whole.
-// The update datafile (-u) is written only once the log has been written
-// in full, through the same checks, and the closing line comes after both.
+// reported as success; a log that could not be written in full, for lack of
+// memory or of room, is left empty rather than holding a report cut short
+// that may look whole. The update datafile (-u) is written only once the log
+// has been written in full, through the same checks (a log written in full
+// stays when the datafile fails), and the closing line comes after both.
 // It is never written over either listing, whose mapped bytes it is made
 // from, nor over the log just written.
 #include "app/run_comparison.h"
@@ -50,8 +51,8 @@ RebuildPlan rebuildPlanFor(SetType setType) {
   }
 }
 
-// Leaves a file that could not be finished for lack of memory empty, so
-// that no part of a report or datafile can pass for all of it.
+// Leaves a file that could not be finished, for lack of memory or of room,
+// empty, so that no part of a report or datafile can pass for all of it.
 void emptyFile(const char* path, const char* mode) {
   if (FILE* f = std::fopen(path, mode)) std::fclose(f);
 }
@@ -65,7 +66,7 @@ bool sameRegularFile(const char* path, const char* other) {
 
 // Writes the update datafile to path. Prints one message and returns 1
 // when it cannot be opened, written or closed, or names a listing or the
-// log; running out of memory leaves it empty.
+// log; one that cannot be finished is left empty.
 int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
                     const Dat& newDat, const Changes& changes) {
   FILE* out = nullptr;
@@ -91,6 +92,7 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
     return 1;
   }
   if (writeFailed || closeFailed) {
+    emptyFile(path, "wb");
     std::printf("Error writing %s\n", path);
     return 1;
   }
@@ -160,6 +162,7 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
       std::printf("Not enough memory\n");
       failures = 1;
     } else if (writeFailed || closeFailed) {
+      emptyFile(kLogName, "w");
       std::printf("Error writing %s\n", kLogName);
       failures = 1;
     } else if (updatePath && writeUpdateFile(updatePath, oldPath, newPath, newDat, changes) != 0) {
