@@ -119,6 +119,43 @@ TEST_P(Utf16Listing, FailingDocumentGivesTheMessageAndLineOfItsUtf8) {
   }
 }
 
+// Under an external subset, entities of names beyond ASCII (of two and
+// three bytes in UTF-8), in tags that hold a character of four (a pair of
+// surrogates in UTF-16), are told declared or not as in UTF-8: a UTF-16
+// listing whose references are
+// all declared loads the games of its UTF-8 original (no differences), and
+// one with an undeclared reference fails with the same message and line.
+TEST_P(Utf16Listing, EntitiesOfNamesBeyondAsciiAreGuardedAsInUtf8) {
+  const Encoding& e = GetParam();
+  const std::string head =
+      "<!DOCTYPE datafile SYSTEM \"datafile.dtd\" [\n"
+      "<!ENTITY \xC3\xA9 \"e\"><!ENTITY \xE2\x84\xAA \"K\">\n"
+      "]>\n<datafile>\n";
+  const std::string declared = head +
+                               "<game name=\"caf&\xC3\xA9;-\xC3\xBC\">"
+                               "<rom name=\"&\xE2\x84\xAA;\xF0\x9F\x98\x80\" "
+                               "crc=\"00000001\"/></game>\n</datafile>\n";
+  const std::string undeclared =
+      head + "<game name=\"g\">\n<rom name=\"&\xC3\xBC;\" crc=\"00000001\"/></game>\n</datafile>\n";
+  ScopedTempDir dir;
+  writeFile(dir.path + "/a.xml", declared);
+  writeFile(dir.path + "/b.xml", convert(declared, e.iconvName, e.mark));
+  const RunResult same = runRomdelta({"a.xml", "b.xml"}, dir.path);
+  EXPECT_EQ(same.out, kBanner + "Loading a.xml... 1 games (1 ROMs)\n"
+                                "Loading b.xml... 1 games (1 ROMs)\n\nNo differences found\n");
+  EXPECT_EQ(same.status, 0);
+
+  writeFile(dir.path + "/a.xml", undeclared);
+  writeFile(dir.path + "/b.xml", convert(undeclared, e.iconvName, e.mark));
+  const RunResult a = runRomdelta({"a.xml", "a.xml"}, dir.path);
+  const RunResult b = runRomdelta({"b.xml", "b.xml"}, dir.path);
+  EXPECT_EQ(a.out, kBanner + "Loading a.xml...\nError reading a.xml: line 6: undefined entity\n");
+  std::string expected = a.out;
+  for (size_t at; (at = expected.find("a.xml")) != std::string::npos;) expected[at] = 'b';
+  EXPECT_EQ(b.out, expected);
+  EXPECT_EQ(b.status, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, Utf16Listing, testing::ValuesIn(kEncodings),
                          [](const testing::TestParamInfo<Encoding>& info) {
                            return std::string(info.param.name);
