@@ -37,6 +37,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -75,6 +76,20 @@ std::string withEncoding(const std::string& xml, const char* encoding) {
          xml.substr(declaration.size());
 }
 
+// The listing with references in attribute values and in text, which the
+// fast path decodes into memory of its own (too long for a string's own
+// buffer): the clone of Blaster X renamed with a character reference, and
+// "&amp;" in the descriptions of Blaster X.
+std::string withReferences(std::string xml) {
+  using Change = std::pair<std::string, std::string>;
+  for (const auto& [from, to] : {Change{"\"blastxj\"", "\"blaster-x-of-japan&#45;1987\""},
+                                 Change{"Blaster X", "Blaster &amp; X, a game of 1987"}}) {
+    for (size_t at = 0; (at = xml.find(from, at)) != std::string::npos; at += to.size())
+      xml.replace(at, from.size(), to);
+  }
+  return xml;
+}
+
 // ASCII text in UTF-16LE after its byte-order mark.
 std::string utf16(const std::string& ascii) {
   std::string out = "\xFF\xFE";
@@ -106,6 +121,9 @@ const Pair kPairs[] = {
      [] { return readFile(sourcePath("examples/new.dat")); }, {"-v"}, false},
     {"XmlFastPath", "old.xml", "new.xml", [] { return readFile(sourcePath("examples/old.xml")); },
      [] { return readFile(sourcePath("examples/new.xml")); }, {"-s"}, false},
+    {"XmlFastPathReferences", "old.xml", "new.xml",
+     [] { return withReferences(readFile(sourcePath("examples/old.xml"))); },
+     [] { return withReferences(readFile(sourcePath("examples/new.xml"))); }, {"-v"}, false},
     // A declared encoding other than UTF-8 leaves the document to expat.
     {"XmlExpat", "old.xml", "new.xml",
      [] { return withEncoding(readFile(sourcePath("examples/old.xml")), "ISO-8859-1"); },
