@@ -8,11 +8,14 @@
 //   held-lines-room  the new listing loads after the old one
 //   held-lines-lost  the new listing is loaded again, printing as it goes
 //
+// Held lines longer than their first room grow and come out whole.
+//
 // Writes refused to the log are reported as a write error, with status 1,
 // the failure that a full device gives when the log is closed. Reads
 // refused at an offset of a listing end its load with "Error reading", in
 // either reader and on either thread.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <ostream>
@@ -103,6 +106,31 @@ INSTANTIATE_TEST_SUITE_P(Requests, RefusedRequest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Refused>& info) {
                            return std::string(info.param.name);
                          });
+
+// The new listing's console lines are held while it loads beside the old
+// one, in room that starts at a few hundred bytes: a name longer than that
+// makes it grow, and the lines come out whole, as when printed at once.
+TEST(HeldLines, GrowForANameLongerThanTheirFirstRoom) {
+  ScopedTempDir scratch;
+  const std::string& dir = scratch.path;
+  std::string name;
+  for (int level = 0; level < 6; ++level) {
+    name += std::string(100, static_cast<char>('a' + level)) + "/";
+    ASSERT_EQ(mkdir((dir + "/" + name).c_str(), 0755), 0);
+  }
+  name += "new.dat";
+  writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
+  writeFile(dir + "/" + name, readFile(sourcePath("examples/new.dat")));
+  const std::string expected = kBanner + "Loading old.dat... 6 games (9 ROMs)\nLoading " + name +
+                               "... 6 games (10 ROMs)\n\nReport has been written to romdelta.log\n";
+  const RunResult held = runRomdelta({"old.dat", name}, dir);
+  EXPECT_EQ(held.out, expected);
+  EXPECT_EQ(held.status, 0);
+  RunOptions options;
+  options.refuse = "threads";
+  const RunResult printed = runRomdelta({"old.dat", name}, dir, options);
+  EXPECT_EQ(printed.out, expected);
+}
 
 TEST(RefusedLogWrites, AreReportedAsAWriteErrorInEveryMode) {
   ScopedTempDir scratch;
