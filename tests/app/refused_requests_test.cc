@@ -208,12 +208,18 @@ std::vector<RefusedRead> refusedReads() {
   const std::string xml = readFile(sourcePath("examples/old.xml"));
   const std::string listinfo = readFile(sourcePath("examples/old.dat"));
   const std::string big = latin1Xml(20000);
+  // A comment of 1 MiB after the declaration: the fast path reads the
+  // prolog chunk after chunk, past its first buffer.
+  std::string longProlog = xml;
+  longProlog.insert(longProlog.find('\n') + 1, "<!--" + std::string(1 << 20, 'c') + "-->\n");
   return {
       {"ListinfoOld", listinfo, listinfo, "old.dat", "new.dat", 100,
        "Loading old.dat...\nError reading old.dat\n"},
       {"XmlFastPathOld", xml, xml, "old.xml", "new.xml", 100,
        "Loading old.xml...\nError reading old.xml\n"},
       {"XmlFastPathAtTheStart", xml, xml, "old.xml", "new.xml", 1,
+       "Loading old.xml...\nError reading old.xml\n"},
+      {"XmlFastPathProlog", longProlog, kSmallListinfo, "old.xml", "new.dat", 600000,
        "Loading old.xml...\nError reading old.xml\n"},
       // Past the fast path's first buffer, which it gives up in: expat's.
       {"XmlExpatOld", big, kSmallListinfo, "old.xml", "new.dat", 600000,
