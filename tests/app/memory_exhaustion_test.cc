@@ -90,6 +90,26 @@ std::string withReferences(std::string xml) {
   return xml;
 }
 
+// The listing with an entity declared in its internal subset (one made for
+// new.xml, whose DOCTYPE names an external one) and used in the
+// descriptions of Blaster X: expat's reader keeps the declared names.
+std::string withEntity(std::string xml) {
+  const std::string declaration = "<!ENTITY bx \"Blaster X\">";
+  const size_t open = xml.find("<!DOCTYPE mame [");
+  if (open != std::string::npos) {
+    xml.insert(open + 16, declaration);
+  } else {
+    const size_t external = xml.find("\"datafile.dtd\">");
+    EXPECT_NE(external, std::string::npos);
+    xml.insert(external + 14, " [" + declaration + "]");
+  }
+  for (size_t at = 0; (at = xml.find(">Blaster X", at)) != std::string::npos; at += 5)
+    xml.replace(at, 10, ">&bx;");
+  return xml;
+}
+
+constexpr const char* kLatin1 = "ISO-8859-1";
+
 // ASCII text in UTF-16LE after its byte-order mark.
 std::string utf16(const std::string& ascii) {
   std::string out = "\xFF\xFE";
@@ -129,6 +149,10 @@ const Pair kPairs[] = {
      [] { return withEncoding(readFile(sourcePath("examples/old.xml")), "ISO-8859-1"); },
      [] { return withEncoding(readFile(sourcePath("examples/new.xml")), "ISO-8859-1"); }, {},
      false},
+    {"XmlExpatEntities", "old.xml", "new.xml",
+     [] { return withEncoding(withEntity(readFile(sourcePath("examples/old.xml"))), kLatin1); },
+     [] { return withEncoding(withEntity(readFile(sourcePath("examples/new.xml"))), kLatin1); },
+     {"-v"}, false},
     // Names too long for a string's own buffer, and bytes before the "<"
     // that the format test must hold: both need memory of their own.
     {"LongNamesAndBlanksBeforeXml", "an-old-listing-with-a-long-name.xml",
