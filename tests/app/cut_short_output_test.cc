@@ -15,6 +15,14 @@
 
 namespace {
 
+// The coverage build writes its counters at the end of each run, into
+// files the limit cuts short too, and says so on standard error.
+#ifdef ROMDELTA_COVERAGE_BUILD
+constexpr bool kCountersWritten = true;
+#else
+constexpr bool kCountersWritten = false;
+#endif
+
 const std::string kLoaded =
     "Loading old.dat... 6 games (9 ROMs)\n"
     "Loading new.dat... 6 games (10 ROMs)\n";
@@ -51,7 +59,9 @@ TEST(CutShortOutput, AReportCutShortIsLeftEmpty) {
     if (*option) args.insert(args.begin(), option);
     const RunResult r = c.run(args, 600);
     EXPECT_EQ(r.out, kBanner + kLoaded + "Error writing romdelta.log\n");
-    EXPECT_EQ(r.err, "");
+    if (!kCountersWritten) {
+      EXPECT_EQ(r.err, "");
+    }
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(readFile(c.dir + "/romdelta.log"), "");
     EXPECT_EQ(readFile(c.dir + "/update.dat"), "an earlier datafile\n");
@@ -63,7 +73,9 @@ TEST(CutShortOutput, ADatafileCutShortIsLeftEmptyAndTheWholeLogStays) {
   CutShort c;
   const RunResult r = c.run({"-m", "-u", "update.dat", "old.dat", "new.dat"}, 480);
   EXPECT_EQ(r.out, kBanner + kLoaded + "Error writing update.dat\n");
-  EXPECT_EQ(r.err, "");
+  if (!kCountersWritten) {
+    EXPECT_EQ(r.err, "");
+  }
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(readFile(c.dir + "/romdelta.log"), expected("merged.log"));
   EXPECT_EQ(readFile(c.dir + "/update.dat"), "");
