@@ -72,6 +72,11 @@ RunResult runRomdelta(const std::vector<std::string>& args, const std::string& w
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     }
     if (options.fileSizeLimit != 0) {
+#ifdef ROMDELTA_COVERAGE_BUILD
+      // The coverage counters, written at exit, would be cut short as well
+      // and spoil those of every later run: they go to a scratch copy.
+      if (setenv("GCOV_PREFIX", (workDir + "/.counters").c_str(), 1) != 0) _exit(127);
+#endif
       struct rlimit limit;
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
       if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);

@@ -15,8 +15,9 @@
 
 namespace {
 
-// The coverage build writes its counters at the end of each run, into
-// files the limit cuts short too, and says so on standard error.
+// The coverage build writes its counters at the end of each run (to a
+// scratch copy, see test_support.cc), into files the limit cuts short too,
+// and says so on standard error.
 #ifdef ROMDELTA_COVERAGE_BUILD
 constexpr bool kCountersWritten = true;
 #else
