@@ -9,6 +9,7 @@
 #
 #   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
 #                [--callgrind] [--scaling] [--xml] [--mame [--mame-runs R]]
+#                [--compressed]
 #
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
@@ -31,6 +32,14 @@
 #                (target >= 200 MB/s) and peak RSS (target <= half the two
 #                XML files); diff takes seconds there, hence its own count
 #   --mame-runs R  timed rounds on the MAME pair (default 5)
+#   --compressed also time whole -v runs on the generated pair and the MAME
+#                pair given as zip and as xz files (made in DIR with zip
+#                and xz; the MAME pair's xz files as they come), each beside
+#                decompressing both files alone to /dev/null (bsdtar -xOf,
+#                xz -dc), in $mameRuns interleaved rounds: the run's ratio
+#                to the decompression (target <= 1.3) and its peak RSS
+#                beside the run on the plain files (target: at most the
+#                plain run's peak plus the two decompressed listings)
 #
 # Installs hyperfine, GNU time (and valgrind for --callgrind) from Debian's
 # packages when they are missing. Builds with the release preset. The exit
@@ -48,6 +57,7 @@ scaling=0
 xml=0
 mame=0
 mameRuns=5
+compressed=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --games) games=$2; shift 2 ;;
@@ -59,6 +69,7 @@ while [ $# -gt 0 ]; do
     --xml) xml=1; shift ;;
     --mame) mame=1; shift ;;
     --mame-runs) mameRuns=$2; shift 2 ;;
+    --compressed) compressed=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -66,6 +77,10 @@ done
 
 need=()
 command -v hyperfine >/dev/null || need+=(hyperfine)
+if [ "$compressed" = 1 ]; then
+  command -v zip >/dev/null || need+=(zip)
+  command -v bsdtar >/dev/null || need+=(libarchive-tools)
+fi
 [ -x /usr/bin/time ] || need+=(time)
 if [ "$callgrind" = 1 ]; then command -v valgrind >/dev/null || need+=(valgrind); fi
 if [ ${#need[@]} -gt 0 ]; then
@@ -287,6 +302,90 @@ if [ "$mame" = 1 ]; then
     verdict=ok
     atMost $((peak * 1024)) $((mcombined / 2)) || { verdict="OVER half the XML files"; failed=1; }
     echo "peak RSS on the MAME pair (largest of the five modes): $peak KB = $(ratio $((peak * 1024)) "$mcombined") x the combined XML size  $verdict"
+  fi
+fi
+
+# timePair TAG NAME COMMAND NAME COMMAND: times the two commands in $mameRuns
+# interleaved rounds after a warm-up round; leaves the medians (seconds)
+# in median[TAG|NAME].
+timePair() {
+  local tag=$1 csv="$dir/round-$1.csv" log="$dir/hyperfine-$1.log" samples="$dir/samples-$1.csv"
+  shift
+  local args=(-n "$tag|$1" "$2" -n "$tag|$3" "$4") round name med
+  : > "$samples"
+  for round in $(seq 0 "$mameRuns"); do
+    (cd "$dir" && hyperfine -N -i -r 1 --style basic --export-csv "$csv" "${args[@]}" >"$log" 2>&1) \
+      || { cat "$log"; exit 1; }
+    [ "$round" = 0 ] || tail -n +2 "$csv" | cut -d, -f1,2 >> "$samples"
+  done
+  while IFS=, read -r name med; do
+    median["$name"]=$med
+  done < <(sort -t, -k1,1 -k2,2g "$samples" | awk -F, '
+    { times[$1] = times[$1] " " $2; count[$1]++ }
+    END {
+      for (k in times) {
+        split(substr(times[k], 2), t, " ")
+        c = count[k]
+        print k "," (c % 2 ? t[(c + 1) / 2] : (t[c / 2] + t[c / 2 + 1]) / 2)
+      }
+    }')
+}
+
+# timePacked TAG OLD NEW: OLD and NEW are plain listings in $dir, and
+# OLD.zip, NEW.zip, OLD.xz and NEW.xz beside them; prints the -v run on
+# each kind beside the decompression of both files alone, and the peaks.
+timePacked() {
+  local tag=$1 po=$2 pn=$3 kind t u verdict plainKb kb unpacked
+  unpacked=$(( $(stat -c %s "$dir/$po") + $(stat -c %s "$dir/$pn") ))
+  plainKb=$(cd "$dir" && /usr/bin/time -f "%M" "$romdelta" -v "$po" "$pn" 2>&1 >/dev/null | tail -1)
+  echo "$tag: $po and $pn, $unpacked bytes decompressed; peak RSS of -v on the plain files: $plainKb KB"
+  printf "  %-5s %12s %12s %9s %12s  %s\n" kind "run ms" "unpack ms" "run/unp" "peak KB" verdict
+  for kind in zip xz; do
+    if [ "$kind" = zip ]; then
+      timePair "$tag-$kind" run "$romdelta -v $po.zip $pn.zip" \
+        unpack "sh -c 'bsdtar -xOf $po.zip >/dev/null && bsdtar -xOf $pn.zip >/dev/null'"
+    else
+      timePair "$tag-$kind" run "$romdelta -v $po.xz $pn.xz" \
+        unpack "sh -c 'xz -dc $po.xz >/dev/null && xz -dc $pn.xz >/dev/null'"
+    fi
+    t=${median["$tag-$kind|run"]}
+    u=${median["$tag-$kind|unpack"]}
+    kb=$(cd "$dir" && /usr/bin/time -f "%M" "$romdelta" -v "$po.$kind" "$pn.$kind" 2>&1 >/dev/null | tail -1)
+    verdict=ok
+    atMost "$(ratio "$t" "$u")" 1.3 || { verdict="OVER 1.3x the decompression"; failed=1; }
+    atMost $((kb * 1024)) $((plainKb * 1024 + unpacked)) || { verdict="$verdict, OVER the peak"; failed=1; }
+    printf "  %-5s %12s %12s %9s %12s  %s\n" "$kind" "$(ms "$t")" "$(ms "$u")" "$(ratio "$t" "$u")" "$kb" "$verdict"
+  done
+}
+
+# packPair OLD NEW: writes OLD.zip, NEW.zip (zip's default level) and,
+# unless there, OLD.xz and NEW.xz (xz's default level) in $dir.
+packPair() {
+  local f
+  for f in "$@"; do
+    [ -s "$dir/$f.zip" ] || (cd "$dir" && zip -q -X "$f.zip.part" "$f" && mv "$f.zip.part" "$f.zip")
+    [ -s "$dir/$f.xz" ] || (cd "$dir" && xz -c -T1 "$f" > "$f.xz.part" && mv "$f.xz.part" "$f.xz")
+  done
+}
+
+if [ "$compressed" = 1 ]; then
+  echo
+  echo "timing whole -v runs on zip and xz files beside decompressing them alone ($mameRuns interleaved rounds)..."
+  packPair "old-$games-$seed.dat" "new-$games-$seed.dat"
+  timePacked generated "old-$games-$seed.dat" "new-$games-$seed.dat"
+  mameData=$root/../shared/data/mame
+  if [ ! -s "$mameData/mame-0.228.xml.xz" ] || [ ! -s "$mameData/mame-0.251.xml.xz" ]; then
+    echo "no MAME listings in $mameData: the MAME pair is not timed"
+  else
+    for f in mame-0.228.xml mame-0.251.xml; do
+      [ -e "$dir/$f.xz" ] || ln -s "$mameData/$f.xz" "$dir/$f.xz"
+      if [ ! -s "$dir/$f" ]; then
+        echo "decompressing $f..."
+        xz -dc "$mameData/$f.xz" > "$dir/$f.part" && mv "$dir/$f.part" "$dir/$f"
+      fi
+    done
+    packPair mame-0.228.xml mame-0.251.xml
+    timePacked MAME mame-0.228.xml mame-0.251.xml
   fi
 fi
 

@@ -82,7 +82,6 @@ void checkStructure(const Dat& dat) {
       const Rom& rom = dat.roms[game.firstRom + r];
       FUZZ_CHECK(!covered[game.firstRom + r]);
       covered[game.firstRom + r] = 1;
-      FUZZ_CHECK(rom.size.size() <= 8);
       if (r > 0) FUZZ_CHECK(!romOrderLess(rom, dat.roms[game.firstRom + r - 1]));
       stream += rom.crc;
     }

@@ -100,7 +100,7 @@ RefListing readReferenceListing(std::string_view text) {
         }
         if (std::strcmp(token, "size") == 0) {
           readToken(r, token);
-          rom.size = std::string(token, std::min<size_t>(std::strlen(token), 8));
+          rom.size = token;
         }
         if (std::strcmp(token, "crc") == 0) {
           readToken(r, token);

@@ -21,9 +21,10 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 
 failed=0
-for target in listing_fuzzer comparison_fuzzer xml_fast_fuzzer; do
+for target in listing_fuzzer comparison_fuzzer xml_fast_fuzzer archive_fuzzer; do
   dict=fuzz/listings.dict
   max_len=65536
+  [ "$target" = archive_fuzzer ] && dict=fuzz/archives.dict
   if [ "$target" = xml_fast_fuzzer ]; then
     dict=fuzz/xml_fast.dict
     max_len=4096

@@ -10,6 +10,13 @@ command -v xz >/dev/null || need+=(xz-utils)
 [ -f /usr/include/expat.h ] || need+=(libexpat1-dev)
 # A second XML parser for the tests of the update datafile.
 command -v xmllint >/dev/null || need+=(libxml2-utils)
+[ -f /usr/include/archive.h ] || need+=(libarchive-dev)
+# The tests and the benchmark make and unpack archives with the usual tools.
+command -v zip >/dev/null || need+=(zip)
+command -v 7z >/dev/null || need+=(p7zip-full)
+command -v bzip2 >/dev/null || need+=(bzip2)
+command -v zstd >/dev/null || need+=(zstd)
+command -v bsdtar >/dev/null || need+=(libarchive-tools)
 # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
 command -v clang++ >/dev/null || need+=(clang)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
@@ -17,6 +24,7 @@ ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${need[@]}"
+  # Another install on the machine holds the package lock for a while: wait for it.
+  apt-get -o DPkg::Lock::Timeout=600 update -qq
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${need[@]}"
 fi

@@ -6,7 +6,8 @@
 //   held-lines-lost  held console lines are lost once written
 //   log-writes       every write to the log fails
 //   reads-at=N       reading a file fails at its byte offset N
-//   memory-at=T:N    the N-th allocation (operator new, counted from 1) of
+//   memory-at=T:N    the N-th allocation (operator new or resizeBlock,
+//                    counted from 1) of
 //                    thread T and every later one of T fail; thread 0 is
 //                    the main thread, 1 the first second thread started,
 //                    and so on
@@ -19,7 +20,10 @@
 // Allocations are counted from the start of the run, after this file has
 // read its list. A thread is numbered by its first allocation: the program
 // starts a second thread only once the previous one has ended, so the
-// order of first allocations is the order of the starts.
+// order of first allocations is the order of the starts. That holds for
+// plain listings only: an archived one is decompressed on a thread of its
+// own while the other listing may be loading, so with archives thread
+// numbers are fixed only when second threads are refused.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
     rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
   }
   mainThread = std::this_thread::get_id();
+  refusals.blockRefused = refusedNow;
   counting = true;
   const int status = runCommandLine(argc, argv);
   counting = false;

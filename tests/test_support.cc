@@ -52,10 +52,16 @@ bool fileExists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir,
-                      const RunOptions& options) {
+namespace {
+
+// Runs exe (the program, or the refusing one when options.refuse is set,
+// if exe is empty) with these arguments in workDir, standard input from
+// /dev/null, under the limits of `options`.
+RunResult runChild(std::string exe, const std::vector<std::string>& args,
+                   const std::string& workDir, const RunOptions& options) {
   const std::string outPath = workDir + "/.stdout";
   const std::string errPath = workDir + "/.stderr";
+  if (exe.empty()) exe = options.refuse.empty() ? ROMDELTA_EXE : ROMDELTA_REFUSING_EXE;
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(workDir.c_str()) != 0) _exit(127);
@@ -84,7 +90,6 @@ RunResult runRomdelta(const std::vector<std::string>& args, const std::string& w
     if (!options.refuse.empty() && setenv("ROMDELTA_REFUSE", options.refuse.c_str(), 1) != 0)
       _exit(127);
     std::vector<char*> argv;
-    std::string exe = options.refuse.empty() ? ROMDELTA_EXE : ROMDELTA_REFUSING_EXE;
     argv.push_back(exe.data());
     std::vector<std::string> copies(args);
     for (std::string& a : copies) argv.push_back(a.data());
@@ -101,6 +106,25 @@ RunResult runRomdelta(const std::vector<std::string>& args, const std::string& w
   unlink(outPath.c_str());
   unlink(errPath.c_str());
   return r;
+}
+
+}  // namespace
+
+RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir,
+                      const RunOptions& options) {
+  return runChild("", args, workDir, options);
+}
+
+RunResult runRomdeltaLimited(const std::vector<std::string>& args, const std::string& workDir,
+                             size_t addressSpace) {
+  RunOptions options;
+  options.addressSpaceLimit = addressSpace;
+  return runChild("", args, workDir, options);
+}
+
+RunResult runShell(const std::string& command, const std::string& workDir) {
+  const std::string define = "romdelta() { '" + std::string(ROMDELTA_EXE) + "' \"$@\"; }; ";
+  return runChild("/bin/bash", {"-c", define + command}, workDir, {});
 }
 
 std::string sourcePath(const std::string& relative) {

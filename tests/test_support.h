@@ -3,6 +3,7 @@
 #ifndef ROMDELTA_TESTS_TEST_SUPPORT_H_
 #define ROMDELTA_TESTS_TEST_SUPPORT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +53,15 @@ RunResult runRomdelta(const std::vector<std::string>& args, const std::string& w
 // memory takes terabytes of address space, so that an address-space limit
 // refuses everything at once.
 bool underAddressSanitizer();
+
+// The same with the process's address space limited to that many bytes
+// (RLIMIT_AS, set before the program starts).
+RunResult runRomdeltaLimited(const std::vector<std::string>& args, const std::string& workDir,
+                             size_t addressSpace);
+
+// Runs a bash command line in workDir, in which `romdelta` runs the built
+// program (so that a test can give it process substitutions and FIFOs).
+RunResult runShell(const std::string& command, const std::string& workDir);
 
 // Where the project's sources (examples, expected reports) are.
 std::string sourcePath(const std::string& relative);

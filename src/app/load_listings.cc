@@ -10,7 +10,8 @@
 // the new listing). The old listing's "Loading" line is printed as it
 // starts, so the console shows progress as before.
 //
-// Only a new listing in a regular file is loaded side by side: its load
+// Only a new listing in a regular file (or in an archive that is one) is
+// loaded side by side: its load
 // ends on its own, soon, so a run whose old listing fails still ends
 // promptly. A pipe (say, a decompressor's output) may take as long as its
 // writer likes, or never end, and so is loaded after the old listing, as
@@ -38,7 +39,7 @@ int loadOneAfterTheOther(Dat& oldDat, Dat& newDat) {
 
 int loadListings(Dat& oldDat, Dat& newDat) {
   struct stat st;
-  if (stat(newDat.fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+  if (stat(listingFilePath(newDat).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return loadOneAfterTheOther(oldDat, newDat);
   HeldLines held;
   if (!holdLines(held)) return loadOneAfterTheOther(oldDat, newDat);

@@ -60,3 +60,29 @@ ListingFormat readListingStart(FILE* f, std::string& start) {
   }
   return ListingFormat::kListinfo;
 }
+
+bool isXmlListingStart(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && text[first] == '<';
+}
+
+ListingFormat listingFormatOf(std::string_view text) {
+  const int a = text.size() > 0 ? static_cast<unsigned char>(text[0]) : -1;
+  const int b = text.size() > 1 ? static_cast<unsigned char>(text[1]) : -1;
+  const bool littleMark = a == 0xFF && b == 0xFE;
+  if (littleMark || (a == 0xFE && b == 0xFF)) {
+    for (size_t i = 2; i + 1 < text.size(); i += 2) {
+      const unsigned char lo = static_cast<unsigned char>(text[littleMark ? i : i + 1]);
+      const unsigned char hi = static_cast<unsigned char>(text[littleMark ? i + 1 : i]);
+      const int c = hi << 8 | lo;
+      if (isBlank(c)) continue;
+      if (c == '<') return ListingFormat::kXml;
+      break;
+    }
+    return littleMark ? ListingFormat::kListinfoUtf16LE : ListingFormat::kListinfoUtf16BE;
+  }
+  if (a == 0xFF || a == 0xFE || a == 0)
+    return a == 0 && b == '<' ? ListingFormat::kXml : ListingFormat::kListinfo;
+  return isXmlListingStart(text) ? ListingFormat::kXml : ListingFormat::kListinfo;
+}

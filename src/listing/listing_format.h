@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 enum class ListingFormat {
   kListinfo,
@@ -27,5 +28,13 @@ enum class ListingFormat {
 // `start`, so that the reader of either format can begin with them.
 // Throws std::bad_alloc when `start` cannot grow.
 ListingFormat readListingStart(FILE* f, std::string& start);
+
+// The same test on a listing held in memory: whether its first byte after
+// an optional UTF-8 byte-order mark and blanks is "<".
+bool isXmlListingStart(std::string_view text);
+
+// The format of a listing held in memory (or of its first bytes), told as
+// readListingStart tells it, UTF-16 included.
+ListingFormat listingFormatOf(std::string_view text);
 
 #endif  // ROMDELTA_LISTING_LISTING_FORMAT_H_

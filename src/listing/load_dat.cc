@@ -1,8 +1,14 @@
 // Loading a listing file: the front door's one path from a file name to an
 // indexed Dat and its console lines.
 //
-// loadDat opens the file, prints "Loading %s..." and reads the listing's
-// first bytes to tell its format (listing_format.h). XML goes to the XML
+// initDat finds what the name means: a pipe, which it leaves for loadDat
+// to open, a file, or a member of an archive
+// (member_path.h), which it checks is there (archived_listing.h). loadDat
+// opens the file, prints "Loading %s..." and reads the listing's first
+// bytes to tell its kind (listing_kind.h): an archive or a compressed
+// file goes to archived_listing.h, which decompresses it and hands the
+// bytes to the reader of their format; else they tell its format
+// (listing_format.h). XML goes to the XML
 // reader with the open file, which it reads on from there (and, a regular
 // file, again from its start when its fast path gives up). Listinfo text
 // is mapped when the file is regular and non-empty, and read whole into
@@ -14,14 +20,19 @@
 // standard output, or into held lines (system/system.h) when given.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 
+#include "listing/archived_listing.h"
 #include "listing/listinfo/listinfo_reader.h"
 #include "listing/listing.h"
 #include "listing/listing_bytes.h"
 #include "listing/listing_format.h"
+#include "listing/listing_kind.h"
+#include "listing/member_path.h"
 #include "listing/utf16_text.h"
 #include "listing/xml/xml_reader.h"
 #include "system/system.h"
@@ -41,6 +52,8 @@ int printCounts(const Dat& dat, HeldLines* held) {
 struct Loaded {
   ReadResult result = ReadResult::kOk;
   bool malformed = false;  // an XML listing that is not well-formed; see xmlError
+  bool archived = false;   // an archive or a compressed file: its messages are printed
+  int archiveFailed = 0;
   XmlError xmlError;
 };
 
@@ -59,10 +72,32 @@ ReadResult convertUtf16(Dat& dat, bool bigEndian) {
   return ReadResult::kOk;
 }
 
-Loaded loadOpenListing(Dat& dat, FILE* f) {
+Loaded loadOpenListing(Dat& dat, FILE* f, HeldLines* held) {
   Loaded loaded;
-  std::string start;  // the bytes that tell XML from listinfo text
+  std::string start;  // the bytes that tell the kind of file, and XML from listinfo text
   const ListingFormat format = readListingStart(f, start);
+  if (format == ListingFormat::kListinfo && start.size() == 1) {
+    // No blank or mark first: it may be an archive.
+    start.resize(kListingKindBytes);
+    bool failed = false;
+    start.resize(1 + readBytes(f, start.data() + 1, kListingKindBytes - 1, failed));
+    if (failed) {
+      loaded.result = ReadResult::kReadError;
+      return loaded;
+    }
+    const ListingKind kind = listingKindOf(start);
+    if (kind != ListingKind::kPlain) {
+      loaded.archived = true;
+      loaded.archiveFailed = loadArchivedListing(dat, f, kind, start, held);
+      return loaded;
+    }
+  }
+  if (!dat.member.empty()) {  // a pipe that holds no archive
+    loaded.archived = true;
+    loaded.archiveFailed = 1;
+    printConsole(held, "\nError opening %s\n", dat.fileName.c_str());
+    return loaded;
+  }
   if (format == ListingFormat::kXml) {
     XmlError& error = loaded.xmlError;
     if (readXmlListing(dat, f, isRegularFile(f), start, error) != 0) {
@@ -87,6 +122,15 @@ Loaded loadOpenListing(Dat& dat, FILE* f) {
   return loaded;
 }
 
+// Whether the path names a FIFO (a named pipe, or a process substitution's
+// /dev/fd entry). Opening one for the test open and closing it again would
+// let a writer that has written everything finish, and its bytes would be
+// gone before loadDat opens it: a pipe is opened once, by loadDat.
+bool namesPipe(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_fifo(std::filesystem::status(std::filesystem::path(path), error));
+}
+
 }  // namespace
 
 void parseListingText(Dat& dat) { readListinfo(dat, dat.text.get(), dat.textSize); }
@@ -101,18 +145,29 @@ void parseListing(Dat& dat, std::string_view text) {
 int initDat(Dat& dat, std::string_view fileName) {
   dat = Dat();
   dat.fileName = std::string(fileName);
+  if (namesPipe(dat.fileName)) return 0;
   FILE* f = std::fopen(dat.fileName.c_str(), "r");
   if (!f || isDirectory(f)) {
     if (f) std::fclose(f);
-    std::printf("Error opening %s\n", dat.fileName.c_str());
-    return 1;
+    f = nullptr;
+    MemberPath split;
+    if (splitMemberPath(dat.fileName, split)) {
+      dat.openPath = split.file;
+      dat.member = split.member;
+      f = std::fopen(dat.openPath.c_str(), "r");
+    }
+    if (!f) {
+      std::printf("Error opening %s\n", dat.fileName.c_str());
+      return 1;
+    }
   }
+  const int failed = testOpenListingFile(dat, f);
   std::fclose(f);
-  return 0;
+  return failed;
 }
 
 int loadDat(Dat& dat, HeldLines* held) {
-  FILE* f = std::fopen(dat.fileName.c_str(), "r");
+  FILE* f = std::fopen(listingFilePath(dat).c_str(), "r");
   if (!f) {
     printConsole(held, "Error opening %s\n", dat.fileName.c_str());
     return 1;
@@ -120,11 +175,13 @@ int loadDat(Dat& dat, HeldLines* held) {
   printConsole(held, "Loading %s...", dat.fileName.c_str());
   Loaded loaded;
   try {
-    loaded = loadOpenListing(dat, f);
+    loaded = loadOpenListing(dat, f, held);
   } catch (const std::bad_alloc&) {
     loaded.result = ReadResult::kNoMemory;
   }
   std::fclose(f);
+  if (loaded.archived && loaded.result == ReadResult::kOk)
+    return loaded.archiveFailed ? 1 : printCounts(dat, held);
   if (loaded.result == ReadResult::kOk && !loaded.malformed) return printCounts(dat, held);
   freeDat(dat);
   if (loaded.result == ReadResult::kReadError)

@@ -1,5 +1,6 @@
 // See system.h. A refused read stops at the offset given, as a read error
-// there would: the bytes before it arrive, the call reports the failure.
+// there would: the bytes before it arrive, the call reports the failure;
+// a read that meets the file's end before that offset is a plain read.
 // A log whose writes are refused is opened (so created or truncated), then
 // opened again for reading only: every write to it fails and sets the
 // stream's error indicator, while closing it succeeds, as on a device that
@@ -9,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 
 Refusals refusals;
@@ -74,7 +76,10 @@ size_t readBytes(FILE* f, void* to, size_t n, bool& failed) {
     const off_t at = ftello(f);
     const int64_t left = at < 0 ? 0 : refusals.readsFailAt - at;
     if (left < static_cast<int64_t>(n)) {
-      const size_t got = left > 0 ? std::fread(to, 1, static_cast<size_t>(left), f) : 0;
+      const size_t want = left > 0 ? static_cast<size_t>(left) : 0;
+      const size_t got = want ? std::fread(to, 1, want, f) : 0;
+      // A file that ends before the offset is read to its end as always.
+      if (got < want && !std::ferror(f)) return got;
       failed = true;
       return got;
     }
@@ -82,6 +87,11 @@ size_t readBytes(FILE* f, void* to, size_t n, bool& failed) {
   const size_t got = std::fread(to, 1, n, f);
   if (got < n && std::ferror(f)) failed = true;
   return got;
+}
+
+void* resizeBlock(void* block, size_t size) {
+  if (refusals.blockRefused && refusals.blockRefused()) return nullptr;
+  return std::realloc(block, size);
 }
 
 FILE* openForWriting(const char* name) {

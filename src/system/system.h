@@ -1,6 +1,7 @@
 // What the program asks of the system that the system may refuse: a second
 // thread, room for the console lines held back while a listing loads on
-// one, the bytes of a listing, the writes to the log.
+// one, the bytes of a listing and the blocks they are decompressed into,
+// the writes to the log.
 //
 // Held console lines are a growable buffer in memory that console printing
 // appends to instead of writing to standard output; once their turn comes
@@ -33,6 +34,8 @@ struct Refusals {
   // Reading a file fails at this byte offset of the file (a pipe: at
   // once), and no listing is mapped but read; -1: never.
   int64_t readsFailAt = -1;
+  // Asked before every resizeBlock; true refuses that one. Null: never.
+  bool (*blockRefused)() = nullptr;
 };
 
 extern Refusals refusals;
@@ -74,6 +77,11 @@ void printHeldLines(const HeldLines& held);
 // Reads up to n bytes from f into `to`, as fread does. Fewer only at the
 // end of the file or on a read error, which sets `failed`.
 size_t readBytes(FILE* f, void* to, size_t n, bool& failed);
+
+// Resizes a block of bytes obtained from malloc (null: obtains one) as
+// realloc does. Returns null, the block left as it was, when memory
+// cannot be had.
+void* resizeBlock(void* block, size_t size);
 
 // Opens a file for writing as fopen(name, "w") does, or returns nullptr.
 FILE* openForWriting(const char* name);

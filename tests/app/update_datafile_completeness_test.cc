@@ -16,10 +16,9 @@
 //    without ROMs, no game or ROM twice, games in byte order of their names;
 //  - the datafile is well-formed (xmllint) and loads with the program's own
 //    reader, with as many games and ROMs as the scanner found.
-// The listing reader keeps at most 8 characters of a size text (that is all
-// the report's ROM line shows), so a size is compared with that much of the
-// listing's; the datafile ROMs whose listed size is longer are counted and
-// printed.
+// Sizes are compared whole: a ROM of 128 MiB or more has a size text of nine
+// characters or more, and the datafile must give it exactly (those ROMs are
+// counted and printed).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,7 +188,7 @@ void checkDatafile(const std::string& label, const std::string& oldXml, const st
   std::map<std::string, const ScannedGame*> newByName;
   for (const ScannedGame& g : newGames) newByName.emplace(g.name, &g);
   std::set<std::string> updateCrcs;
-  size_t updateRoms = 0, cutSizes = 0;
+  size_t updateRoms = 0, longSizes = 0;
 
   // Soundness.
   for (size_t i = 0; i < update.size(); ++i) {
@@ -212,10 +211,10 @@ void checkDatafile(const std::string& label, const std::string& oldXml, const st
       EXPECT_TRUE(seen.insert({r.name, r.crc}).second) << "ROM twice: " << r.name;
       updateCrcs.insert(r.crc);
       const auto same = std::find_if(n.roms.begin(), n.roms.end(), [&](const ScannedRom& x) {
-        return x.name == r.name && x.crc == r.crc && x.merge == r.merge && x.size.substr(0, 8) == r.size;
+        return x.name == r.name && x.crc == r.crc && x.merge == r.merge && x.size == r.size;
       });
       EXPECT_NE(same, n.roms.end()) << "not a ROM of the new game: " << r.name << " " << r.crc;
-      if (same != n.roms.end() && same->size.size() > 8) ++cutSizes;
+      if (same != n.roms.end() && same->size.size() > 8) ++longSizes;
     }
   }
 
@@ -258,7 +257,7 @@ void checkDatafile(const std::string& label, const std::string& oldXml, const st
               "%zu ROMs with a merge name whose parent has the CRC (%zu of them not in the datafile); "
               "sizes over 8 characters: %zu\n",
               label.c_str(), update.size(), updateRoms, newOnly.size(), mergedOnlyCrcs, mergedOnlyRoms,
-              mergedOnlyLeftOut, cutSizes);
+              mergedOnlyLeftOut, longSizes);
 }
 
 const char* kRealPairs[] = {"neogeo-consec-2022-05", "neogeo-year-2020-2021", "msx1-consec-2021-11"};

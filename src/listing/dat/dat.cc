@@ -12,6 +12,7 @@ int freeDat(Dat& dat) {
   dat.text.reset();
   dat.textSize = 0;
   dat.mapping.reset();
+  dat.unpacked.reset();
   std::vector<std::unique_ptr<char[]>>().swap(dat.valueBlocks);
   return 0;
 }

@@ -7,8 +7,8 @@
 // program but itself: no reader, no file access, no console.
 //
 // A Dat owns the listing's bytes (a read-only mapping of the file, or a
-// buffer holding the bytes as read, or, for a listing that needs decoding,
-// the decoded values) and four tables: games, signature index, ROMs and ROM
+// buffer holding the bytes as read or as decompressed, or, for a listing
+// that needs decoding, the decoded values) and four tables: games, signature index, ROMs and ROM
 // index. Every text field of a Game or Rom is a
 // std::string_view into that buffer, so loading copies no value and takes
 // storage only in a few large blocks. Games refer to their ROMs by position
@@ -25,6 +25,7 @@
 #define ROMDELTA_LISTING_DAT_DAT_H_
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -38,7 +39,7 @@ struct Rom {
   std::string_view crc;
   std::string_view name;
   std::string_view merge;
-  std::string_view size;  // at most its first 8 characters
+  std::string_view size;  // as the listing gives it, however long
 };
 
 struct Game {
@@ -75,13 +76,27 @@ struct FileMappingRelease {
   }
 };
 
+// Frees bytes obtained with malloc (a listing decompressed from an
+// archive or a compressed file, see archive_reader.h).
+struct MallocRelease {
+  void operator()(char* bytes) const { std::free(bytes); }
+};
+
 struct Dat {
-  std::string fileName;
+  std::string fileName;  // as the user gave it
+  // When fileName names a member of an archive (see member_path.h), initDat
+  // sets the archive file's path (fileName's leading part) and the member;
+  // both stay empty otherwise.
+  std::string openPath;
+  std::string member;
   std::unique_ptr<char[]> text;  // the listing's bytes, read in one go
   size_t textSize = 0;
   // The listing file mapped for reading, when loadDat could map it; the
   // records then refer into the mapping and text stays empty.
   std::unique_ptr<const char[], FileMappingRelease> mapping;
+  // The decompressed bytes of a listinfo listing read from an archive or
+  // a compressed file; the records then refer into them.
+  std::unique_ptr<char[], MallocRelease> unpacked;
   std::vector<Game> games;
   std::vector<SignatureEntry> signatureIndex;
   std::vector<Rom> roms;
@@ -96,6 +111,12 @@ struct Dat {
 
 // Releases everything the Dat holds but its file name. Always returns 0.
 int freeDat(Dat& dat);
+
+// The file that holds the listing: the archive that fileName names a
+// member of, or else fileName itself.
+inline const std::string& listingFilePath(const Dat& dat) {
+  return dat.openPath.empty() ? dat.fileName : dat.openPath;
+}
 
 // The ROM run of a game.
 inline std::span<const Rom> romsOf(const Dat& dat, const Game& game) {

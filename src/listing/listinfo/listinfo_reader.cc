@@ -33,7 +33,6 @@ namespace {
 
 constexpr size_t kPieceBytes = 1023;
 static_assert(kPieceBytes <= kMaskedLineBytes, "a piece fits a masked line");
-constexpr size_t kSizeTextLimit = 8;
 
 struct Reader {
   Dat& dat;
@@ -61,7 +60,7 @@ void readRomFields(Rom& rom, NextToken next) {
       }
       if (token == "size") {
         token = next();
-        rom.size = token.substr(0, kSizeTextLimit);
+        rom.size = token;
       }
       if (token == "crc") {
         token = next();

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr size_t kSizeTextLimit = 8;
 
 bool nameIs(const XmlAttribute& a, const char* literal) {
   return a.nameSize == std::strlen(literal) && std::memcmp(a.name, literal, a.nameSize) == 0;
@@ -33,14 +32,13 @@ KeepResult valueOf(FastKeep& k, const XmlAttribute& a, std::string_view& text) {
   return KeepResult::kOk;
 }
 
-// Stores a kept value (cut to `limit` bytes), sharing the bytes of `other`
+// Stores a kept value, sharing the bytes of `other`
 // when the two are equal.
 KeepResult store(FastKeep& k, const XmlAttribute& a, std::string_view& field,
-                 std::string_view other = {}, size_t limit = std::string_view::npos) {
+                 std::string_view other = {}) {
   std::string_view text;
   KeepResult r = valueOf(k, a, text);
   if (r != KeepResult::kOk) return r;
-  text = text.substr(0, limit);
   if (!other.empty() && text == other) {
     field = other;
     return KeepResult::kOk;
@@ -77,7 +75,7 @@ KeepResult readRom(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
     else if (nameIs(a, "merge"))
       r = store(k, a, rom.merge, rom.name);
     else if (nameIs(a, "size"))
-      r = store(k, a, rom.size, {}, kSizeTextLimit);
+      r = store(k, a, rom.size);
     else if (nameIs(a, "crc"))
       r = store(k, a, rom.crc);
     if (r != KeepResult::kOk) return r;

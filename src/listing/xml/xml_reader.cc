@@ -6,8 +6,8 @@
 // or <datafile>. Below it (depth 2) each <machine> or <game> element is one
 // game: its name attribute is the name, its cloneof attribute the parent
 // name (the game's own name when absent). Below a game (depth 3) each <rom>
-// element is one ROM, taking its name, merge, size (cut to its first eight
-// characters) and crc attributes, each empty when absent; the text directly
+// element is one ROM, taking its name, merge, size and crc attributes
+// (each whole), each empty when absent; the text directly
 // inside <description> is the description (a later one replaces an earlier
 // one). Every other element, with all it holds (the header, disks, samples,
 // device references, chips, inputs, ...), and every other attribute are
@@ -57,7 +57,6 @@ namespace {
 size_t chunkBytesAfter(size_t fed, const XmlChunkSizes& sizes) {
   return std::clamp(fed / 4, sizes.expatChunk, sizes.expatMaxChunk);
 }
-constexpr size_t kSizeTextLimit = 8;
 
 const char kWrongRoot[] = "the root element is neither <mame> nor <datafile>";
 const char kNoMemory[] = "out of memory";
@@ -144,7 +143,7 @@ void readRom(XmlReader& r, const XML_Char** atts) {
         if (is(key, "merge")) storeShared(r, value, rom.name, rom.merge);
         break;
       case 's':
-        if (is(key, "size")) store(r, value, strnlen(value, kSizeTextLimit), rom.size);
+        if (is(key, "size")) store(r, value, std::strlen(value), rom.size);
         break;
       case 'c':
         if (is(key, "crc")) store(r, value, std::strlen(value), rom.crc);
@@ -381,6 +380,38 @@ int parseXmlListing(Dat& dat, std::string_view text, XmlError& error,
       return 1;
   }
   return parseXmlListingExpat(dat, text, error, sizes);
+}
+
+int parseGrowingXmlListing(Dat& dat, GrowingBytes& bytes, XmlError& error) {
+  XmlSource source;
+  source.growing = &bytes;
+  // The first two bytes tell the encoding; the fast path reads UTF-8 alone.
+  char first[2];
+  bool failed = false;
+  const size_t got = readGrowing(bytes, 0, first, sizeof first, failed);
+  const FastScanResult fast = encodingOf(std::string_view(first, got)) == XmlEncoding::kUtf8
+                                  ? scanXmlFast(dat, source, kFastScanChunkBytes)
+                                  : FastScanResult::kGiveUp;
+  if (fast == FastScanResult::kDone) return 0;
+  if (fast == FastScanResult::kGiveUp) {
+    // Expat reads the whole document once it has ended.
+    std::unique_lock<std::mutex> hold(bytes.lock);
+    bytes.grown.wait(hold, [&] { return bytes.ended; });
+    if (!bytes.failed) {
+      const std::string_view text(bytes.bytes ? bytes.bytes : "", bytes.size);
+      hold.unlock();
+      return parseXmlListingExpat(dat, text, error);
+    }
+  }
+  freeDat(dat);
+  error = XmlError();
+  if (fast == FastScanResult::kNoMemory) {
+    error.message = kNoMemory;
+    error.noMemory = true;
+  } else {
+    error.readError = true;
+  }
+  return 1;
 }
 
 int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error,

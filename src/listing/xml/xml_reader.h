@@ -38,6 +38,7 @@
 
 #include "listing/dat/dat.h"
 #include "listing/xml/xml_fast_scan.h"
+#include "listing/xml/growing_bytes.h"
 
 // Why and where an XML listing could not be read.
 struct XmlError {
@@ -63,6 +64,11 @@ struct XmlChunkSizes {
 // set and the Dat released (running out of memory sets error.noMemory).
 int parseXmlListing(Dat& dat, std::string_view text, XmlError& error,
                     const XmlChunkSizes& sizes = {});
+
+// The same for a document another thread is still writing (growing_bytes.h):
+// the fast path reads it as it grows; when it gives up, expat reads the
+// whole once it has ended. A document that ends failed gives readError.
+int parseGrowingXmlListing(Dat& dat, GrowingBytes& bytes, XmlError& error);
 
 // The same with expat alone, without the fast path (xml_fast_scan.h) in
 // front; tests and the fuzzer hold the two against each other.

@@ -145,8 +145,8 @@ TEST(ListingReader, RomStatements) {
       {"rom", "|||"},
       {"rom (", "|||"},
       {"rom ( name a flags baddump size 1 crc 12345678 sha1 0123 )", "12345678|a||1"},
-      {"rom ( name a size 1234567890 crc 1 )", "1|a||12345678"},
-      {"rom ( name a size \"123456789 )", "|a||12345678"},
+      {"rom ( name a size 1234567890 crc 1 )", "1|a||1234567890"},
+      {"rom ( name a size \"123456789 )", "|a||123456789 )"},
       {"rom ( name a size 12345678 )", "|a||12345678"},
       // Without the opening parenthesis the name key is discarded and its
       // value is tested as a key.

@@ -110,12 +110,12 @@ const ReadCase kReadCases[] = {
      "  |||\n"
      "  |nodump.bin||512\n"
      "n||n|\n"},
-    {"the size text is cut to its first eight characters",
+    {"the size text is kept whole, however long",
      "<mame><machine name=\"s\"><rom name=\"big\" size=\"1234567890\" crc=\"44444444\"/>"
      "<rom name=\"eight\" size=\"12345678\" crc=\"55555555\"/></machine></mame>",
      "games 1 roms 2 neogeo 0\n"
      "s||s|\n"
-     "  44444444|big||12345678\n"
+     "  44444444|big||1234567890\n"
      "  55555555|eight||12345678\n"},
     {"entities, character references and CDATA are decoded",
      "<mame><machine name=\"q&amp;a\" cloneof=\"&#113;&#x26;b\">"

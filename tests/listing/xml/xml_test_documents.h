@@ -104,7 +104,7 @@ inline const Doc kAccepted[] = {
     {"attribute syntax: single quotes, blanks around =, blanks before >, empty elements",
      "<mame ><machine\n\tname = 'x'  cloneof\t=\"y\" ><rom name='r\"' size = \"1\" crc='2'\n/>"
      "</machine\n><machine name=\"y\"/></mame\t>"},
-    {"size cut to 8 bytes, merge equal to name, no crc, no name",
+    {"a size of ten characters, merge equal to name, no crc, no name",
      "<mame><machine name=\"s\"><rom name=\"big\" size=\"1234567890\" crc=\"4\"/>"
      "<rom name=\"m\" merge=\"m\" size=\"&#x31;2345678&#x39;\"/><rom/></machine><machine/></mame>"},
     {"elements at other depths are passed over",

@@ -1,0 +1,366 @@
+// The built program on listings in archives and compressed files: every
+// kind gives the plain listings' hand-written reports and console lines
+// (the names aside); the member messages of the test open; a damaged
+// archive of each kind fails its load with the reason; a decompression
+// bomb ends with the out-of-memory message; pipes and FIFOs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "archive_maker.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string kWritten = "\nReport has been written to romdelta.log\n";
+const std::string kPrevious = "an earlier report\n";
+
+std::string example(const char* name) { return readFile(sourcePath(std::string("examples/") + name)); }
+
+std::string loading(const std::string& path, const char* counts) {
+  return "Loading " + path + "... " + counts + "\n";
+}
+
+const char* const kOldCounts = "6 games (9 ROMs)";
+const char* const kNewCounts = "6 games (10 ROMs)";
+
+struct ModeCase {
+  std::vector<std::string> options;
+  const char* expectedLog;
+};
+
+const ModeCase kModes[] = {
+    {{}, "summary.log"},  {{"-v"}, "verbose.log"},  {{"-m"}, "merged.log"},
+    {{"-s"}, "split.log"}, {{"-n"}, "nonmerged.log"},
+};
+
+std::vector<std::string> withFiles(std::vector<std::string> options, const std::string& oldPath,
+                                   const std::string& newPath) {
+  options.push_back(oldPath);
+  options.push_back(newPath);
+  return options;
+}
+
+TEST(ArchiveRun, EveryKindGivesTheHandWrittenReports) {
+  ScopedTempDir dir;
+  for (const char* format : {"dat", "xml"}) {
+    const std::string oldText = example((std::string("old.") + format).c_str());
+    const std::string newText = example((std::string("new.") + format).c_str());
+    for (const PackingInfo& p : kPackings) {
+      SCOPED_TRACE(std::string(format) + " in " + p.suffix);
+      const std::string oldPath = std::string("old.") + format + p.suffix;
+      const std::string newPath = std::string("new.") + format + p.suffix;
+      writeFile(dir.path + "/" + oldPath, packOne(p.packing, std::string("old.") + format, oldText));
+      writeFile(dir.path + "/" + newPath, packOne(p.packing, std::string("new.") + format, newText));
+      for (const ModeCase& m : kModes) {
+        SCOPED_TRACE(m.expectedLog);
+        RunResult r = runRomdelta(withFiles(m.options, oldPath, newPath), dir.path);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, kBanner + loading(oldPath, kOldCounts) + loading(newPath, kNewCounts) + kWritten);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(readFile(dir.path + "/romdelta.log"),
+                  readFile(sourcePath(std::string("tests/app/expected/") + m.expectedLog)));
+      }
+    }
+  }
+}
+
+struct MessageCase {
+  const char* label;
+  std::string oldPath;
+  std::string newPath;
+  std::string out;  // after the banner
+  int status;
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.label; }
+
+class ArchiveMessages : public testing::TestWithParam<MessageCase> {};
+
+// Archives in the scratch folder: sets/old.7z holds the old example
+// among other files, in folders and under names with spaces.
+void writeArchives(const std::string& dir) {
+  const std::string oldText = example("old.dat"), newText = example("new.dat");
+  std::filesystem::create_directories(dir + "/sets");
+  writeFile(dir + "/old.dat", oldText);
+  writeFile(dir + "/new.dat", newText);
+  writeFile(dir + "/sets/old.7z", pack(Packing::kSevenZip, {{"DATs/", "", true},
+                                                          {"DATs/MAME 0.284 (arcade).dat", oldText, false},
+                                                          {"DATs/MAME 0.284 (mess).dat", newText, false},
+                                                          {"readme.txt", "read me\n", false}}));
+  writeFile(dir + "/two.zip", pack(Packing::kZip, {{"old.dat", oldText, false}, {"new.dat", newText, false}}));
+  writeFile(dir + "/twice.zip", pack(Packing::kZip, {{"a.dat", oldText, false}, {"a.dat", newText, false}}));
+  writeFile(dir + "/folders.tar.gz", pack(Packing::kTarGz, {{"a/", "", true}, {"a/b/", "", true}}));
+  writeFile(dir + "/empty.zip", packOne(Packing::kZip, "empty.dat", ""));
+  writeFile(dir + "/new.dat.xz", packOne(Packing::kXz, "new.dat", newText));
+  writeFile(dir + "/one.tar", packOne(Packing::kTar, "dats/new.dat", newText));
+}
+
+TEST_P(ArchiveMessages, PrintsAndLeavesTheLogAlone) {
+  const MessageCase& c = GetParam();
+  ScopedTempDir dir;
+  writeArchives(dir.path);
+  writeFile(dir.path + "/romdelta.log", kPrevious);
+  RunResult r = runRomdelta({c.oldPath, c.newPath}, dir.path);
+  EXPECT_EQ(r.out, kBanner + c.out);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.err, "");
+  if (c.status != 0) {
+    EXPECT_EQ(readFile(dir.path + "/romdelta.log"), kPrevious);
+  }
+}
+
+const std::string kArcade = "sets/old.7z/DATs/MAME 0.284 (arcade).dat";
+const std::string kSevenZipFiles =
+    "DATs/MAME 0.284 (arcade).dat\nDATs/MAME 0.284 (mess).dat\nreadme.txt\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArchiveMessages,
+    testing::Values(
+        MessageCase{"a member in folders, with spaces", kArcade, "one.tar/dats/new.dat",
+                    loading(kArcade, kOldCounts) + loading("one.tar/dats/new.dat", kNewCounts) + kWritten, 0},
+        MessageCase{"the only file, and a compressed listing", "one.tar", "new.dat.xz",
+                    loading("one.tar", kNewCounts) + loading("new.dat.xz", kNewCounts) +
+                        "\nNo differences found\n", 0},
+        MessageCase{"no member named", "sets/old.7z", "new.dat",
+                    "Error opening sets/old.7z: it holds 3 files; name one as sets/old.7z/<file>\n" +
+                        kSevenZipFiles, 1},
+        MessageCase{"a member that is not there, both failing", "sets/old.7z/DATs/other.dat", "two.zip",
+                    "Error opening sets/old.7z/DATs/other.dat: it holds 3 files; name one as sets/old.7z/<file>\n" +
+                        kSevenZipFiles +
+                        "Error opening two.zip: it holds 2 files; name one as two.zip/<file>\nold.dat\nnew.dat\n", 2},
+        MessageCase{"a folder of the archive named", "sets/old.7z/DATs", "new.dat",
+                    "Error opening sets/old.7z/DATs: it holds 3 files; name one as sets/old.7z/<file>\n" +
+                        kSevenZipFiles, 1},
+        MessageCase{"a member named twice", "old.dat", "twice.zip/a.dat",
+                    "Error opening twice.zip/a.dat: it holds 2 files; name one as twice.zip/<file>\na.dat\na.dat\n", 1},
+        MessageCase{"folders only", "folders.tar.gz", "new.dat", "Error opening folders.tar.gz: it holds no files\n", 1},
+        MessageCase{"one file, another named", "one.tar/new.dat", "new.dat",
+                    "Error opening one.tar/new.dat: it holds 1 file; name one as one.tar/<file>\ndats/new.dat\n", 1},
+        MessageCase{"a member of a compressed file", "old.dat", "new.dat.xz/new.dat",
+                    "Error opening new.dat.xz/new.dat\n", 1},
+        MessageCase{"a member of a plain file", "old.dat/a.dat", "new.dat", "Error opening old.dat/a.dat\n", 1},
+        MessageCase{"an empty member", "empty.zip", "empty.zip",
+                    loading("empty.zip", "0 games (0 ROMs)") + loading("empty.zip", "0 games (0 ROMs)") +
+                        "\nNo differences found\n", 0},
+        MessageCase{"two members of one archive", "two.zip/old.dat", "two.zip/new.dat",
+                    loading("two.zip/old.dat", kOldCounts) + loading("two.zip/new.dat", kNewCounts) + kWritten, 0}));
+
+// The first two thirds of the file, or the file with one byte in its
+// middle changed.
+std::string truncated(const std::string& packed) { return packed.substr(0, packed.size() * 2 / 3); }
+std::string corrupted(const std::string& packed) {
+  std::string out = packed;
+  out[out.size() / 2] = static_cast<char>(out[out.size() / 2] ^ 0x55);
+  return out;
+}
+
+bool isReason(const std::string& reason) {
+  for (const char* known : {"damaged data", "truncated file", "bad CRC", "unsupported compression method",
+                            "encrypted member"})
+    if (reason == known) return true;
+  return false;
+}
+
+TEST(ArchiveRun, ADamagedArchiveOfEachKindFailsItsLoad) {
+  std::string listing;
+  for (int i = 0; i < 3000; ++i)
+    listing += "game (\n\tname g" + std::to_string(i * 7919 % 10007) + "\n\trom ( name a size 1 crc " +
+               std::to_string(10000000 + i) + " )\n)\n";
+  ScopedTempDir dir;
+  writeFile(dir.path + "/new.dat", example("new.dat"));
+  for (const PackingInfo& p : kPackings) {
+    const std::string packed = packOne(p.packing, "old.dat", listing);
+    for (int which = 0; which < 2; ++which) {
+      if (p.packing == Packing::kTar && which == 1) continue;  // a tar carries no check of its data
+      const std::string name = std::string(which ? "corrupted" : "truncated") + p.suffix;
+      SCOPED_TRACE(name);
+      writeFile(dir.path + "/" + name, which ? corrupted(packed) : truncated(packed));
+      writeFile(dir.path + "/romdelta.log", kPrevious);
+      RunResult r = runRomdelta({name, "new.dat"}, dir.path);
+      const std::string head = kBanner + "Loading " + name + "...\nError reading " + name + ": ";
+      ASSERT_TRUE(r.out.starts_with(head)) << r.out;
+      const std::string reason = r.out.substr(head.size());
+      EXPECT_TRUE(reason.ends_with("\n") && isReason(reason.substr(0, reason.size() - 1))) << reason;
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(readFile(dir.path + "/romdelta.log"), kPrevious);
+    }
+  }
+}
+
+// Runs a shell command in dir and expects it to succeed.
+void shell(const std::string& command, const std::string& dir) {
+  const std::string line = "cd '" + dir + "' && " + command;
+  ASSERT_EQ(std::system(line.c_str()), 0) << command;
+}
+
+TEST(ArchiveRun, ReasonsForWhatIsNotDecompressed) {
+  ScopedTempDir dir;
+  const std::string listing = example("old.dat");
+  writeFile(dir.path + "/old.dat", listing);
+  writeFile(dir.path + "/new.dat", example("new.dat"));
+  shell("zip -q -P secret locked.zip old.dat && 7z a -bd -bso0 -psecret locked.7z old.dat && "
+        "zip -q -0 stored.zip old.dat", dir.path);
+  // The stored member's method, in its local header and its central
+  // directory entry, changed to one that no reader knows (97).
+  std::string stored = readFile(dir.path + "/stored.zip");
+  stored[8] = 97;
+  stored[stored.find("PK\x01\x02") + 10] = 97;
+  writeFile(dir.path + "/unknown.zip", stored);
+  // A gzip stream whose deflate data decodes, but to other bytes than
+  // its trailer's CRC-32 is of.
+  std::string gz = packOne(Packing::kGz, "old.dat", listing);
+  gz[gz.size() - 8] = static_cast<char>(gz[gz.size() - 8] ^ 1);
+  writeFile(dir.path + "/other.dat.gz", gz);
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"locked.zip", "encrypted member"},
+      {"locked.7z", "encrypted member"},
+      {"unknown.zip", "unsupported compression method"},
+      {"other.dat.gz", "bad CRC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    RunResult r = runRomdelta({"new.dat", c.file}, dir.path);
+    EXPECT_EQ(r.out, kBanner + loading("new.dat", kNewCounts) + "Loading " + c.file + "...\nError reading " +
+                         c.file + ": " + c.reason + "\n");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+TEST(ArchiveRun, PipesAndFifos) {
+  ScopedTempDir dir;
+  writeArchives(dir.path);
+  writeFile(dir.path + "/old.zip", packOne(Packing::kZip, "old.dat", example("old.dat")));
+  writeFile(dir.path + "/new.7z", packOne(Packing::kSevenZip, "new.dat", example("new.dat")));
+  writeFile(dir.path + "/new.tar.zst", packOne(Packing::kTarZst, "new.dat", example("new.dat")));
+  const std::string expectedLog = readFile(sourcePath("tests/app/expected/summary.log"));
+  const struct {
+    const char* command;
+    std::string out;  // after the banner, with /dev/fd/N written as FD
+    int status;
+  } cases[] = {
+      {"romdelta <(cat old.zip) <(cat new.7z)", loading("FD", kOldCounts) + loading("FD", kNewCounts) + kWritten, 0},
+      {"romdelta <(cat old.zip) <(cat new.tar.zst)", loading("FD", kOldCounts) + loading("FD", kNewCounts) + kWritten,
+       0},
+      {"romdelta <(cat old.zip) <(cat new.dat.xz)", loading("FD", kOldCounts) + loading("FD", kNewCounts) + kWritten,
+       0},
+      {"romdelta <(cat two.zip) new.dat",
+       "Loading FD...\nError opening FD: it holds 2 files; name one as FD/<file>\nold.dat\nnew.dat\n", 1},
+      {"romdelta <(head -c 300 old.zip) new.dat", "Loading FD...\nError reading FD: damaged data\n", 1},
+      {"mkfifo f1 f2 && (cat old.zip > f1 &) && (cat new.7z > f2 &) && romdelta f1 f2",
+       loading("f1", kOldCounts) + loading("f2", kNewCounts) + kWritten, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::filesystem::remove(dir.path + "/f1");
+    std::filesystem::remove(dir.path + "/f2");
+    std::filesystem::remove(dir.path + "/romdelta.log");
+    RunResult r = runShell(c.command, dir.path);
+    std::string out = r.out;
+    for (size_t at; (at = out.find("/dev/fd/")) != std::string::npos;) {
+      size_t end = at + 8;
+      while (end < out.size() && isdigit(static_cast<unsigned char>(out[end]))) ++end;
+      out.replace(at, end - at, "FD");
+    }
+    EXPECT_EQ(out, kBanner + c.out);
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(readFile(dir.path + "/romdelta.log"), expectedLog);
+    }
+  }
+}
+
+// A decompression bomb: a small file whose content is many gigabytes of
+// zeros. Under an address space of 1 GiB the program may hold half a GiB
+// of one listing; it must stop there, quickly, with the message.
+TEST(ArchiveRun, ADecompressionBombEndsWithTheMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit this test sets";
+#else
+  ScopedTempDir dir;
+  writeFile(dir.path + "/new.dat", example("new.dat"));
+  // 64 MiB of zeros compressed once, its stream repeated: gzip and zstd
+  // streams may hold several members or frames one after the other.
+  const std::string zeros(size_t{64} << 20, '\0');
+  std::string gz, zst;
+  const std::string gzOne = packOne(Packing::kGz, "z", zeros), zstOne = packOne(Packing::kZst, "z", zeros);
+  for (int i = 0; i < 64; ++i) {
+    gz += gzOne;
+    zst += zstOne;
+  }
+  writeFile(dir.path + "/bomb.gz", gz);  // 4 GiB of zeros
+  writeFile(dir.path + "/bomb.zst", zst);
+  std::string big;
+  for (int i = 0; i < 10; ++i) big += zeros;  // 640 MiB, one member (past the half GiB)
+  writeFile(dir.path + "/bomb.zip", pack(Packing::kZip, {{"z.dat", big, false}}, "zip:compression-level=1"));
+  big.clear();
+  big.shrink_to_fit();
+  for (const char* bomb : {"bomb.gz", "bomb.zst", "bomb.zip"}) {
+    SCOPED_TRACE(bomb);
+    EXPECT_LT(readFile(dir.path + "/" + bomb).size(), size_t{8} << 20);
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = runRomdeltaLimited({"new.dat", bomb}, dir.path, size_t{1} << 30);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.out, kBanner + loading("new.dat", kNewCounts) + "Loading " + bomb +
+                         "...\nFailed to allocate memory for dat\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_LT(seconds, 20.0);
+  }
+#endif
+}
+
+}  // namespace
+
+namespace {
+
+// An XML listing is parsed while it is decompressed: a fault of the
+// document is reported with its line as for a plain file, but a document
+// cut short by a damaged archive is the archive's fault, whatever the XML
+// reader made of the bytes that came before.
+TEST(ArchiveRun, XmlParsedWhileDecompressedKeepsEachFaultItsOwn) {
+  ScopedTempDir dir;
+  writeFile(dir.path + "/new.dat", example("new.dat"));
+  const std::string bad = "<?xml version=\"1.0\"?>\n<datafile>\n<game name=\"a\">\n</datafile>\n";
+  std::string big = "<?xml version=\"1.0\"?>\n<datafile>\n";
+  for (int i = 0; i < 20000; ++i)
+    big += "<game name=\"g" + std::to_string(i) + "\"><description>G " + std::to_string(i * 7919 % 10007) +
+           "</description><rom name=\"a\" size=\"1\" crc=\"" + std::to_string(10000000 + i) + "\"/></game>\n";
+  big += "</datafile>\n";
+  for (Packing packing : {Packing::kZip, Packing::kXz, Packing::kGz, Packing::kTarZst}) {
+    const char* suffix = "";
+    for (const PackingInfo& p : kPackings)
+      if (p.packing == packing) suffix = p.suffix;
+    SCOPED_TRACE(suffix);
+    const std::string badName = std::string("bad.xml") + suffix, cutName = std::string("cut.xml") + suffix;
+    writeFile(dir.path + "/" + badName, packOne(packing, "bad.xml", bad));
+    writeFile(dir.path + "/" + cutName, truncated(packOne(packing, "cut.xml", big)));
+    RunResult r = runRomdelta({badName, "new.dat"}, dir.path);
+    EXPECT_EQ(r.out, kBanner + "Loading " + badName + "...\nError reading " + badName + ": line 4: mismatched tag\n");
+    EXPECT_EQ(r.status, 1);
+    r = runRomdelta({cutName, "new.dat"}, dir.path);
+    const std::string head = kBanner + "Loading " + cutName + "...\nError reading " + cutName + ": ";
+    ASSERT_TRUE(r.out.starts_with(head)) << r.out;
+    const std::string reason = r.out.substr(head.size());
+    EXPECT_TRUE(reason.ends_with("\n") && isReason(reason.substr(0, reason.size() - 1))) << reason;
+    EXPECT_EQ(r.status, 1);
+    // Whole, the big listing loads: 20000 games of one ROM each.
+    writeFile(dir.path + "/whole.xml" + suffix, packOne(packing, "whole.xml", big));
+    r = runRomdelta({std::string("whole.xml") + suffix, "new.dat"}, dir.path);
+    EXPECT_TRUE(r.out.starts_with(kBanner + loading(std::string("whole.xml") + suffix, "20000 games (20000 ROMs)")))
+        << r.out;
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+}  // namespace
