@@ -4,7 +4,9 @@
 // nothing, byte for byte.
 //
 //   threads          both listings load one after the other, and the
-//                    pairings of a large pair are compared on one thread
+//                    pairings of a large pair are compared on one thread;
+//                    an archived listing is decompressed on the thread
+//                    that reads it, all of it before it is read
 //   held-lines-room  the new listing loads after the old one
 //   held-lines-lost  the new listing is loaded again, printing as it goes
 //
@@ -13,15 +15,17 @@
 // Writes refused to the log are reported as a write error, with status 1,
 // the failure that a full device gives when the log is closed. Reads
 // refused at an offset of a listing end its load with "Error reading", in
-// either reader and on either thread.
+// either reader and on either thread, and in the archive reader.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "archive_maker.h"
 #include "test_support.h"
 
 namespace {
@@ -51,9 +55,18 @@ struct Refused {
   const char* oldFile;  // in examples/, or "" for the large pair
   const char* newFile;
   std::vector<std::string> options;
+  const char* packedAs = "";  // a kind of kPackings: each listing packed so, under its name
 };
 
 void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
+
+// The listing packed as the kind with this file name ending.
+std::string packedAs(const char* suffix, const std::string& name, const std::string& content) {
+  for (const PackingInfo& info : kPackings)
+    if (std::string(info.suffix) == suffix) return packOne(info.packing, name, content);
+  ADD_FAILURE() << "no kind " << suffix;
+  return content;
+}
 
 const Refused kCases[] = {
     {"ThreadsListinfo", "threads", "old.dat", "new.dat", {}},
@@ -65,6 +78,11 @@ const Refused kCases[] = {
     {"HeldLinesLostListinfo", "held-lines-lost", "old.dat", "new.dat", {"-v"}},
     {"HeldLinesLostXml", "held-lines-lost", "old.dat", "new.xml", {"-n"}},
     {"HeldLinesLostLargePair", "held-lines-lost", "", "", {}},
+    {"ThreadsXmlZip", "threads", "old.xml", "new.xml", {"-v"}, ".zip"},
+    {"ThreadsXmlXz", "threads", "old.xml", "new.xml", {"-s"}, ".xz"},
+    {"ThreadsListinfoZip", "threads", "old.dat", "new.dat", {"-m"}, ".zip"},
+    {"ThreadsListinfoXz", "threads", "old.dat", "new.dat", {}, ".xz"},
+    {"HeldLinesLostXmlZip", "held-lines-lost", "old.dat", "new.xml", {}, ".zip"},
 };
 
 class RefusedRequest : public testing::TestWithParam<Refused> {};
@@ -77,10 +95,12 @@ TEST_P(RefusedRequest, GivesTheReportOfTheRunRefusedNothing) {
   const std::string& dir = scratch.path;
   std::vector<std::string> args = c.options;
   if (*c.oldFile) {
-    writeFile(dir + "/" + c.oldFile, readFile(sourcePath(std::string("examples/") + c.oldFile)));
-    writeFile(dir + "/" + c.newFile, readFile(sourcePath(std::string("examples/") + c.newFile)));
-    args.push_back(c.oldFile);
-    args.push_back(c.newFile);
+    for (const char* file : {c.oldFile, c.newFile}) {
+      const std::string text = readFile(sourcePath(std::string("examples/") + file));
+      const std::string name = std::string(file) + c.packedAs;
+      writeFile(dir + "/" + name, *c.packedAs ? packedAs(c.packedAs, file, text) : text);
+      args.push_back(name);
+    }
   } else {
     writeFile(dir + "/old.dat", largeListing(false));
     writeFile(dir + "/new.dat", largeListing(true));
@@ -212,7 +232,23 @@ std::vector<RefusedRead> refusedReads() {
   // prolog chunk after chunk, past its first buffer.
   std::string longProlog = xml;
   longProlog.insert(longProlog.find('\n') + 1, "<!--" + std::string(1 << 20, 'c') + "-->\n");
+  // The same in UTF-8, which the fast path reads as it is decompressed.
+  std::string bigUtf8 = big;
+  bigUtf8.replace(0, bigUtf8.find('\n'), "<?xml version=\"1.0\"?>");
+  for (size_t at = 0; (at = bigUtf8.find('\xE9', at)) != std::string::npos;) bigUtf8[at] = 'e';
   return {
+      // Inside the first bytes, which tell an archive's kind.
+      {"ZipAtItsKind", packedAs(".zip", "old.xml", xml), kSmallListinfo, "old.zip", "new.dat", 3,
+       "Loading old.zip...\nError reading old.zip\n"},
+      // Past them: libarchive's first read of the file.
+      {"ZipOld", packedAs(".zip", "old.xml", xml), kSmallListinfo, "old.zip", "new.dat", 600,
+       "Loading old.zip...\nError reading old.zip\n"},
+      {"XzNew", kSmallListinfo, packedAs(".xz", "new.xml", big), "old.dat", "new.xml.xz", 600,
+       "Loading old.dat... 1 games (1 ROMs)\nLoading new.xml.xz...\nError reading new.xml.xz\n"},
+      // A tar read on past its first blocks, while the fast path parses
+      // what came before.
+      {"TarWhileParsed", packedAs(".tar", "old.xml", bigUtf8), kSmallListinfo, "old.tar",
+       "new.dat", 600000, "Loading old.tar...\nError reading old.tar\n"},
       {"ListinfoOld", listinfo, listinfo, "old.dat", "new.dat", 100,
        "Loading old.dat...\nError reading old.dat\n"},
       {"XmlFastPathOld", xml, xml, "old.xml", "new.xml", 100,
@@ -239,6 +275,8 @@ class RefusedReads : public testing::TestWithParam<RefusedRead> {};
 
 TEST_P(RefusedReads, EndTheLoadWithAReadError) {
   const RefusedRead& c = GetParam();
+  // A file that ends before the offset is read whole.
+  ASSERT_GT(std::max(c.oldText.size(), c.newText.size()), static_cast<size_t>(c.at));
   ScopedTempDir scratch;
   const std::string& dir = scratch.path;
   writeFile(dir + "/" + c.oldName, c.oldText);
