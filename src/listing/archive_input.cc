@@ -43,7 +43,10 @@ la_ssize_t readBlock(archive*, void* data, const void** block) {
     in.startAt = in.start.size();
   } else {
     if (!in.buffer) in.buffer.reset(new (std::nothrow) char[kBlockBytes]);
-    if (!in.buffer) return ARCHIVE_FATAL;
+    if (!in.buffer) {
+      in.noMemory = true;
+      return ARCHIVE_FATAL;
+    }
     bool failed = false;
     n = readBytes(in.file, in.buffer.get(), kBlockBytes, failed);
     if (failed) {

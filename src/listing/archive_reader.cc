@@ -53,7 +53,7 @@ void fail(Unpacking& u, const ArchiveInput& input, archive* a) {
   if (u.status != UnpackStatus::kOk) return;
   if (input.readError) {
     u.status = UnpackStatus::kReadError;
-  } else if (a && archive_errno(a) == ENOMEM) {
+  } else if (input.noMemory || (a && archive_errno(a) == ENOMEM)) {
     u.status = UnpackStatus::kNoMemory;
   } else {
     u.status = UnpackStatus::kDamaged;

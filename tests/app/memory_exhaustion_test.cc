@@ -26,8 +26,10 @@
 //
 // A second sweep lowers the address space the process may take (release
 // build only: the sanitizer's shadow memory takes terabytes of it), so that
-// the C library, expat and the system refuse as well: the memory stream,
-// the thread stacks, the file mapping, the parser.
+// the C library, expat, libarchive and the system refuse as well: the
+// thread stacks, the file mapping, the parser, the decompressors. Pairs of
+// archived listings (zip and xz, XML and listinfo) run out of memory while
+// their members are decompressed and held, as plain ones while read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive_maker.h"
 #include "test_support.h"
 
 namespace {
@@ -126,7 +129,17 @@ struct Pair {
   std::vector<std::string> options;
   bool twoThreadsOfComparison;
   bool update = false;  // with -u update.xml
+  // Archived listings: their decompression takes threads of its own, which
+  // run beside the loading of the other listing, so the allocation sweep
+  // refuses second threads to number its allocations the same every run.
+  bool archived = false;
 };
+
+std::string example(const char* name) { return readFile(sourcePath(std::string("examples/") + name)); }
+
+std::string smallXz(const char* name, const std::string& content) {
+  return pack(Packing::kXz, {Entry{name, content, false}}, "xz:compression-level=0");
+}
 
 void PrintTo(const Pair& p, std::ostream* os) { *os << p.name; }
 
@@ -166,6 +179,19 @@ const Pair kPairs[] = {
      [] { return readFile(sourcePath("examples/new.xml")); }, {}, false, true},
     {"TwoThreadsOfComparison", "old.dat", "new.dat", [] { return generatedListing(false); },
      [] { return generatedListing(true); }, {"-n"}, true},
+    {"XmlZip", "old.zip", "new.zip", [] { return packOne(Packing::kZip, "old.xml", example("old.xml")); },
+     [] { return packOne(Packing::kZip, "new.xml", example("new.xml")); }, {"-v"}, false, false,
+     true},
+    // xz's lowest level: the decoder's dictionary is small, and the address
+    // space sweep reaches a complete run in fewer steps.
+    {"XmlXz", "old.xml.xz", "new.xml.xz", [] { return smallXz("old.xml", example("old.xml")); },
+     [] { return smallXz("new.xml", example("new.xml")); }, {}, false, false, true},
+    {"ListinfoZip", "old.zip", "new.zip",
+     [] { return packOne(Packing::kZip, "old.dat", example("old.dat")); },
+     [] { return packOne(Packing::kZip, "new.dat", example("new.dat")); }, {"-m"}, false, false,
+     true},
+    {"ListinfoXz", "old.dat.xz", "new.dat.xz", [] { return smallXz("old.dat", example("old.dat")); },
+     [] { return smallXz("new.dat", example("new.dat")); }, {}, false, false, true},
 };
 
 // What a run ended in (see the comment atop this file), or "" when it is
@@ -262,19 +288,24 @@ class MemoryExhaustion : public testing::TestWithParam<Pair> {
 }  // namespace
 
 TEST_P(MemoryExhaustion, EveryRefusedAllocationEndsInOneMessage) {
+  const std::string threads = GetParam().archived ? "threads," : "";
   RunOptions counting;
-  counting.refuse = "count-memory";
+  counting.refuse = threads + "count-memory";
   RunResult counted = runRomdelta(args, dir, counting);
   ASSERT_EQ(counted.out, outcomes.complete);
   const std::vector<long> counts = allocationCounts(counted.err);
   // The main thread and the new listing's; then the comparison's second.
-  ASSERT_EQ(counts.size(), GetParam().twoThreadsOfComparison ? 3u : 2u) << counted.err;
+  // With second threads refused, the main thread alone.
+  ASSERT_EQ(counts.size(), GetParam().archived                ? 1u
+                           : GetParam().twoThreadsOfComparison ? 3u
+                                                               : 2u)
+      << counted.err;
 
   std::map<std::string, int> seen;
   for (size_t thread = 0; thread < counts.size(); ++thread) {
     for (long n = 1; n <= counts[thread]; ++n) {
       RunOptions options;
-      options.refuse = "memory-at=" + std::to_string(thread) + ":" + std::to_string(n);
+      options.refuse = threads + "memory-at=" + std::to_string(thread) + ":" + std::to_string(n);
       RunResult r;
       const std::string what = runRefused(options, r);
       EXPECT_NE(what, "") << options.refuse << ": status " << r.status << "\n"
