@@ -4,7 +4,7 @@
 // text is told UTF-16 by its mark alone) without one, and every mode's
 // console and romdelta.log are those of the UTF-8 originals. A malformed
 // document, or one that would lose an entity, gives the same message and
-// line in UTF-16 as in UTF-8.
+// line in UTF-16 as in UTF-8. So do such listings in a zip or an xz file.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_maker.h"
 #include "test_support.h"
 
 namespace {
@@ -89,6 +90,33 @@ TEST_P(Utf16Listing, GivesTheReportsOfTheUtf8Listing) {
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]);
     EXPECT_NE(expected[0].find("Report has been written"), std::string::npos) << expected[0];
+  }
+}
+
+// The same listings packed as zip and as xz: told by their decompressed
+// bytes, which the XML reader parses as they come.
+TEST_P(Utf16Listing, ArchivedGiveTheReportsOfTheUtf8Listing) {
+  const Encoding& e = GetParam();
+  std::vector<std::pair<std::string, std::string>> pairs = {{"old.xml", "new.xml"}};
+  if (e.listinfoToo) pairs.push_back({"old.dat", "new.dat"});
+  for (const Packing packing : {Packing::kZip, Packing::kXz}) {
+    const std::string suffix = packing == Packing::kZip ? ".zip" : ".xz";
+    for (const auto& [oldName, newName] : pairs) {
+      SCOPED_TRACE(oldName + " " + newName + " " + suffix);
+      ScopedTempDir utf8, utf16;
+      for (const std::string& name : {oldName, newName}) {
+        const std::string text = readFile(sourcePath("examples/" + name));
+        writeFile(utf8.path + "/" + name + suffix, packOne(packing, name, text));
+        writeFile(utf16.path + "/" + name + suffix,
+                  packOne(packing, name, convert(text, e.iconvName, e.mark)));
+      }
+      const std::vector<std::string> expected =
+          runEveryMode(utf8.path, oldName + suffix, newName + suffix);
+      const std::vector<std::string> got = runEveryMode(utf16.path, oldName + suffix, newName + suffix);
+      ASSERT_EQ(got.size(), expected.size());
+      for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]);
+      EXPECT_NE(expected[0].find("Report has been written"), std::string::npos) << expected[0];
+    }
   }
 }
 

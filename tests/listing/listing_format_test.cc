@@ -57,6 +57,12 @@ TEST_P(ListingFormatOf, FirstBytesDecideAndAreKept) {
   std::fclose(f);
 }
 
+// Bytes held in memory (a decompressed listing) are told the same way.
+TEST_P(ListingFormatOf, TheSameInMemory) {
+  const FormatCase& c = GetParam();
+  EXPECT_EQ(listingFormatOf(c.bytes), c.format);
+}
+
 INSTANTIATE_TEST_SUITE_P(Starts, ListingFormatOf, testing::ValuesIn(kFormatCases),
                          [](const testing::TestParamInfo<FormatCase>& info) {
                            return std::string(info.param.name);
