@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -53,12 +54,14 @@ bool fileExists(const std::string& path) {
 
 namespace {
 
-// Runs exe with these arguments in workDir, standard input from /dev/null,
-// its address space limited to addressSpace bytes unless that is 0.
-RunResult runChild(const std::string& exe, const std::vector<std::string>& args,
-                   const std::string& workDir, size_t addressSpace) {
+// Runs exe (the program, or the refusing one when options.refuse is set,
+// if exe is empty) with these arguments in workDir, standard input from
+// /dev/null, under the limits of `options`.
+RunResult runChild(std::string exe, const std::vector<std::string>& args,
+                   const std::string& workDir, const RunOptions& options) {
   const std::string outPath = workDir + "/.stdout";
   const std::string errPath = workDir + "/.stderr";
+  if (exe.empty()) exe = options.refuse.empty() ? ROMDELTA_EXE : ROMDELTA_REFUSING_EXE;
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(workDir.c_str()) != 0) _exit(127);
@@ -69,17 +72,29 @@ RunResult runChild(const std::string& exe, const std::vector<std::string>& args,
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    if (addressSpace) {
-      struct rlimit limit = {addressSpace, addressSpace};
+    if (options.addressSpaceLimit != 0) {
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.addressSpaceLimit);
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     }
+    if (options.fileSizeLimit != 0) {
+#ifdef ROMDELTA_COVERAGE_BUILD
+      // The coverage counters, written at exit, would be cut short as well
+      // and spoil those of every later run: they go to a scratch copy.
+      if (setenv("GCOV_PREFIX", (workDir + "/.counters").c_str(), 1) != 0) _exit(127);
+#endif
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
+      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
+    if (!options.refuse.empty() && setenv("ROMDELTA_REFUSE", options.refuse.c_str(), 1) != 0)
+      _exit(127);
     std::vector<char*> argv;
-    std::string program = exe;
-    argv.push_back(program.data());
+    argv.push_back(exe.data());
     std::vector<std::string> copies(args);
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execv(exe.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;
@@ -95,18 +110,21 @@ RunResult runChild(const std::string& exe, const std::vector<std::string>& args,
 
 }  // namespace
 
-RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir) {
-  return runChild(ROMDELTA_EXE, args, workDir, 0);
+RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir,
+                      const RunOptions& options) {
+  return runChild("", args, workDir, options);
 }
 
 RunResult runRomdeltaLimited(const std::vector<std::string>& args, const std::string& workDir,
                              size_t addressSpace) {
-  return runChild(ROMDELTA_EXE, args, workDir, addressSpace);
+  RunOptions options;
+  options.addressSpaceLimit = addressSpace;
+  return runChild("", args, workDir, options);
 }
 
 RunResult runShell(const std::string& command, const std::string& workDir) {
   const std::string define = "romdelta() { '" + std::string(ROMDELTA_EXE) + "' \"$@\"; }; ";
-  return runChild("/bin/bash", {"-c", define + command}, workDir, 0);
+  return runChild("/bin/bash", {"-c", define + command}, workDir, {});
 }
 
 std::string sourcePath(const std::string& relative) {
@@ -117,4 +135,18 @@ std::string sharedDataDir() {
   std::string dir = std::string(ROMDELTA_SOURCE_DIR) + "/../shared/data/real";
   struct stat st;
   return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? dir : "";
+}
+
+bool underAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
 }

@@ -4,8 +4,8 @@
 // is loaded on a second thread while the old one loads on this one: on a
 // machine with two or more processors a run then takes about the time of
 // the larger listing instead of the sum of both. The console must not show
-// that: the second thread writes its lines into a memory stream, which is
-// copied to standard output once the old listing has loaded, and dropped
+// that: the second thread holds its lines in memory (HeldLines), which are
+// written to standard output once the old listing has loaded, and dropped
 // when the old listing failed (a sequential run would never have started
 // the new listing). The old listing's "Loading" line is printed as it
 // starts, so the console shows progress as before.
@@ -15,17 +15,17 @@
 // ends on its own, soon, so a run whose old listing fails still ends
 // promptly. A pipe (say, a decompressor's output) may take as long as its
 // writer likes, or never end, and so is loaded after the old listing, as
-// is everything when no thread or memory stream can be had.
+// is everything when no thread or room for held lines can be had (see
+// system/system.h). Held lines that are lost (their buffer could not grow)
+// are made good by loading the new listing again, printing as it goes.
 #include "app/load_listings.h"
 
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <system_error>
 #include <thread>
 
 #include "listing/listing.h"
+#include "system/system.h"
 
 namespace {
 
@@ -41,32 +41,23 @@ int loadListings(Dat& oldDat, Dat& newDat) {
   struct stat st;
   if (stat(listingFilePath(newDat).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return loadOneAfterTheOther(oldDat, newDat);
-  char* heldText = nullptr;
-  size_t heldSize = 0;
-  FILE* held = open_memstream(&heldText, &heldSize);
-  if (!held) return loadOneAfterTheOther(oldDat, newDat);
+  HeldLines held;
+  if (!holdLines(held)) return loadOneAfterTheOther(oldDat, newDat);
   int newFailed = 1;
   std::thread second;
-  try {
-    second = std::thread([&newDat, &newFailed, held] { newFailed = loadDat(newDat, held); });
-  } catch (const std::system_error&) {
-    std::fclose(held);
-    std::free(heldText);
+  if (!startSecondThread(second, [&newDat, &newFailed, &held] { newFailed = loadDat(newDat, &held); }))
     return loadOneAfterTheOther(oldDat, newDat);
-  }
   const int oldFailed = loadDat(oldDat);
   second.join();
-  const bool heldComplete = std::fclose(held) == 0;  // sets heldText and heldSize
   int failed = oldFailed;
   if (failed == 0) {
-    if (heldComplete) {
-      std::fwrite(heldText, 1, heldSize, stdout);
+    if (!held.lost) {
+      printHeldLines(held);
       failed = newFailed;
     } else {  // the new listing's lines are lost: load it again, printing them
       freeDat(newDat);
       failed = loadDat(newDat);
     }
   }
-  std::free(heldText);
   return failed;
 }

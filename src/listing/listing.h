@@ -22,6 +22,7 @@
 
 #include "listing/dat/dat.h"
 #include "listing/dat/dat_index.h"
+#include "system/system.h"
 
 // Records the file name and test-opens the file for reading. A name that
 // names no file but whose leading part is a file names a member of that
@@ -32,10 +33,10 @@
 int initDat(Dat& dat, std::string_view fileName);
 
 // Reads the whole listing named by initDat, indexes it and prints the
-// "Loading %s..." line with its counts to console. Returns 0, or 1 after
-// printing one message when the file cannot be opened or read or memory
-// runs out.
-int loadDat(Dat& dat, FILE* console = stdout);
+// "Loading %s..." line with its counts, to standard output or into `held`.
+// Returns 0, or 1 after printing one message when the file cannot be
+// opened or read or memory runs out.
+int loadDat(Dat& dat, HeldLines* held = nullptr);
 
 // freeDat (listing/dat/dat.h) releases everything the Dat holds.
 

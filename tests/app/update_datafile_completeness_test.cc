@@ -163,14 +163,14 @@ struct Counts {
 Counts loadedCounts(const std::string& path) {
   Dat dat;
   Counts counts;
-  FILE* console = std::tmpfile();
-  if (initDat(dat, path) == 0 && loadDat(dat, console) == 0) {
+  HeldLines console;  // the console lines, held and dropped
+  holdLines(console);
+  if (initDat(dat, path) == 0 && loadDat(dat, &console) == 0) {
     counts.games = static_cast<size_t>(dat.gameCount);
     counts.roms = static_cast<size_t>(dat.romCount);
   } else {
     ADD_FAILURE() << "the program's reader cannot load " << path;
   }
-  std::fclose(console);
   freeDat(dat);
   return counts;
 }

@@ -62,9 +62,9 @@ LintResult xmllint(const std::string& path) {
 std::string loadedBack(const std::string& path) {
   Dat dat;
   if (initDat(dat, path) != 0) return "<initDat failed>";
-  FILE* console = std::tmpfile();
-  const int status = loadDat(dat, console);
-  std::fclose(console);
+  HeldLines console;  // the console lines, held and dropped
+  holdLines(console);
+  const int status = loadDat(dat, &console);
   if (status != 0) return "<loadDat failed>";
   std::string text;
   for (const Game& g : dat.games) {
