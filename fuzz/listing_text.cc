@@ -3,28 +3,44 @@
 #include "listing_text.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "fuzz_check.h"
 #include "memory_file.h"
 #include "listing/listing.h"
 #include "listing/listing_format.h"
+#include "listing/utf16_text.h"
 #include "listing/xml/xml_reader.h"
 
-bool looksLikeXml(std::string_view text) {
+namespace {
+
+ListingFormat formatOf(std::string_view text) {
   std::string copy(text);
   FILE* f = openReading(copy);
   FUZZ_CHECK(f != nullptr);
   std::string start;
-  const bool xml = readListingStart(f, start);
+  const ListingFormat format = readListingStart(f, start);
   std::fclose(f);
   FUZZ_CHECK(text.substr(0, start.size()) == start);
-  return xml;
+  return format;
 }
 
+}  // namespace
+
+bool looksLikeXml(std::string_view text) { return formatOf(text) == ListingFormat::kXml; }
+
 bool loadListingText(Dat& dat, std::string_view text) {
-  if (!looksLikeXml(text)) {
+  const ListingFormat format = formatOf(text);
+  if (format == ListingFormat::kListinfo) {
     parseListing(dat, text);
+    return true;
+  }
+  if (format != ListingFormat::kXml) {  // UTF-16 listinfo text, read as its UTF-8
+    std::unique_ptr<char[]> utf8;
+    size_t size = 0;
+    FUZZ_CHECK(utf16ToUtf8(text.substr(2), format == ListingFormat::kListinfoUtf16BE, utf8, size));
+    parseListing(dat, std::string_view(utf8.get(), size));
     return true;
   }
   XmlError error;

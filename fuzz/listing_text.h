@@ -1,6 +1,7 @@
 // Loads a listing held in memory the way loadDat loads a file: as XML when
-// its first byte other than a UTF-8 byte-order mark and blanks is "<", else
-// as listinfo text.
+// its first character other than a byte-order mark and blanks is "<" (see
+// listing/listing_format.h), else as listinfo text, UTF-16 text as its
+// UTF-8.
 #ifndef ROMDELTA_FUZZ_LISTING_TEXT_H_
 #define ROMDELTA_FUZZ_LISTING_TEXT_H_
 

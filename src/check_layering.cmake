@@ -4,13 +4,14 @@
 #
 # Usage: cmake -DSOURCE_DIR=<src> -P check_layering.cmake
 cmake_minimum_required(VERSION 3.25)
+set(uses_system "")
 set(uses_listing/dat "")
 set(uses_listing/listinfo "listing/dat")
-set(uses_listing/xml "listing/dat")
-set(uses_listing "listing/dat;listing/listinfo;listing/xml")
-set(uses_compare "listing/dat")
+set(uses_listing/xml "listing/dat;system")
+set(uses_listing "listing/dat;listing/listinfo;listing/xml;system")
+set(uses_compare "listing/dat;system")
 set(uses_report "compare;listing/dat")
-set(uses_app "listing;listing/dat;compare;report")
+set(uses_app "listing;listing/dat;compare;report;system")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cc)
 set(faults "")

@@ -5,13 +5,14 @@
 // so that every argument reaches the child as it was given; the child
 // inherits only the three standard handles given in its start-up
 // information. POSIX: fork, then in the child chdir, dup2 of the standard
-// descriptors, setrlimit and execv.
+// descriptors, the environment's additions, setrlimit and execv.
 #include "child_process.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,6 +95,7 @@ int runChild(const ChildRun& run) {
 }
 
 bool canLimitAddressSpace() { return false; }
+bool canLimitFileSize() { return false; }
 
 std::string findOnPath(const std::string& name) {
   char path[MAX_PATH];
@@ -120,6 +122,10 @@ int runChild(const ChildRun& run) {
       struct rlimit limit = {run.addressSpaceLimit, run.addressSpaceLimit};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     }
+    if (run.fileSizeLimit) {
+      struct rlimit limit = {run.fileSizeLimit, run.fileSizeLimit};
+      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
     std::vector<char*> argv;
     std::string exe = run.exe;
     argv.push_back(exe.data());
@@ -135,6 +141,7 @@ int runChild(const ChildRun& run) {
 }
 
 bool canLimitAddressSpace() { return true; }
+bool canLimitFileSize() { return true; }
 
 std::string findOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");

@@ -19,14 +19,20 @@ struct ChildRun {
   // The address space the child may take, in bytes; 0: no limit. POSIX
   // systems only (RLIMIT_AS).
   uint64_t addressSpaceLimit = 0;
+  // The size a file the child writes may reach, in bytes (RLIMIT_FSIZE,
+  // with SIGXFSZ ignored, so that a write past it fails); 0: no limit.
+  // POSIX systems only.
+  uint64_t fileSizeLimit = 0;
 };
 
 // Runs the child and waits for it. Returns its exit status, or -1 when it
 // could not be started or did not exit normally.
 int runChild(const ChildRun& run);
 
-// Whether this platform can limit a child's address space.
+// Whether this platform can limit a child's address space and the size of
+// the files it writes.
 bool canLimitAddressSpace();
+bool canLimitFileSize();
 
 // The full path of the program name on PATH, "" when there is none.
 std::string findOnPath(const std::string& name);

@@ -79,16 +79,27 @@ std::string readText(const std::string& path) {
 
 namespace {
 
-// Runs exe in workDir, its standard output and error captured.
-RunResult runCaptured(const std::string& exe, const std::vector<std::string>& args,
-                      const std::string& workDir, uint64_t addressSpace) {
+// Runs exe (the program, or the refusing one when options.refuse is set,
+// if exe is empty) with these arguments in workDir, standard input from
+// the null device, its output captured, under the limits of `options`.
+RunResult runCaptured(std::string exe, const std::vector<std::string>& args,
+                      const std::string& workDir, const RunOptions& options) {
+  if (exe.empty()) exe = options.refuse.empty() ? ROMDELTA_EXE : ROMDELTA_REFUSING_EXE;
   ChildRun run;
   run.exe = exe;
   run.args = args;
   run.workDir = workDir;
   run.outPath = workDir + "/.stdout";
   run.errPath = workDir + "/.stderr";
-  run.addressSpaceLimit = addressSpace;
+  run.addressSpaceLimit = options.addressSpaceLimit;
+  run.fileSizeLimit = options.fileSizeLimit;
+#ifdef ROMDELTA_COVERAGE_BUILD
+  // The coverage counters, written at exit, would be cut short by a file
+  // size limit as well and spoil those of every later run: they go to a
+  // scratch copy.
+  if (options.fileSizeLimit != 0) run.environment.push_back("GCOV_PREFIX=" + workDir + "/.counters");
+#endif
+  if (!options.refuse.empty()) run.environment.push_back("ROMDELTA_REFUSE=" + options.refuse);
   RunResult r;
   r.status = runChild(run);
   r.out = readText(run.outPath);
@@ -112,18 +123,21 @@ int runProgram(const std::string& exe, const std::vector<std::string>& args,
   return runChild(run);
 }
 
-RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir) {
-  return runCaptured(ROMDELTA_EXE, args, workDir, 0);
+RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir,
+                      const RunOptions& options) {
+  return runCaptured("", args, workDir, options);
 }
 
 RunResult runRomdeltaLimited(const std::vector<std::string>& args, const std::string& workDir,
                              size_t addressSpace) {
-  return runCaptured(ROMDELTA_EXE, args, workDir, addressSpace);
+  RunOptions options;
+  options.addressSpaceLimit = addressSpace;
+  return runCaptured("", args, workDir, options);
 }
 
 RunResult runShell(const std::string& command, const std::string& workDir) {
   const std::string define = "romdelta() { '" + std::string(ROMDELTA_EXE) + "' \"$@\"; }; ";
-  return runCaptured("/bin/bash", {"-c", define + command}, workDir, 0);
+  return runCaptured("/bin/bash", {"-c", define + command}, workDir, {});
 }
 
 std::string sourcePath(const std::string& relative) {
@@ -134,4 +148,18 @@ std::string sharedDataDir() {
   std::string dir = std::string(ROMDELTA_SOURCE_DIR) + "/../shared/data/real";
   struct stat st;
   return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? dir : "";
+}
+
+bool underAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
 }

@@ -4,6 +4,7 @@
 #define ROMDELTA_TESTS_TEST_SUPPORT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,28 @@ std::string readText(const std::string& path);
 int runProgram(const std::string& exe, const std::vector<std::string>& args,
                const std::string& outPath);
 
+// How a run of the program differs from a plain one.
+struct RunOptions {
+  // Refusals for the program built with them (tests/refusing_main.cc), as
+  // its ROMDELTA_REFUSE list; empty: the program itself runs.
+  std::string refuse;
+  // The address space the process may take, in bytes (RLIMIT_AS): memory
+  // runs out once the program's mappings reach it. 0: no limit.
+  uint64_t addressSpaceLimit = 0;
+  // The size a file the process writes may reach, in bytes (RLIMIT_FSIZE,
+  // with SIGXFSZ ignored): a write past it fails, as on a full disk, after
+  // the bytes below it have been written. 0: no limit.
+  uint64_t fileSizeLimit = 0;
+};
+
 // Runs the built romdelta with these arguments in workDir.
-RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir);
+RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir,
+                      const RunOptions& options = {});
+
+// Whether this test program runs under AddressSanitizer, whose shadow
+// memory takes terabytes of address space, so that an address-space limit
+// refuses everything at once.
+bool underAddressSanitizer();
 
 // The same with the process's address space limited to that many bytes
 // (RLIMIT_AS, set before the program starts; POSIX systems only, see

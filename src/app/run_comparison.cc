@@ -3,13 +3,17 @@
 // Both listings are test-opened first and every failure is counted, so one
 // run reports every listing that cannot be opened. Only when nothing has
 // failed are the listings loaded (side by side, see load_listings.h, but
-// with the console lines of the old one first); only then is romdelta.log
-// created, so a failed run leaves an existing log untouched. The report
-// plan decides the sections: four summary sections without a set type,
-// else the set type's rebuild list and the two game lists. The log is
-// checked when it is closed, so a full disk is never reported as success.
-// The update datafile (-u) is written only once the log has been written
-// in full, through the same checks, and the closing line comes after both.
+// with the console lines of the old one first) and their games paired and
+// compared; only then is romdelta.log created, so a run that fails before
+// (a listing, or memory for the comparison) leaves an existing log
+// untouched. The report plan decides the sections: four summary sections
+// without a set type, else the set type's rebuild list and the two game
+// lists. The log is checked when it is closed, so a full disk is never
+// reported as success; a log that could not be written in full, for lack of
+// memory or of room, is left empty rather than holding a report cut short
+// that may look whole. The update datafile (-u) is written only once the log
+// has been written in full, through the same checks (a log written in full
+// stays when the datafile fails), and the closing line comes after both.
 // It is never written over either listing, whose mapped bytes it is made
 // from, nor over the log just written.
 #include "app/run_comparison.h"
@@ -22,6 +26,7 @@
 #include "compare/compare.h"
 #include "listing/listing.h"
 #include "report/report.h"
+#include "system/system.h"
 
 namespace {
 
@@ -45,9 +50,15 @@ RebuildPlan rebuildPlanFor(SetType setType) {
   }
 }
 
+// Leaves a file that could not be finished, for lack of memory or of room,
+// empty, so that no part of a report or datafile can pass for all of it.
+void emptyFile(const char* path, const char* mode) {
+  if (FILE* f = std::fopen(path, mode)) std::fclose(f);
+}
+
 // Writes the update datafile to path. Prints one message and returns 1
 // when it cannot be opened, written or closed, or names a listing or the
-// log.
+// log; one that cannot be finished is left empty.
 int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
                     const Dat& newDat, const Changes& changes) {
   FILE* out = nullptr;
@@ -68,10 +79,12 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
   const bool writeFailed = std::ferror(out) != 0;
   const bool closeFailed = std::fclose(out) != 0;
   if (outOfMemory) {
+    emptyFile(path, "wb");
     std::printf("Not enough memory\n");
     return 1;
   }
   if (writeFailed || closeFailed) {
+    emptyFile(path, "wb");
     std::printf("Error writing %s\n", path);
     return 1;
   }
@@ -100,13 +113,27 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
                   const char* updatePath) {
   Dat oldDat, newDat;
   Changes changes;
-  int failures = initDat(oldDat, oldPath);
-  failures += initDat(newDat, newPath);
+  int failures = 0;
+  try {
+    failures = initDat(oldDat, oldPath);
+    failures += initDat(newDat, newPath);
+  } catch (const std::bad_alloc&) {  // no room for a file name
+    std::printf("Not enough memory\n");
+    failures = 1;
+  }
   if (failures == 0) failures = loadListings(oldDat, newDat);
+  if (failures == 0) {
+    try {
+      matchGames(oldDat, newDat, changes);
+    } catch (const std::bad_alloc&) {
+      std::printf("Not enough memory\n");
+      failures = 1;
+    }
+  }
 
   FILE* log = nullptr;
   if (failures == 0) {
-    log = std::fopen(kLogName, "w");
+    log = openForWriting(kLogName);
     if (!log) {
       std::printf("Error opening %s for writing\n", kLogName);
       failures = 1;
@@ -116,7 +143,6 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
     std::setvbuf(log, nullptr, _IOFBF, kLogBuffer);
     bool outOfMemory = false;
     try {
-      matchGames(oldDat, newDat, changes);
       writeReport(log, setType, verbose, oldDat, changes);
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
@@ -124,9 +150,11 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
     const bool writeFailed = std::ferror(log) != 0;
     const bool closeFailed = std::fclose(log) != 0;
     if (outOfMemory) {
+      emptyFile(kLogName, "w");
       std::printf("Not enough memory\n");
       failures = 1;
     } else if (writeFailed || closeFailed) {
+      emptyFile(kLogName, "w");
       std::printf("Error writing %s\n", kLogName);
       failures = 1;
     } else if (updatePath && writeUpdateFile(updatePath, oldPath, newPath, newDat, changes) != 0) {

@@ -46,11 +46,11 @@
 // the pairings one after the other.
 #include <algorithm>
 #include <new>
-#include <system_error>
 #include <thread>
 
 #include "compare/compare.h"
 #include "listing/dat/text_order.h"
+#include "system/system.h"
 
 namespace {
 
@@ -158,16 +158,15 @@ void comparePairingsSideBySide(const Dat& oldDat, const Dat& newDat,
   Changes secondHalf;
   bool secondOutOfMemory = false;
   std::thread second;
-  try {
-    second = std::thread([&] {
-      try {
-        secondHalf.games.reserve(pairings.size() - half);
-        comparePairings(oldDat, newDat, pairings.subspan(half), secondHalf);
-      } catch (const std::bad_alloc&) {
-        secondOutOfMemory = true;
-      }
-    });
-  } catch (const std::system_error&) {
+  const bool started = startSecondThread(second, [&] {
+    try {
+      secondHalf.games.reserve(pairings.size() - half);
+      comparePairings(oldDat, newDat, pairings.subspan(half), secondHalf);
+    } catch (const std::bad_alloc&) {
+      secondOutOfMemory = true;
+    }
+  });
+  if (!started) {
     comparePairings(oldDat, newDat, pairings, changes);
     return;
   }

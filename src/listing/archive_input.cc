@@ -1,6 +1,6 @@
 // See archive_input.h. The read callback hands libarchive one block at a
 // time: the held memory itself, the caller's start bytes, or a buffer
-// filled with fread; every block passes through keepTail.
+// filled with readBytes (system.h); every block passes through keepTail.
 #include "listing/archive_input.h"
 
 #include <archive.h>
@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+
+#include "system/system.h"
 
 namespace {
 
@@ -41,9 +43,13 @@ la_ssize_t readBlock(archive*, void* data, const void** block) {
     in.startAt = in.start.size();
   } else {
     if (!in.buffer) in.buffer.reset(new (std::nothrow) char[kBlockBytes]);
-    if (!in.buffer) return ARCHIVE_FATAL;
-    n = std::fread(in.buffer.get(), 1, kBlockBytes, in.file);
-    if (n < kBlockBytes && std::ferror(in.file)) {
+    if (!in.buffer) {
+      in.noMemory = true;
+      return ARCHIVE_FATAL;
+    }
+    bool failed = false;
+    n = readBytes(in.file, in.buffer.get(), kBlockBytes, failed);
+    if (failed) {
       in.readError = true;
       return ARCHIVE_FATAL;
     }
@@ -94,10 +100,11 @@ bool holdPipe(ArchiveInput& input, std::unique_ptr<char[]>& held, size_t bound) 
       held = std::move(bigger);
       capacity = grown;
     }
-    const size_t got = std::fread(held.get() + size, 1, capacity - size, input.file);
+    bool failed = false;
+    const size_t got = readBytes(input.file, held.get() + size, capacity - size, failed);
     size += got;
     if (size < capacity) {
-      if (std::ferror(input.file)) {
+      if (failed) {
         input.readError = true;
         return false;
       }

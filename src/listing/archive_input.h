@@ -28,6 +28,7 @@ struct ArchiveInput {
   int64_t memoryAt = 0;
   std::unique_ptr<char[]> buffer;
   bool readError = false;
+  bool noMemory = false;  // no memory for the block to read into
   unsigned char tail[8] = {};  // the last bytes read, oldest first
   uint64_t bytesRead = 0;
 };

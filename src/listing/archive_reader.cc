@@ -27,6 +27,7 @@
 #include "listing/dat/crc32.h"
 #include "listing/dat/large_memory.h"
 #include "listing/member_path.h"
+#include "system/system.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void fail(Unpacking& u, const ArchiveInput& input, archive* a) {
   if (u.status != UnpackStatus::kOk) return;
   if (input.readError) {
     u.status = UnpackStatus::kReadError;
-  } else if (a && archive_errno(a) == ENOMEM) {
+  } else if (input.noMemory || (a && archive_errno(a) == ENOMEM)) {
     u.status = UnpackStatus::kNoMemory;
   } else {
     u.status = UnpackStatus::kDamaged;
@@ -169,10 +170,10 @@ bool readListing(Unpacking& u, size_t claimed, Read read) {
       char* bigger;
       if (u.growing) {
         std::lock_guard<std::mutex> hold(u.growing->lock);
-        bigger = static_cast<char*>(std::realloc(out.bytes, grown));
+        bigger = static_cast<char*>(resizeBlock(out.bytes, grown));
         if (bigger) u.growing->bytes = bigger;
       } else {
-        bigger = static_cast<char*>(std::realloc(out.bytes, grown));
+        bigger = static_cast<char*>(resizeBlock(out.bytes, grown));
       }
       if (!bigger) {
         failWith(u, UnpackStatus::kNoMemory);

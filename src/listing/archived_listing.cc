@@ -14,9 +14,9 @@
 #include "listing/archived_listing.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "listing/archive_reader.h"
@@ -24,7 +24,9 @@
 #include "listing/listing_bytes.h"
 #include "listing/listing_format.h"
 #include "listing/memory_bound.h"
+#include "listing/utf16_text.h"
 #include "listing/xml/xml_reader.h"
+#include "system/system.h"
 
 namespace {
 
@@ -37,16 +39,18 @@ void printMemberChoice(HeldLines* held, const Dat& dat, const std::vector<std::s
   }
   // %llu rather than %zu: the format check of the Windows build's printf
   // knows no z.
-  printConsole(held, "Error opening %s: it holds %llu %s; name one as %s/<file>\n", dat.fileName.c_str(),
-               static_cast<unsigned long long>(files.size()), files.size() == 1 ? "file" : "files",
-               listingFilePath(dat).c_str());
+  printConsole(held, "Error opening %s: it holds %llu %s; name one as %s/<file>\n",
+               dat.fileName.c_str(), static_cast<unsigned long long>(files.size()),
+               files.size() == 1 ? "file" : "files", listingFilePath(dat).c_str());
   for (const std::string& name : files) printConsole(held, "%s\n", name.c_str());
 }
 
-// Builds the Dat from the decompressed bytes; false when memory ran out.
+// Builds the Dat from the decompressed bytes; 1 after its message when
+// that fails. UTF-16 listinfo text is read as the same text in UTF-8.
 int parseUnpacked(Dat& dat, UnpackedBytes& bytes, HeldLines* held) {
   const std::string_view text(bytes.bytes ? bytes.bytes : "", bytes.size);
-  if (isXmlListingStart(text)) {
+  const ListingFormat format = listingFormatOf(text);
+  if (format == ListingFormat::kXml) {
     XmlError error;
     if (parseXmlListing(dat, text, error) == 0) return 0;
     if (error.noMemory)
@@ -56,34 +60,33 @@ int parseUnpacked(Dat& dat, UnpackedBytes& bytes, HeldLines* held) {
                    error.message);
     return 1;
   }
-  const size_t size = bytes.size;
-  dat.unpacked.reset(bytes.release());
   try {
-    readListinfo(dat, dat.unpacked.get(), size);
+    if (format == ListingFormat::kListinfo) {
+      const size_t size = bytes.size;
+      dat.unpacked.reset(bytes.release());
+      readListinfo(dat, dat.unpacked.get(), size);
+      return 0;
+    }
+    if (utf16ToUtf8(text.substr(2), format == ListingFormat::kListinfoUtf16BE, dat.text,
+                    dat.textSize)) {
+      readListinfo(dat, dat.text.get(), dat.textSize);
+      return 0;
+    }
   } catch (const std::bad_alloc&) {
-    freeDat(dat);
-    printConsole(held, "\nFailed to allocate memory for dat\n");
-    return 1;
   }
-  return 0;
+  freeDat(dat);
+  printConsole(held, "\nFailed to allocate memory for dat\n");
+  return 1;
 }
 
 // Waits until the first bytes of the growing listing tell XML from
-// listinfo text: a byte other than a blank or a byte-order mark's, or the
-// end. Returns whether it is XML.
+// listinfo text (UTF-8 or UTF-16): kListingKindBytes of them, or all there
+// are. Returns whether it is XML.
 bool isXmlStartOf(GrowingBytes& g) {
   char first[kListingKindBytes];
-  size_t have = 0;
-  for (;;) {
-    bool failed = false;
-    const size_t got = readGrowing(g, have, first + have, 1, failed);
-    if (got == 0) break;
-    ++have;
-    const unsigned char c = static_cast<unsigned char>(first[have - 1]);
-    const bool undecided = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xEF || c == 0xBB || c == 0xBF;
-    if (!undecided || have == sizeof first) break;
-  }
-  return isXmlListingStart(std::string_view(first, have));
+  bool failed = false;
+  const size_t have = readGrowing(g, 0, first, sizeof first, failed);
+  return listingFormatOf(std::string_view(first, have)) == ListingFormat::kXml;
 }
 
 }  // namespace
@@ -91,7 +94,8 @@ bool isXmlStartOf(GrowingBytes& g) {
 int testOpenListingFile(const Dat& dat, FILE* f) {
   if (!isRegularFile(f)) return 0;
   char first[kListingKindBytes];
-  const size_t got = std::fread(first, 1, sizeof first, f);
+  bool failed = false;  // a read error: the load reports it
+  const size_t got = readBytes(f, first, sizeof first, failed);
   const ListingKind kind = listingKindOf(std::string_view(first, got));
   if (kind == ListingKind::kPlain) {
     if (dat.member.empty()) return 0;
@@ -117,7 +121,8 @@ int testOpenListingFile(const Dat& dat, FILE* f) {
   return 0;
 }
 
-int loadArchivedListing(Dat& dat, FILE* f, ListingKind kind, std::string_view start, HeldLines* held) {
+int loadArchivedListing(Dat& dat, FILE* f, ListingKind kind, std::string_view start,
+                        HeldLines* held) {
   ArchiveInput input;
   input.file = f;
   input.seekable = isRegularFile(f);
@@ -130,15 +135,11 @@ int loadArchivedListing(Dat& dat, FILE* f, ListingKind kind, std::string_view st
   GrowingBytes growing;
   u.growing = &growing;
   std::thread unpacker;
-  try {
-    unpacker = std::thread([&] {
-      unpackListing(input, u);
-      endGrowing(growing, u.status != UnpackStatus::kOk);
-    });
-  } catch (const std::system_error&) {  // no thread to be had: one after the other
+  const auto unpack = [&] {
     unpackListing(input, u);
     endGrowing(growing, u.status != UnpackStatus::kOk);
-  }
+  };
+  if (!startSecondThread(unpacker, unpack)) unpack();  // no thread to be had: one after the other
   XmlError error;
   bool parsed = false;  // the XML reader has read the listing while it grew
   int failed = 0;

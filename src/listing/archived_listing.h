@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "listing/dat/dat.h"
-#include "listing/listing.h"
 #include "listing/listing_kind.h"
+#include "system/system.h"
 
 // initDat's check of dat.openPath, open as f: when it is a regular file
 // whose first bytes show an archive or a compressed stream, that it holds
@@ -23,11 +23,13 @@ int testOpenListingFile(const Dat& dat, FILE* f);
 // Loads the listing from f, whose first bytes (`start`, already read from
 // it) show this archive or compressed kind: decompresses it into one
 // buffer and has the XML or listinfo reader build the Dat from it.
-// Returns 0, or 1 after ending the pending "Loading" line (on standard output, or in held) and
+// Returns 0, or 1 after ending the pending "Loading" line (on standard
+// output, or in `held`) and
 // printing one message: "Error reading %s: %s" with the reason for a
 // damaged archive, "Failed to allocate memory for dat" when the content
 // exceeds what may be held, the XML reader's messages, and for a pipe the
 // messages of the test open.
-int loadArchivedListing(Dat& dat, FILE* f, ListingKind kind, std::string_view start, HeldLines* held);
+int loadArchivedListing(Dat& dat, FILE* f, ListingKind kind, std::string_view start,
+                        HeldLines* held);
 
 #endif  // ROMDELTA_LISTING_ARCHIVED_LISTING_H_

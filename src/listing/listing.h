@@ -17,11 +17,12 @@
 #ifndef ROMDELTA_LISTING_LISTING_H_
 #define ROMDELTA_LISTING_LISTING_H_
 
-#include <string>
+#include <cstdio>
 #include <string_view>
 
 #include "listing/dat/dat.h"
 #include "listing/dat/dat_index.h"
+#include "system/system.h"
 
 // Records the file name and test-opens the file for reading. A name that
 // names no file but whose leading part is a file names a member of that
@@ -31,20 +32,8 @@
 // be opened, is a directory, or lacks the member; returns 0 otherwise.
 int initDat(Dat& dat, std::string_view fileName);
 
-// Console lines held back in memory while a listing loads beside another
-// (on a second thread), to be printed or dropped when its turn comes: a
-// growable buffer that the load's console printing appends to.
-struct HeldLines {
-  std::string text;
-  bool lost = false;  // memory to hold them ran out: some are missing
-};
-
-// Prints to standard output, or, with held, appends to the held lines. As
-// printf.
-void printConsole(HeldLines* held, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
 // Reads the whole listing named by initDat, indexes it and prints the
-// "Loading %s..." line with its counts to standard output, or into held.
+// "Loading %s..." line with its counts, to standard output or into `held`.
 // Returns 0, or 1 after printing one message when the file cannot be
 // opened or read or memory runs out.
 int loadDat(Dat& dat, HeldLines* held = nullptr);

@@ -1,8 +1,13 @@
 // Telling an XML listing from listinfo text by its first bytes.
 //
 // A listing is XML when its first byte that is not a blank (space, tab,
-// CR, LF), after an optional UTF-8 byte-order mark, is "<"; every other
-// listing is read as listinfo text. A broken byte-order mark is no blank.
+// CR, LF), after an optional UTF-8 byte-order mark, is "<". A listing in
+// UTF-16 is told the same way by its characters: after a UTF-16 byte-order
+// mark (FF FE little-endian, FE FF big-endian) the first character that is
+// not a blank decides; without a mark, a first character "<" written in
+// UTF-16 (3C 00 or 00 3C) makes it XML. Every other listing is read as
+// listinfo text, a UTF-16 one (with its mark) as the same text in UTF-8. A
+// broken UTF-8 byte-order mark is no blank.
 #ifndef ROMDELTA_LISTING_LISTING_FORMAT_H_
 #define ROMDELTA_LISTING_LISTING_FORMAT_H_
 
@@ -10,15 +15,26 @@
 #include <string>
 #include <string_view>
 
-// Reads the start of a listing: an optional UTF-8 byte-order mark, then
-// blanks, up to and including the first other byte (or to the end of the
-// file). Every byte read is appended to `start`, so that the reader of
-// either format can begin with them. Returns true when that first other
-// byte is "<".
-bool readListingStart(FILE* f, std::string& start);
+enum class ListingFormat {
+  kListinfo,
+  kListinfoUtf16LE,  // after the mark FF FE
+  kListinfoUtf16BE,  // after the mark FE FF
+  kXml,              // in UTF-8 or UTF-16 (the XML reader tells which)
+};
+
+// Reads the start of a listing: a byte-order mark, then blanks, up to and
+// including the first other character (or to the end of the file), and a
+// byte more after a "<" that stands first. Every byte read is appended to
+// `start`, so that the reader of either format can begin with them.
+// Throws std::bad_alloc when `start` cannot grow.
+ListingFormat readListingStart(FILE* f, std::string& start);
 
 // The same test on a listing held in memory: whether its first byte after
 // an optional UTF-8 byte-order mark and blanks is "<".
 bool isXmlListingStart(std::string_view text);
+
+// The format of a listing held in memory (or of its first bytes), told as
+// readListingStart tells it, UTF-16 included.
+ListingFormat listingFormatOf(std::string_view text);
 
 #endif  // ROMDELTA_LISTING_LISTING_FORMAT_H_

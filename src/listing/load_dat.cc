@@ -15,18 +15,17 @@
 // (listing_format.h). XML goes to the XML
 // reader with the open file, which it reads on from there (and, a regular
 // file, again from its start when its fast path gives up). Listinfo text
-// is mapped when
-// the file is regular and non-empty, and read whole into dat.text
-// otherwise (a pipe, the bytes already taken included), then handed to the
-// listinfo reader. Every failure releases the Dat, ends the pending
-// "Loading" line and prints one message; success ends it with the counts.
-// Each console line goes through printConsole: to standard output (the "Loading"
-// line flushed at once, so that it shows while the listing loads), or
-// appended to the caller's HeldLines.
-#include <cstdarg>
+// is mapped when the file is regular and non-empty, and read whole into
+// dat.text otherwise (a pipe, the bytes already taken included); UTF-16
+// text is then converted to UTF-8 (utf16_text.h) into dat.text. The text
+// goes to the listinfo reader. Every failure, running out of memory
+// anywhere included, releases the Dat, ends the pending "Loading" line and
+// prints one message; success ends it with the counts. The lines go to
+// standard output, or into held lines (system/system.h) when given.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -38,37 +37,9 @@
 #include "listing/listing_format.h"
 #include "listing/listing_kind.h"
 #include "listing/member_path.h"
+#include "listing/utf16_text.h"
 #include "listing/xml/xml_reader.h"
-
-void printConsole(HeldLines* held, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  if (!held) {
-    std::vprintf(format, args);
-    va_end(args);
-    return;
-  }
-  va_list again;
-  va_copy(again, args);
-  char line[256];
-  const int length = std::vsnprintf(line, sizeof line, format, args);
-  try {
-    if (length < 0) {
-      held->lost = true;
-    } else if (static_cast<size_t>(length) < sizeof line) {
-      held->text.append(line, static_cast<size_t>(length));
-    } else {
-      const size_t start = held->text.size();
-      held->text.resize(start + static_cast<size_t>(length) + 1);
-      std::vsnprintf(held->text.data() + start, static_cast<size_t>(length) + 1, format, again);
-      held->text.resize(start + static_cast<size_t>(length));
-    }
-  } catch (const std::bad_alloc&) {
-    held->lost = true;
-  }
-  va_end(again);
-  va_end(args);
-}
+#include "system/system.h"
 
 namespace {
 
@@ -76,21 +47,83 @@ namespace {
 // three ROMs for each are left out.
 int printCounts(const Dat& dat, HeldLines* held) {
   printConsole(held, " %lld games (%lld ROMs)\n",
-              static_cast<long long>(dat.gameCount - dat.neogeoCount),
-              static_cast<long long>(dat.romCount - 3 * dat.neogeoCount));
+               static_cast<long long>(dat.gameCount - dat.neogeoCount),
+               static_cast<long long>(dat.romCount - 3 * dat.neogeoCount));
   return 0;
 }
 
-// Ends the pending "Loading" line with the reason an XML listing failed.
-int printXmlFailure(const Dat& dat, const XmlError& error, HeldLines* held) {
-  if (error.readError)
-    printConsole(held, "\nError reading %s\n", dat.fileName.c_str());
-  else if (error.noMemory)
-    printConsole(held, "\nFailed to allocate memory for dat\n");
+// How loading an open listing ended.
+struct Loaded {
+  ReadResult result = ReadResult::kOk;
+  bool malformed = false;  // an XML listing that is not well-formed; see xmlError
+  bool archived = false;   // an archive or a compressed file: its messages are printed
+  int archiveFailed = 0;
+  XmlError xmlError;
+};
+
+// Replaces the UTF-16 bytes the Dat holds (mapped or read, the byte-order
+// mark first) with the same text in UTF-8.
+ReadResult convertUtf16(Dat& dat, bool bigEndian) {
+  std::string_view bytes = dat.mapping ? std::string_view(dat.mapping.get(),
+                                                          dat.mapping.get_deleter().size)
+                                       : std::string_view(dat.text.get(), dat.textSize);
+  std::unique_ptr<char[]> text;
+  size_t size = 0;
+  if (!utf16ToUtf8(bytes.substr(2), bigEndian, text, size)) return ReadResult::kNoMemory;
+  dat.mapping.reset();
+  dat.text = std::move(text);
+  dat.textSize = size;
+  return ReadResult::kOk;
+}
+
+Loaded loadOpenListing(Dat& dat, FILE* f, HeldLines* held) {
+  Loaded loaded;
+  std::string start;  // the bytes that tell the kind of file, and XML from listinfo text
+  const ListingFormat format = readListingStart(f, start);
+  if (format == ListingFormat::kListinfo && start.size() == 1) {
+    // No blank or mark first: it may be an archive.
+    start.resize(kListingKindBytes);
+    bool failed = false;
+    start.resize(1 + readBytes(f, start.data() + 1, kListingKindBytes - 1, failed));
+    if (failed) {
+      loaded.result = ReadResult::kReadError;
+      return loaded;
+    }
+    const ListingKind kind = listingKindOf(start);
+    if (kind != ListingKind::kPlain) {
+      loaded.archived = true;
+      loaded.archiveFailed = loadArchivedListing(dat, f, kind, start, held);
+      return loaded;
+    }
+  }
+  if (!dat.member.empty()) {  // a pipe that holds no archive
+    loaded.archived = true;
+    loaded.archiveFailed = 1;
+    printConsole(held, "\nError opening %s\n", dat.fileName.c_str());
+    return loaded;
+  }
+  if (format == ListingFormat::kXml) {
+    XmlError& error = loaded.xmlError;
+    if (readXmlListing(dat, f, isRegularFile(f), start, error) != 0) {
+      loaded.result = error.readError  ? ReadResult::kReadError
+                      : error.noMemory ? ReadResult::kNoMemory
+                                       : ReadResult::kOk;
+      loaded.malformed = !error.readError && !error.noMemory;
+    }
+    return loaded;
+  }
+  // The mapping holds the whole file, the start included. A file whose
+  // reads tests refuse is read rather than mapped, so that they reach it.
+  const bool mapped = refusals.readsFailAt < 0 && mapFile(f, dat);
+  loaded.result = mapped ? ReadResult::kOk : readAll(f, dat, start);
+  if (loaded.result == ReadResult::kOk && format != ListingFormat::kListinfo)
+    loaded.result = convertUtf16(dat, format == ListingFormat::kListinfoUtf16BE);
+  if (loaded.result != ReadResult::kOk) return loaded;
+  if (dat.mapping)
+    readListinfo(dat, dat.mapping.get(), dat.mapping.get_deleter().size);
   else
-    printConsole(held, "\nError reading %s: line %ld: %s\n", dat.fileName.c_str(), error.line,
-                error.message);
-  return 1;
+    parseListingText(dat);
+  return loaded;
 }
 
 // Whether the path names a FIFO (a named pipe, or a process substitution's
@@ -144,51 +177,23 @@ int loadDat(Dat& dat, HeldLines* held) {
     return 1;
   }
   printConsole(held, "Loading %s...", dat.fileName.c_str());
-  if (!held) std::fflush(stdout);
-  std::string start;  // the bytes that tell the kind of file, and XML from listinfo text
-  const bool xml = readListingStart(f, start);
-  if (!xml && start.size() == 1) {  // no blank or mark first: it may be an archive
-    start.resize(kListingKindBytes);
-    start.resize(1 + std::fread(start.data() + 1, 1, kListingKindBytes - 1, f));
-    const ListingKind kind = listingKindOf(start);
-    if (kind != ListingKind::kPlain) {
-      const int failed = loadArchivedListing(dat, f, kind, start, held);
-      std::fclose(f);
-      return failed ? 1 : printCounts(dat, held);
-    }
+  Loaded loaded;
+  try {
+    loaded = loadOpenListing(dat, f, held);
+  } catch (const std::bad_alloc&) {
+    loaded.result = ReadResult::kNoMemory;
   }
-  if (!dat.member.empty()) {  // a pipe that holds no archive
-    std::fclose(f);
-    printConsole(held, "\nError opening %s\n", dat.fileName.c_str());
-    return 1;
-  }
-  if (xml) {
-    XmlError error;
-    const int failed = readXmlListing(dat, f, isRegularFile(f), start, error);
-    std::fclose(f);
-    return failed ? printXmlFailure(dat, error, held) : printCounts(dat, held);
-  }
-  // The mapping holds the whole file, the start included.
-  const bool mapped = mapFile(f, dat);
-  ReadResult result = mapped ? ReadResult::kOk : readAll(f, dat, start);
   std::fclose(f);
-  if (result == ReadResult::kOk) {
-    try {
-      if (mapped)
-        readListinfo(dat, dat.mapping.get(), dat.mapping.get_deleter().size);
-      else
-        parseListingText(dat);
-    } catch (const std::bad_alloc&) {
-      result = ReadResult::kNoMemory;
-    }
-  }
-  if (result != ReadResult::kOk) {
-    freeDat(dat);
-    if (result == ReadResult::kReadError)
-      printConsole(held, "\nError reading %s\n", dat.fileName.c_str());
-    else
-      printConsole(held, "\nFailed to allocate memory for dat\n");
-    return 1;
-  }
-  return printCounts(dat, held);
+  if (loaded.archived && loaded.result == ReadResult::kOk)
+    return loaded.archiveFailed ? 1 : printCounts(dat, held);
+  if (loaded.result == ReadResult::kOk && !loaded.malformed) return printCounts(dat, held);
+  freeDat(dat);
+  if (loaded.result == ReadResult::kReadError)
+    printConsole(held, "\nError reading %s\n", dat.fileName.c_str());
+  else if (loaded.result == ReadResult::kNoMemory)
+    printConsole(held, "\nFailed to allocate memory for dat\n");
+  else
+    printConsole(held, "\nError reading %s: line %ld: %s\n", dat.fileName.c_str(),
+                 loaded.xmlError.line, loaded.xmlError.message);
+  return 1;
 }

@@ -1,13 +1,14 @@
 // Reading a whole stream into one buffer (see listing_bytes.h). A regular
 // file's size sizes the buffer at once (one byte more, so that the end is
 // seen in the same read); a stream of unknown size (a pipe) starts at 64 KiB
-// and doubles. A short read is the end of the file or an error, told apart
-// with ferror. Memory that cannot be had is reported, never thrown.
+// and doubles. A short read is the end of the file or an error, which
+// readBytes (system/system.h) tells apart. Memory that cannot be had is reported, never thrown.
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "listing/listing_bytes.h"
+#include "system/system.h"
 
 ReadResult readAll(FILE* f, Dat& dat, std::string_view start) {
   size_t capacity = 1 << 16;
@@ -26,12 +27,10 @@ ReadResult readAll(FILE* f, Dat& dat, std::string_view start) {
       buffer = std::move(bigger);
       capacity = grown;
     }
-    size_t got = std::fread(buffer.get() + size, 1, capacity - size, f);
-    size += got;
-    if (size < capacity) {  // a short read: the end of the file, or an error
-      if (std::ferror(f)) return ReadResult::kReadError;
-      break;
-    }
+    bool failed = false;
+    size += readBytes(f, buffer.get() + size, capacity - size, failed);
+    if (failed) return ReadResult::kReadError;
+    if (size < capacity) break;  // a short read: the end of the file
   }
   dat.text = std::move(buffer);
   dat.textSize = size;

@@ -272,6 +272,16 @@ TEST(ArchiveRun, PipesAndFifos) {
       {"romdelta <(cat two.zip) new.dat",
        "Loading FD...\nError opening FD: it holds 2 files; name one as FD/<file>\nold.dat\nnew.dat\n", 1},
       {"romdelta <(head -c 300 old.zip) new.dat", "Loading FD...\nError reading FD: damaged data\n", 1},
+      // A member named in a pipe: one that holds no archive, a compressed
+      // stream, which holds no members, and an archive without that member.
+      {"romdelta <(cat old.dat)/old.dat new.dat", "Loading FD/old.dat...\nError opening FD/old.dat\n", 1},
+      {"romdelta <(cat new.dat.xz)/new.dat old.dat", "Loading FD/new.dat...\nError opening FD/new.dat\n", 1},
+      {"romdelta <(cat two.zip)/other.dat new.dat",
+       "Loading FD/other.dat...\nError opening FD/other.dat: it holds 2 files; name one as FD/<file>\nold.dat\n"
+       "new.dat\n",
+       1},
+      {"romdelta old.dat <(cat two.zip)/new.dat",
+       loading("old.dat", kOldCounts) + loading("FD/new.dat", kNewCounts) + kWritten, 0},
       {"mkfifo f1 f2 && (cat old.zip > f1 &) && (cat new.7z > f2 &) && romdelta f1 f2",
        loading("f1", kOldCounts) + loading("f2", kNewCounts) + kWritten, 0},
   };

@@ -180,12 +180,20 @@ const HostileCase kCases[] = {
     {"CrOnlyLineEndsShortFile", crOnlyExample, nullptr, 0, 0, 10},
     {"CrOnlyLineEndsPiecesOf1023Bytes", crOnlyPieces,
      [] { return repeat("rom ( name a size 1 crc 00000001 )\n)\n", 1000); }, 1000, 1000, 10},
-    {"Utf16WithByteOrderMark", utf16WithByteOrderMark, nullptr, 0, 0, 10},
+    {"Utf16WithByteOrderMark", utf16WithByteOrderMark, nullptr, 6, 9, 10},
     {"EndsInsideQuotedValue", endsInsideQuotedValue, endsInsideQuotedValueTwin, 1, 1, 10},
 };
 
 // gtest shows a case by its name.
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+// The coverage build counts every branch atomically, and its two threads
+// contend for the same counters: it runs many times slower than the others.
+#ifdef ROMDELTA_COVERAGE_BUILD
+constexpr double kTimeFactor = 8;
+#else
+constexpr double kTimeFactor = 1;
+#endif
 
 class HostileInput : public testing::TestWithParam<HostileCase> {};
 
@@ -223,7 +231,7 @@ TEST_P(HostileInput, LoadsWithTheCountsItsTextGivesAndFindsNoDifferences) {
   }
   EXPECT_TRUE(fileExists(dir + "/romdelta.log"));
   EXPECT_EQ(readFile(dir + "/romdelta.log"), "");
-  EXPECT_LT(seconds, c.seconds);
+  EXPECT_LT(seconds, c.seconds * kTimeFactor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, HostileInput, testing::ValuesIn(kCases),

@@ -160,7 +160,8 @@ struct Counts {
 Counts loadedCounts(const std::string& path) {
   Dat dat;
   Counts counts;
-  HeldLines console;  // the console lines, not wanted here
+  HeldLines console;  // the console lines, held and dropped
+  holdLines(console);
   if (initDat(dat, path) == 0 && loadDat(dat, &console) == 0) {
     counts.games = static_cast<size_t>(dat.gameCount);
     counts.roms = static_cast<size_t>(dat.romCount);

@@ -71,7 +71,8 @@ LintResult xmllint(const std::string& path) {
 std::string loadedBack(const std::string& path) {
   Dat dat;
   if (initDat(dat, path) != 0) return "<initDat failed>";
-  HeldLines console;  // the console lines, not wanted here
+  HeldLines console;  // the console lines, held and dropped
+  holdLines(console);
   const int status = loadDat(dat, &console);
   if (status != 0) return "<loadDat failed>";
   std::string text;

@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::string kListing = "clrmamepro (\n\tname \"test\"\n)\n\ngame (\n\tname a\n\trom ( name a.bin size 4 crc 01234567 )\n)\n";
+const std::string kListing = "header (\n\tname \"test\"\n)\n\ngame (\n\tname a\n\trom ( name a.bin size 4 crc 01234567 )\n)\n";
 
 struct Outcome {
   UnpackStatus status;
@@ -87,7 +87,7 @@ TEST(ListingKind, ToldByFirstBytesOfEveryKind) {
   }
   EXPECT_EQ(listingKindOf(pack(Packing::kZip, {})), ListingKind::kZip);
   EXPECT_EQ(listingKindOf(pack(Packing::kBz2, {Entry{"a", "", false}})), ListingKind::kBzip2);
-  const char* plain[] = {"", "clrmamepro (\n", "<?xml version=\"1.0\"?>", "PK text", "BZh9 text here",
+  const char* plain[] = {"", "header (\n", "<?xml version=\"1.0\"?>", "PK text", "BZh9 text here",
                          "7z", "\x1F\x8B", "\xEF\xBB\xBFgame (\n"};
   for (const char* text : plain) {
     SCOPED_TRACE(text);

@@ -12,9 +12,10 @@
 // an entity that is neither predefined (amp, lt, gt, quot, apos) nor
 // declared in the document's internal subset makes the listing fail to
 // load. The raw bytes are read as ASCII, which holds for every encoding
-// the parser reads except UTF-16; a tag in UTF-16 (its "<" not a byte of
-// its own) is not checked. A document without an external subset needs no check: there the
-// parser itself refuses an undeclared entity.
+// the parser reads except UTF-16; the reader hands over a tag of a UTF-16
+// document converted to UTF-8 (a tag still in UTF-16, its "<" not a byte
+// of its own, is not checked). A document without an external subset
+// needs no check: there the parser itself refuses an undeclared entity.
 #ifndef ROMDELTA_LISTING_XML_XML_ENTITY_GUARD_H_
 #define ROMDELTA_LISTING_XML_XML_ENTITY_GUARD_H_
 

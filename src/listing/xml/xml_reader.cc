@@ -32,19 +32,20 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "listing/dat/dat_index.h"
 #include "listing/xml/value_blocks.h"
+#include "listing/xml/xml_encoding.h"
 #include "listing/xml/xml_entity_guard.h"
 #include "listing/xml/xml_fast_scan.h"
 #include "listing/xml/xml_source.h"
+#include "system/system.h"
 
 namespace {
-
-constexpr size_t kChunkBytes = size_t{1} << 20;
-constexpr size_t kMaxChunkBytes = size_t{1} << 30;  // the parser takes int lengths
 
 // The size of the next chunk handed to the parser, once `fed` bytes have
 // been. The parser scans a token that is not yet complete again from its
@@ -53,8 +54,8 @@ constexpr size_t kMaxChunkBytes = size_t{1} << 30;  // the parser takes int leng
 // its length. Chunks that grow with what has been fed (a quarter of it)
 // make that a geometric sum: at most five scans of the document, while a
 // chunk stays a quarter of the document at most.
-size_t chunkBytesAfter(size_t fed) {
-  return std::clamp(fed / 4, kChunkBytes, kMaxChunkBytes);
+size_t chunkBytesAfter(size_t fed, const XmlChunkSizes& sizes) {
+  return std::clamp(fed / 4, sizes.expatChunk, sizes.expatMaxChunk);
 }
 
 const char kWrongRoot[] = "the root element is neither <mame> nor <datafile>";
@@ -75,6 +76,8 @@ struct XmlReader {
   const char* stopReason = nullptr;  // why a callback stopped the parser
   long stopLine = 0;
   XmlEntityGuard entities;
+  XmlEncoding encoding = XmlEncoding::kUtf8;
+  std::string utf8Tag;  // a UTF-16 start tag in UTF-8, for the entity guard
 };
 
 bool is(const XML_Char* text, const char* literal) { return std::strcmp(text, literal) == 0; }
@@ -184,7 +187,18 @@ bool losesEntity(XmlReader& r) {
   const char* buffer = XML_GetInputContext(r.parser, &offset, &size);
   int count = XML_GetCurrentByteCount(r.parser);
   if (!buffer || count <= 0 || offset < 0 || count > size - offset) return false;
-  if (!hasUndeclaredEntity(r.entities, std::string_view(buffer + offset, count))) return false;
+  std::string_view tag(buffer + offset, static_cast<size_t>(count));
+  if (r.encoding != XmlEncoding::kUtf8) {
+    try {
+      r.utf8Tag.clear();
+      appendUtf8OfUtf16(r.utf8Tag, tag, r.encoding == XmlEncoding::kUtf16BE);
+    } catch (const std::bad_alloc&) {
+      stopParser(r, kNoMemory);
+      return true;
+    }
+    tag = r.utf8Tag;
+  }
+  if (!hasUndeclaredEntity(r.entities, tag)) return false;
   stopParser(r, kUndefinedEntity);
   return true;
 }
@@ -248,25 +262,6 @@ int XMLCALL onExternalEntity(XML_Parser parser, const XML_Char*, const XML_Char*
   return r.inDescription && r.depth == 3 ? XML_STATUS_ERROR : XML_STATUS_OK;
 }
 
-// The offset of the first byte after the byte-order mark and the blanks,
-// and the number of lines those blanks end (CR, LF and CR LF each end one,
-// as for the parser).
-size_t documentStart(std::string_view text, long& lines) {
-  size_t i = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  lines = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\n') {
-      ++lines;
-    } else if (c == '\r') {
-      if (i + 1 == text.size() || text[i + 1] != '\n') ++lines;
-    } else if (c != ' ' && c != '\t') {
-      break;
-    }
-  }
-  return i;
-}
-
 // One XML parse into a Dat: the reader, its parser and the line count of
 // the blanks that were not handed to the parser.
 struct XmlParse {
@@ -309,15 +304,20 @@ void failFromParser(XmlParse& p) {
 }
 
 // Empties the Dat, makes the parser and hands it the document's first
-// bytes (from `start`, byte-order mark and blanks left out).
-bool beginParse(XmlParse& p, std::string_view start, bool final) {
+// bytes (from `start`, byte-order mark and blanks left out). A UTF-16
+// document is read as the encoding told, whatever it declares.
+bool beginParse(XmlParse& p, std::string_view start, bool final, const XmlChunkSizes& sizes) {
   XmlReader& r = p.reader;
   Dat& dat = r.dat;
   dat.games.clear();
   dat.roms.clear();
   dat.neogeoCount = 0;
   r.values.blocks = &dat.valueBlocks;
-  r.parser = XML_ParserCreate(nullptr);
+  const XmlEncoding encoding = encodingOf(start);
+  r.encoding = encoding;
+  r.parser = XML_ParserCreate(encoding == XmlEncoding::kUtf16LE   ? "UTF-16LE"
+                              : encoding == XmlEncoding::kUtf16BE ? "UTF-16BE"
+                                                                  : nullptr);
   if (!r.parser) {
     failNoMemory(p);
     return false;
@@ -328,12 +328,12 @@ bool beginParse(XmlParse& p, std::string_view start, bool final) {
   XML_SetEntityDeclHandler(r.parser, onEntityDeclaration);
   XML_SetSkippedEntityHandler(r.parser, onSkippedEntity);
   XML_SetExternalEntityRefHandler(r.parser, onExternalEntity);
-  size_t offset = documentStart(start, p.skippedLines);
+  size_t offset = documentStart(start, encoding, p.skippedLines);
   std::string_view rest = start.substr(offset);
   // The parser takes int lengths; a text in memory is handed over in chunks.
   size_t fed = 0;
   do {
-    size_t size = std::min(rest.size(), chunkBytesAfter(fed));
+    size_t size = std::min(rest.size(), chunkBytesAfter(fed, sizes));
     fed += size;
     bool last = final && size == rest.size();
     if (XML_Parse(r.parser, rest.data(), static_cast<int>(size), last) != XML_STATUS_OK) {
@@ -361,10 +361,12 @@ bool finishParse(XmlParse& p) {
 
 }  // namespace
 
-int parseXmlListing(Dat& dat, std::string_view text, XmlError& error) {
+int parseXmlListing(Dat& dat, std::string_view text, XmlError& error,
+                    const XmlChunkSizes& sizes) {
+  if (encodingOf(text) != XmlEncoding::kUtf8) return parseXmlListingExpat(dat, text, error, sizes);
   XmlSource source;
   source.memory = text;
-  switch (scanXmlFast(dat, source, kFastScanChunkBytes)) {
+  switch (scanXmlFast(dat, source, sizes.fastBuffer)) {
     case FastScanResult::kDone:
       return 0;
     case FastScanResult::kGiveUp:
@@ -377,13 +379,19 @@ int parseXmlListing(Dat& dat, std::string_view text, XmlError& error) {
       freeDat(dat);
       return 1;
   }
-  return parseXmlListingExpat(dat, text, error);
+  return parseXmlListingExpat(dat, text, error, sizes);
 }
 
 int parseGrowingXmlListing(Dat& dat, GrowingBytes& bytes, XmlError& error) {
   XmlSource source;
   source.growing = &bytes;
-  const FastScanResult fast = scanXmlFast(dat, source, kFastScanChunkBytes);
+  // The first two bytes tell the encoding; the fast path reads UTF-8 alone.
+  char first[2];
+  bool failed = false;
+  const size_t got = readGrowing(bytes, 0, first, sizeof first, failed);
+  const FastScanResult fast = encodingOf(std::string_view(first, got)) == XmlEncoding::kUtf8
+                                  ? scanXmlFast(dat, source, kFastScanChunkBytes)
+                                  : FastScanResult::kGiveUp;
   if (fast == FastScanResult::kDone) return 0;
   if (fast == FastScanResult::kGiveUp) {
     // Expat reads the whole document once it has ended.
@@ -406,21 +414,23 @@ int parseGrowingXmlListing(Dat& dat, GrowingBytes& bytes, XmlError& error) {
   return 1;
 }
 
-int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error) {
+int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error,
+                         const XmlChunkSizes& sizes) {
   XmlParse p(dat);
-  if (beginParse(p, text, true) && finishParse(p)) return 0;
+  if (beginParse(p, text, true, sizes) && finishParse(p)) return 0;
   error = p.error;
   freeDat(dat);
   return 1;
 }
 
-int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error) {
+int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error,
+                   const XmlChunkSizes& sizes) {
   bool readError = false;
   FastScanResult fast = FastScanResult::kGiveUp;
-  if (rereadable) {
+  if (rereadable && encodingOf(start) == XmlEncoding::kUtf8) {
     XmlSource source;
     source.file = f;
-    fast = scanXmlFast(dat, source, kFastScanChunkBytes);
+    fast = scanXmlFast(dat, source, sizes.fastBuffer);
     if (fast == FastScanResult::kDone) return 0;
     // Giving up: expat reads the document again from where `start` ended.
     if (fast == FastScanResult::kGiveUp && !seekSource(source, start.size())) readError = true;
@@ -430,20 +440,17 @@ int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, X
     readError = true;
   } else if (fast == FastScanResult::kNoMemory) {
     failNoMemory(p);
-  } else if (!readError && beginParse(p, start, false)) {
+  } else if (!readError && beginParse(p, start, false, sizes)) {
     size_t fed = start.size();
     for (;;) {
-      const size_t chunk = chunkBytesAfter(fed);
+      const size_t chunk = chunkBytesAfter(fed, sizes);
       void* buffer = XML_GetBuffer(p.reader.parser, static_cast<int>(chunk));
       if (!buffer) {
         failNoMemory(p);
         break;
       }
-      size_t got = std::fread(buffer, 1, chunk, f);
-      if (std::ferror(f)) {
-        readError = true;
-        break;
-      }
+      size_t got = readBytes(f, buffer, chunk, readError);
+      if (readError) break;
       fed += got;
       bool final = got < chunk;
       if (XML_ParseBuffer(p.reader.parser, static_cast<int>(got), final) != XML_STATUS_OK) {

@@ -19,6 +19,12 @@
 // so every error message and line and every unusual document are expat's.
 // A pipe cannot be read twice and goes to expat directly.
 //
+// A document in UTF-16 (a byte-order mark FF FE or FE FF, or without one a
+// first character "<" written as 3C 00 or 00 3C) goes to expat alone, read
+// as UTF-16 of that byte order whatever its declaration says; its mark and
+// the blanks before the "<" are left out as in UTF-8. Values reach the Dat
+// in UTF-8, so the Dat is the one the same document in UTF-8 gives.
+//
 // This folder (listing/xml) turns XML bytes into Games and Roms: the expat
 // reader, its fast path, the character check, the entity guard and the
 // value blocks that hold decoded values. It uses the records and their
@@ -31,6 +37,7 @@
 #include <string_view>
 
 #include "listing/dat/dat.h"
+#include "listing/xml/xml_fast_scan.h"
 #include "listing/xml/growing_bytes.h"
 
 // Why and where an XML listing could not be read.
@@ -41,10 +48,22 @@ struct XmlError {
   bool readError = false;  // the file could not be read; not a fault of the document
 };
 
+// The sizes the reader reads and parses in: the fast path's buffer, and
+// the chunks handed to expat, a quarter of what has been fed but at least
+// expatChunk and at most expatMaxChunk bytes. The defaults are the
+// program's; tests make them a few bytes, so that every construct of a
+// document meets the end of a buffer somewhere.
+struct XmlChunkSizes {
+  size_t fastBuffer = kFastScanChunkBytes;
+  size_t expatChunk = size_t{1} << 20;
+  size_t expatMaxChunk = size_t{1} << 30;  // the parser takes int lengths
+};
+
 // Builds the Dat from a whole XML listing held in memory (byte-order mark
 // and leading blanks allowed) and indexes it. Returns 0, or 1 with `error`
 // set and the Dat released (running out of memory sets error.noMemory).
-int parseXmlListing(Dat& dat, std::string_view text, XmlError& error);
+int parseXmlListing(Dat& dat, std::string_view text, XmlError& error,
+                    const XmlChunkSizes& sizes = {});
 
 // The same for a document another thread is still writing (growing_bytes.h):
 // the fast path reads it as it grows; when it gives up, expat reads the
@@ -53,7 +72,8 @@ int parseGrowingXmlListing(Dat& dat, GrowingBytes& bytes, XmlError& error);
 
 // The same with expat alone, without the fast path (xml_fast_scan.h) in
 // front; tests and the fuzzer hold the two against each other.
-int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error);
+int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error,
+                         const XmlChunkSizes& sizes = {});
 
 // Reads the rest of an XML listing from f, streaming it in chunks;
 // `start` holds the document's first bytes, already taken from f (an
@@ -62,6 +82,7 @@ int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error);
 // the Dat and returns 0; on a failure releases the Dat, sets `error`
 // (readError when f could not be read, noMemory when memory ran out, else
 // the line and message of the malformed document) and returns 1.
-int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error);
+int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error,
+                   const XmlChunkSizes& sizes = {});
 
 #endif  // ROMDELTA_LISTING_XML_XML_READER_H_

@@ -1,5 +1,5 @@
 // A document that the XML fast path reads and may read again: a regular
-// file (read with fread, re-positioned with fseeko), bytes in memory, or
+// file (read with readBytes, re-positioned with fseeko), bytes in memory, or
 // bytes in memory still being written (growing_bytes.h).
 // A pipe cannot be read twice, so it never becomes an XmlSource.
 #ifndef ROMDELTA_LISTING_XML_XML_SOURCE_H_
@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "listing/xml/growing_bytes.h"
+#include "system/system.h"
 
 struct XmlSource {
   FILE* file = nullptr;      // a regular file, or else
@@ -37,11 +38,7 @@ inline bool seekSource(XmlSource& s, uint64_t offset) {
 
 // Reads up to n bytes; fewer only at the end or on an error (then `error`).
 inline size_t readSource(XmlSource& s, char* to, size_t n, bool& error) {
-  if (s.file) {
-    size_t got = std::fread(to, 1, n, s.file);
-    if (got < n && std::ferror(s.file)) error = true;
-    return got;
-  }
+  if (s.file) return readBytes(s.file, to, n, error);
   if (s.growing) {
     const size_t got = readGrowing(*s.growing, s.memoryAt, to, n, error);
     s.memoryAt += got;

@@ -13,27 +13,12 @@
 #include "listing/listing.h"
 #include "listing/xml/xml_reader.h"
 #include "listing/xml/xml_source.h"
+#include "listing/xml/xml_test_documents.h"
 #include "test_support.h"
 
 namespace {
 
-// Counts, then per game "name|description|parent|parent description|
-// signature" and per ROM "  crc|name|merge|size".
-std::string describeDat(const Dat& dat) {
-  std::string s = "games " + std::to_string(dat.gameCount) + " roms " +
-                  std::to_string(dat.romCount) + " neogeo " + std::to_string(dat.neogeoCount) +
-                  " index " + std::to_string(dat.signatureIndex.size()) + "/" +
-                  std::to_string(dat.romIndex.size()) + "\n";
-  for (const Game& g : dat.games) {
-    s += std::string(g.name) + "|" + std::string(g.description) + "|" +
-         std::string(g.parentName) + "|" + std::string(g.parentDescription) + "|" +
-         std::to_string(g.signature) + "\n";
-    for (const Rom& r : romsOf(dat, g))
-      s += "  " + std::string(r.crc) + "|" + std::string(r.name) + "|" + std::string(r.merge) +
-           "|" + std::string(r.size) + "\n";
-  }
-  return s;
-}
+using namespace xml_test;
 
 FastScanResult scanFast(Dat& dat, const std::string& xml, size_t chunk) {
   XmlSource source;
@@ -62,107 +47,6 @@ std::string wholeReaderDat(const std::string& xml) {
 }
 
 const size_t kChunkSizes[] = {1, 7, 64, kFastScanChunkBytes};
-
-const std::string kMameProlog =
-    "<?xml version=\"1.0\"?>\n"
-    "<!DOCTYPE mame [\n"
-    "<!ELEMENT mame (machine+)>\n"
-    "\t<!ATTLIST mame build CDATA #IMPLIED>\n"
-    "\t<!ATTLIST mame debug (yes|no) \"no\">\n"
-    "\t<!ELEMENT machine (description, year?, rom*, disk*)>\n"
-    "\t\t<!ATTLIST machine name CDATA #REQUIRED>\n"
-    "\t\t<!ATTLIST machine isbios (yes|no) \"no\">\n"
-    "\t\t<!ATTLIST machine cloneof CDATA #IMPLIED>\n"
-    "\t\t<!ELEMENT rom EMPTY>\n"
-    "\t\t\t<!ATTLIST rom name CDATA #REQUIRED>\n"
-    "\t\t\t<!ATTLIST rom crc CDATA #IMPLIED>\n"
-    "\t\t\t<!ATTLIST rom status (baddump|nodump|good) \"good\">\n"
-    "<!-- a comment in the subset -->\n"
-    "]>\n";
-
-struct Doc {
-  const char* label;
-  std::string xml;
-};
-
-const Doc kAccepted[] = {
-    {"MAME's form with its internal subset",
-     kMameProlog +
-         "<mame build=\"0.262\" debug=\"no\">\n"
-         "\t<machine name=\"pacman\" sourcefile=\"pacman.cpp\" cloneof=\"puckman\" romof=\"puckman\">\n"
-         "\t\t<description>Pac-Man (Midway)</description>\n"
-         "\t\t<year>1980</year>\n"
-         "\t\t<rom name=\"pacman.6e\" size=\"4096\" crc=\"c1e6ab10\" sha1=\"e87e\" region=\"maincpu\"/>\n"
-         "\t\t<rom name=\"pm1-1.7f\" merge=\"pm1-1.7f\" size=\"32\" crc=\"2fc650bd\"/>\n"
-         "\t\t<disk name=\"hdd\" sha1=\"0123\"/>\n"
-         "\t\t<input players=\"2\"><control type=\"joy\" ways=\"4\"/></input>\n"
-         "\t</machine>\n"
-         "\t<machine name=\"puckman\"><description>PuckMan</description>"
-         "<rom name=\"pm1-1.7f\" size=\"32\" crc=\"2fc650bd\"/></machine>\n"
-         "\t<machine name=\"neogeo\" isbios=\"yes\"><description>Neo-Geo</description></machine>\n"
-         "</mame>\n"},
-    {"datafile form with a header and an external subset",
-     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-     "<!DOCTYPE datafile PUBLIC \"-//Romdelta//DTD Test//EN\" \"datafile.dtd\">\n"
-     "<datafile>\n"
-     "\t<header><name>h</name><description>Header</description></header>\n"
-     "\t<game name=\"g\" romof=\"b\"><description>G</description>"
-     "<rom name=\"g.1\" size=\"2\" crc=\"22222222\"/></game>\n"
-     "\t<machine name=\"m\" cloneof=\"g\"><rom name=\"m.1\" crc=\"33333333\"/></machine>\n"
-     "</datafile>\n"},
-    {"entities and character references in every kept value",
-     "<mame><machine name=\"q&amp;a&#x3C;\" cloneof=\"&#113;&#x26;&apos;\">"
-     "<description>R &amp; C &lt;&quot;&apos;&gt; &#233;&#x20AC;&#x1F600;&#65;</description>"
-     "<rom name=\"&#x41;&#66;.bin\" merge=\"&#x41;B.bin\" size=\"&#49;2&#x33;\" crc=\"&#x61;bc\"/>"
-     "</machine></mame>"},
-    {"CDATA in a description, with text and references around it",
-     "<mame><machine name=\"c\"><description>a&amp;<![CDATA[ <x>&amp;]] ]]>b<![CDATA[]]>"
-     "</description></machine></mame>"},
-    {"comments and PIs in the prolog, the body and after the root",
-     "<?xml version='1.0'?><!-- c1 --><?style x?>\n<!DOCTYPE mame>\n<!---->"
-     "<mame><!-- - a - --><?pi?><machine name=\"p\"><?p2 a b ?>"
-     "<description>x<!-- not text -->y<?pi?>z</description></machine></mame>"
-     "\n<!-- after -->\n<?tail?>\n"},
-    {"line ends in a description: CR LF and a lone CR become LF, &#13; stays CR",
-     "<mame><machine name=\"l\"><description>a\r\nb\rc\n\r\rd&#13;&#10;e\r</description>"
-     "<rom name=\"r\" crc=\"1\"/></machine></mame>"},
-    {"multi-byte UTF-8 in values, descriptions and passed-over text",
-     "<mame><machine name=\"caf\xC3\xA9\" cloneof=\"\xE2\x82\xAC\xF0\x9F\x98\x80\">"
-     "<description>\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD"
-     "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF</description><year>\xC3\xBC</year>"
-     "<rom name=\"\xE6\x97\xA5.bin\" crc=\"1\" x=\"\xC3\xA9\"/></machine></mame>"},
-    {"descriptions: a later one wins, nested text is left out, an empty tag empties",
-     "<mame><machine name=\"d\"><description>first</description>"
-     "<description>K <b>bold</b>text</description></machine>"
-     "<machine name=\"e\"><description>gone</description><description/></machine></mame>"},
-    {"attribute syntax: single quotes, blanks around =, blanks before >, empty elements",
-     "<mame ><machine\n\tname = 'x'  cloneof\t=\"y\" ><rom name='r\"' size = \"1\" crc='2'\n/>"
-     "</machine\n><machine name=\"y\"/></mame\t>"},
-    {"a size of ten characters, merge equal to name, no crc, no name",
-     "<mame><machine name=\"s\"><rom name=\"big\" size=\"1234567890\" crc=\"4\"/>"
-     "<rom name=\"m\" merge=\"m\" size=\"&#x31;2345678&#x39;\"/><rom/></machine><machine/></mame>"},
-    {"elements at other depths are passed over",
-     "<mame><rom name=\"stray\" crc=\"7\"/><software><machine name=\"deep\"><rom name=\"d\"/>"
-     "</machine></software><machine name=\"k\"><part><rom name=\"inner\"/><description>no"
-     "</description></part><rom name=\"k.1\" crc=\"9\"><rom name=\"in a rom\"/></rom></machine>"
-     "<header><description>h</description><rom name=\"hr\"/></header></mame>"},
-    {"a byte-order mark and blank lines before the document",
-     "\xEF\xBB\xBF\r\n\n  \t<?xml version=\"1.0\"?><datafile><game name=\"b\"/></datafile>"},
-    {"raw tabs and line ends in passed-over attribute values; > and ]] in text and values",
-     "<mame a=\"x\ty\nz\r\"><machine name=\"a>b]]>\" n=\"\r\n\"><description>a>b]]c]</description>"
-     "<year v='\t'>>]]</year></machine></mame>"},
-    {"empty roots", "<mame/>"},
-    {"a root with only blanks", "<datafile>\n\n</datafile>\n"},
-    {"long values and text spanning many chunks",
-     "<mame><machine name=\"" + std::string(3000, 'n') + "\"><description>" +
-         std::string(5000, 'd') + "&amp;" + std::string(100, 'e') +
-         "</description><rom name=\"" + std::string(70, 'r') + "&#x263A;\" crc=\"" +
-         std::string(20, 'c') + "\" other=\"" + std::string(4000, 'o') + "\"/></machine>" +
-         "<!--" + std::string(2000, 'x') + "-->" + "</mame>"},
-    {"names with digits, dots, dashes, colons and underscores",
-     "<mame><_x:y.z-1 a:b=\"1\" _c=\"2\"/><machine name=\"n\"><a-b.c_d:e>t</a-b.c_d:e>"
-     "</machine></mame>"},
-};
 
 TEST(XmlFastScan, BuildsTheDatExpatBuilds) {
   for (const Doc& doc : kAccepted) {
@@ -197,65 +81,6 @@ TEST(XmlFastScan, DecodesReferencesAndLineEnds) {
   EXPECT_EQ(dat.games[0].description, "a\nb\nc\n\n\nd\r\ne\n");
   freeDat(dat);
 }
-
-const Doc kGivenUp[] = {
-    // Malformed: expat names the error.
-    {"mismatched end tag", "<mame><machine name=\"a\"></game></mame>"},
-    {"duplicate attribute", "<mame><machine name=\"a\" name=\"b\"/></mame>"},
-    {"duplicate passed-over attribute", "<mame><x a=\"1\" b=\"2\" a=\"3\"/></mame>"},
-    {"< in an attribute value", "<mame><machine name=\"a<b\"/></mame>"},
-    {"undeclared entity", "<mame><machine name=\"a&eacute;\"/></mame>"},
-    {"unterminated reference", "<mame><machine name=\"a&amp\"/></mame>"},
-    {"bare &", "<mame><machine><description>a & b</description></machine></mame>"},
-    {"character reference to NUL", "<mame><x a=\"&#0;\"/></mame>"},
-    {"character reference to a surrogate", "<mame><x a=\"&#xD800;\"/></mame>"},
-    {"character reference to U+FFFE", "<mame>&#xFFFE;</mame>"},
-    {"character reference above U+10FFFF", "<mame>&#x110000;</mame>"},
-    {"character reference with X", "<mame>&#X41;</mame>"},
-    {"]]> in text", "<mame>a]]>b</mame>"},
-    {"-- inside a comment", "<mame><!-- a -- b --></mame>"},
-    {"comment ending in -", "<mame><!-- a ---></mame>"},
-    {"PI named xml in the body", "<mame><?xml version=\"1.0\"?></mame>"},
-    {"PI target followed by ? without >", "<mame><?pi?x?></mame>"},
-    {"PI target followed by a non-blank", "<mame><?pi-x\"?></mame>"},
-    {"PI named XmL in the body", "<mame><?XmL x?></mame>"},
-    {"text after the root", "<mame/>x"},
-    {"second root", "<mame/><mame/>"},
-    {"truncated document", "<mame><machine name=\"a\">"},
-    {"truncated inside a tag", "<mame><machine name=\"a"},
-    {"no blank between attributes", "<mame><machine name=\"a\"cloneof=\"b\"/></mame>"},
-    {"unquoted value", "<mame><machine name=a/></mame>"},
-    {"wrong root", "<mamex><machine name=\"a\"/></mamex>"},
-    {"CDATA after the root", "<mame/><![CDATA[x]]>"},
-    {"DOCTYPE in the body", "<mame><!DOCTYPE x></mame>"},
-    {"control character", "<mame><machine name=\"a\x01\"/></mame>"},
-    {"overlong UTF-8", "<mame><machine name=\"\xC0\x80\"/></mame>"},
-    {"overlong three-byte UTF-8", "<mame>\xE0\x80\xAF</mame>"},
-    {"UTF-8 surrogate", "<mame>\xED\xA0\x80</mame>"},
-    {"UTF-8 above U+10FFFF", "<mame>\xF4\x90\x80\x80</mame>"},
-    {"U+FFFF as UTF-8", "<mame>\xEF\xBF\xBF</mame>"},
-    {"cut UTF-8 sequence", "<mame>\xC3</mame>"},
-    {"stray continuation byte", "<mame>\x80</mame>"},
-    {"bad prolog", "<?xml version=\"1.0\"?><!DOCTYPE mame [ <!ELEMENT> ]><mame/>"},
-    // Well-formed, yet left to expat.
-    {"Latin-1 encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><mame><machine "
-                         "name=\"caf\xE9\"/></mame>"},
-    {"standalone declaration", "<?xml version=\"1.0\" standalone=\"yes\"?><mame/>"},
-    {"declared entity",
-     "<!DOCTYPE mame [<!ENTITY e \"E\">]><mame><machine name=\"&e;\"/></mame>"},
-    {"default for a kept attribute",
-     "<!DOCTYPE mame [<!ATTLIST rom crc CDATA \"00000000\">]>"
-     "<mame><machine name=\"m\"><rom name=\"r\"/></machine></mame>"},
-    {"non-CDATA type for a kept attribute",
-     "<!DOCTYPE mame [<!ATTLIST machine name NMTOKEN #REQUIRED>]>"
-     "<mame><machine name=\" m \"/></mame>"},
-    {"parameter entity reference",
-     "<!DOCTYPE mame SYSTEM \"x.dtd\" [%p;]><mame><machine name=\"m\"/></mame>"},
-    {"raw tab and line end in a kept value",
-     "<mame><machine name=\"a\tb\r\nc\"><rom name=\"x\ny\"/></machine></mame>"},
-    {"non-ASCII name", "<mame><machine name=\"a\"><d\xC3\xA9 x=\"1\"/></machine></mame>"},
-    {"depth beyond the stack", ""},
-};
 
 TEST(XmlFastScan, GivesUpAndExpatDecides) {
   for (const Doc& doc : kGivenUp) {
