@@ -66,6 +66,7 @@ std::string captureWrites(const std::function<void(FILE*)>& write, bool& ok) {
 #else
 
 FILE* openReading(std::string& bytes) {
+  if (bytes.empty()) return std::tmpfile();  // fmemopen takes no empty buffer
   return fmemopen(bytes.data(), bytes.size(), "r");
 }
 

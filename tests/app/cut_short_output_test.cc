@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "test_support.h"
 
 namespace {
@@ -41,6 +42,10 @@ struct CutShort {
     writeFile(dir + "/romdelta.log", "an earlier report\n");
     writeFile(dir + "/update.dat", "an earlier datafile\n");
   }
+  // The reason to skip where no file size limit can be set (Windows).
+  static const char* unlimited() {
+    return canLimitFileSize() ? nullptr : "no file-size limit can be set for a child on this platform";
+  }
   RunResult run(const std::vector<std::string>& args, uint64_t limit) {
     RunOptions options;
     options.fileSizeLimit = limit;
@@ -51,6 +56,7 @@ struct CutShort {
 }  // namespace
 
 TEST(CutShortOutput, AReportCutShortIsLeftEmpty) {
+  if (CutShort::unlimited()) GTEST_SKIP() << CutShort::unlimited();
   // The summary report takes 856 bytes, the verbose one 1,224; the console
   // lines (below 400 bytes) fit.
   for (const char* option : {"", "-v"}) {
@@ -70,6 +76,7 @@ TEST(CutShortOutput, AReportCutShortIsLeftEmpty) {
 }
 
 TEST(CutShortOutput, ADatafileCutShortIsLeftEmptyAndTheWholeLogStays) {
+  if (CutShort::unlimited()) GTEST_SKIP() << CutShort::unlimited();
   // The merged set's report takes 420 bytes, the datafile 517.
   CutShort c;
   const RunResult r = c.run({"-m", "-u", "update.dat", "old.dat", "new.dat"}, 480);
@@ -83,6 +90,7 @@ TEST(CutShortOutput, ADatafileCutShortIsLeftEmptyAndTheWholeLogStays) {
 }
 
 TEST(CutShortOutput, FilesBelowTheLimitAreWrittenAsEver) {
+  if (CutShort::unlimited()) GTEST_SKIP() << CutShort::unlimited();
   CutShort c;
   const RunResult r = c.run({"-m", "-u", "update.dat", "old.dat", "new.dat"}, 600);
   EXPECT_EQ(r.out, kBanner + kLoaded + "\nReport has been written to romdelta.log\n");

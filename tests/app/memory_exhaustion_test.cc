@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "archive_maker.h"
+#include "child_process.h"
 #include "test_support.h"
 
 namespace {
@@ -324,6 +325,7 @@ TEST_P(MemoryExhaustion, EveryRefusedAllocationEndsInOneMessage) {
 }
 
 TEST_P(MemoryExhaustion, EveryAddressSpaceLimitEndsInOneMessage) {
+  if (!canLimitAddressSpace()) GTEST_SKIP() << "no address-space limit can be set for a child on this platform";
   if (underAddressSanitizer())
     GTEST_SKIP() << "the sanitizer's shadow memory takes more address space than any limit";
   // The first limit, in steps of 256 KB, at which the program starts at

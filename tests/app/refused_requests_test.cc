@@ -17,10 +17,10 @@
 // refused at an offset of a listing end its load with "Error reading", in
 // either reader and on either thread, and in the archive reader.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -136,7 +136,7 @@ TEST(HeldLines, GrowForANameLongerThanTheirFirstRoom) {
   std::string name;
   for (int level = 0; level < 6; ++level) {
     name += std::string(100, static_cast<char>('a' + level)) + "/";
-    ASSERT_EQ(mkdir((dir + "/" + name).c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/" + name));
   }
   name += "new.dat";
   writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));

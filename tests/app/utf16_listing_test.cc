@@ -1,12 +1,17 @@
 // Listings written in UTF-16 give the reports of the same listings in
-// UTF-8, byte for byte: the example listings are converted with iconv to
-// UTF-16LE and UTF-16BE, with a byte-order mark and (XML only: listinfo
+// UTF-8, byte for byte: the example listings are converted with iconv
+// (Windows: MultiByteToWideChar) to UTF-16LE and UTF-16BE, with a byte-order mark and (XML only: listinfo
 // text is told UTF-16 by its mark alone) without one, and every mode's
 // console and romdelta.log are those of the UTF-8 originals. A malformed
 // document, or one that would lose an entity, gives the same message and
 // line in UTF-16 as in UTF-8. So do such listings in a zip or an xz file.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <ostream>
 #include <stdexcept>
@@ -18,10 +23,26 @@
 
 namespace {
 
-// The UTF-8 text in the encoding, through iconv(3); a byte-order mark is
-// written as the character U+FEFF in the encoding.
+// The UTF-8 text in the encoding, through iconv(3) (Windows: the system's
+// MultiByteToWideChar, little-endian, its bytes swapped for UTF-16BE); a
+// byte-order mark is written as the character U+FEFF in the encoding.
 std::string convert(const std::string& utf8, const char* encoding, bool mark) {
   const std::string in = (mark ? "\xEF\xBB\xBF" : "") + utf8;
+#ifdef _WIN32
+  const int size = static_cast<int>(in.size());
+  const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, in.data(), size, nullptr, 0);
+  if (units <= 0 && size > 0) throw std::runtime_error("MultiByteToWideChar failed");
+  std::wstring wide(static_cast<size_t>(units), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, in.data(), size, wide.data(), units);
+  const bool bigEndian = std::string(encoding) == "UTF-16BE";
+  std::string out;
+  for (wchar_t unit : wide) {
+    const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>((unit >> 8) & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+  }
+  return out;
+#else
   iconv_t cd = iconv_open(encoding, "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
   std::string out(in.size() * 4 + 8, '\0');
@@ -34,6 +55,7 @@ std::string convert(const std::string& utf8, const char* encoding, bool mark) {
   if (done == static_cast<size_t>(-1) || fromLeft != 0) throw std::runtime_error("iconv failed");
   out.resize(out.size() - toLeft);
   return out;
+#endif
 }
 
 struct Encoding {

@@ -8,6 +8,7 @@
 
 #include "listing/listing_format.h"
 #include "listing/utf16_text.h"
+#include "memory_file.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 TEST_P(ListingFormatOf, FirstBytesDecideAndAreKept) {
   const FormatCase& c = GetParam();
   std::string bytes = c.bytes;
-  FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
-  if (bytes.empty()) f = std::tmpfile();
+  FILE* f = openReading(bytes);
   ASSERT_NE(f, nullptr);
   std::string start;
   EXPECT_EQ(readListingStart(f, start), c.format);
