@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -30,13 +32,24 @@
 
 #ifdef _WIN32
 
-const char* const kNoFullDevice = "Windows has no device on which every write fails (/dev/full)";
-const char* const kNoUnreadableFile = "Windows has no file that opens but cannot be read (/proc/self/mem)";
+const char* const kNoFullDevice =
+    "Windows has no device on which every write fails (/dev/full); the refused log writes "
+    "(RefusedLogWrites) stand in for it";
 const char* const kNoFifo = "Windows has no FIFOs in the file system";
 const char* const kNoOpenDirectory = "a directory does not open as a file on Windows";
 
 bool linkToFullDevice(const std::string&) { return false; }
-std::string unreadableFile() { return ""; }
+std::string unreadableFile() { return "unreadable.dat"; }
+void placeUnreadableFile(const std::string& dir) {
+  std::string listing;
+  while (listing.size() < (size_t{2} << 20)) listing += "game (\n\tname g\n\trom ( name a size 1 crc 12345678 )\n)\n";
+  FILE* f = std::fopen((dir + "/unreadable.dat").c_str(), "wb");
+  if (f) {
+    std::fwrite(listing.data(), 1, listing.size(), f);
+    std::fclose(f);
+  }
+}
+std::string unreadableRefusal() { return "reads-at=" + std::to_string(1 << 20); }
 bool makeFifo(const std::string&) { return false; }
 int openFifoForWriting(const std::string&) { return -1; }
 void closeFifo(int) {}
@@ -116,12 +129,13 @@ std::string FedPipe::path() const { return state->name; }
 #else
 
 const char* const kNoFullDevice = nullptr;
-const char* const kNoUnreadableFile = nullptr;
 const char* const kNoFifo = nullptr;
 const char* const kNoOpenDirectory = nullptr;
 
 bool linkToFullDevice(const std::string& path) { return symlink("/dev/full", path.c_str()) == 0; }
 std::string unreadableFile() { return "/proc/self/mem"; }
+void placeUnreadableFile(const std::string&) {}
+std::string unreadableRefusal() { return ""; }
 bool makeFifo(const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }
 int openFifoForWriting(const std::string& path) { return open(path.c_str(), O_WRONLY | O_NONBLOCK); }
 void closeFifo(int fd) { close(fd); }

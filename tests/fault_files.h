@@ -2,8 +2,10 @@
 // stream happen, the part of the tests that differs between platforms:
 //
 // - a link to /dev/full, on which every write fails (POSIX systems only);
-// - /proc/self/mem, which opens like a file but whose first read fails
-//   (Linux only);
+// - a listing that opens like a file but whose reading fails: /proc/self/mem
+//   on Linux, whose first read fails; on Windows a large listing whose reads
+//   the program built with refusals (tests/refusing_main.cc) fails past its
+//   first MiB, which no other listing of these tests reaches;
 // - a pipe fed by a thread, named by a path the program opens: /dev/fd/N on
 //   POSIX systems (as a shell's process substitution gives), a named pipe
 //   \\.\pipe\... on Windows;
@@ -20,7 +22,6 @@
 
 // The reasons to skip, or nullptr where the platform has the file.
 extern const char* const kNoFullDevice;
-extern const char* const kNoUnreadableFile;
 extern const char* const kNoFifo;
 // A directory that opens for reading like a file, whose reads fail.
 extern const char* const kNoOpenDirectory;
@@ -28,8 +29,13 @@ extern const char* const kNoOpenDirectory;
 // Makes path a link to the always-full device. False when it cannot.
 bool linkToFullDevice(const std::string& path);
 
-// A file that opens but cannot be read ("" where there is none).
+// The unreadable listing's name, for a run in the folder that
+// placeUnreadableFile has made it in where it is a file of its own.
 std::string unreadableFile();
+void placeUnreadableFile(const std::string& dir);
+// The refusals (RunOptions::refuse) that make its reading fail: "" where it
+// fails of itself.
+std::string unreadableRefusal();
 
 // Makes a FIFO at path. False when it cannot.
 bool makeFifo(const std::string& path);

@@ -15,8 +15,8 @@
 
 namespace {
 
-// A file whose open succeeds but whose first read fails (EIO); "" where the
-// platform has none.
+// A listing whose open succeeds but whose reading fails (fault_files.h),
+// placed in each run's folder where it is a file of its own.
 const std::string kUnreadable = unreadableFile();
 
 const std::string kOldLoaded = "Loading old.dat... 6 games (9 ROMs)\n";
@@ -37,17 +37,18 @@ class RunFailureTest : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(RunFailureTest, ReportsAndLeavesTheLogAlone) {
   const FailureCase& c = GetParam();
   SCOPED_TRACE(c.label);
-  if (kNoUnreadableFile && (c.oldPath.empty() || c.newPath.empty()))
-    GTEST_SKIP() << kNoUnreadableFile;
   ScopedTempDir scratch;
   const std::string& dir = scratch.path;
+  placeUnreadableFile(dir);
   writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
   writeFile(dir + "/new.dat", readFile(sourcePath("examples/new.dat")));
   std::filesystem::create_directory(dir + "/adir");
   const std::string previous = "an earlier report\n";
   writeFile(dir + "/romdelta.log", previous);
 
-  RunResult r = runRomdelta({c.oldPath, c.newPath}, dir);
+  RunOptions options;
+  options.refuse = unreadableRefusal();
+  RunResult r = runRomdelta({c.oldPath, c.newPath}, dir, options);
   EXPECT_EQ(r.out, kBanner + c.stdoutAfterBanner);
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.err, "");
@@ -105,7 +106,6 @@ TEST(RunFailure, NewListingLinePrintedAfterALargeOldListing) {
 // keeps it open (here up to 30 seconds, without writing).
 TEST(RunFailure, FailingOldListingDoesNotWaitForANewListingOnAPipe) {
   if (kNoFifo) GTEST_SKIP() << kNoFifo;
-  if (kNoUnreadableFile) GTEST_SKIP() << kNoUnreadableFile;
   ScopedTempDir scratch;
   const std::string fifo = scratch.path + "/new.dat";
   ASSERT_TRUE(makeFifo(fifo));

@@ -78,10 +78,20 @@ class FailingRunLeavesLog : public testing::TestWithParam<FailingRun> {};
 
 TEST_P(FailingRunLeavesLog, UntouchedByteForByte) {
   const FailingRun& run = GetParam();
-  for (const std::string& arg : run.args)
-    if (arg == "/proc/self/mem" && kNoUnreadableFile) GTEST_SKIP() << kNoUnreadableFile;
   RunDir runDir;
   const std::string& dir = runDir.path;
+  // The unreadable listing of the table is the platform's (fault_files.h).
+  std::vector<std::string> args = run.args;
+  std::string out = run.out;
+  RunOptions options;
+  for (std::string& arg : args) {
+    if (arg != "/proc/self/mem") continue;
+    arg = unreadableFile();
+    placeUnreadableFile(dir);
+    options.refuse = unreadableRefusal();
+  }
+  for (size_t at = 0; (at = out.find("/proc/self/mem", at)) != std::string::npos; at += unreadableFile().size())
+    out.replace(at, 14, unreadableFile());
   const std::string log = dir + "/romdelta.log";
   const std::string before("previous report\n\0\xff kept as it was\r\n", 35);
   writeFile(log, before);
@@ -90,8 +100,8 @@ TEST_P(FailingRunLeavesLog, UntouchedByteForByte) {
   const auto written = std::filesystem::last_write_time(log);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a rewrite would show in the time
 
-  RunResult r = runRomdelta(run.args, dir);
-  EXPECT_EQ(r.out, kBanner + run.out);
+  RunResult r = runRomdelta(args, dir, options);
+  EXPECT_EQ(r.out, kBanner + out);
   EXPECT_EQ(r.status, run.status);
   EXPECT_EQ(readFile(log), before);
   struct stat st1;

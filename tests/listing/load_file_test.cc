@@ -12,6 +12,7 @@
 
 #include "fault_files.h"
 #include "listing/dat_text.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {
@@ -61,14 +62,21 @@ TEST(InitDat, OpensForATestOnly) {
 }
 
 TEST(LoadDat, ReadErrorIsAFailure) {
-  // A directory opens for reading but cannot be read.
-  if (kNoOpenDirectory) GTEST_SKIP() << kNoOpenDirectory;
+  // A directory opens for reading but cannot be read; where it does not
+  // open (Windows), the reads of a listing are refused through the
+  // system's read seam instead.
   ScopedTempDir dir;
   Dat dat;
   dat.fileName = dir.path;
+  if (kNoOpenDirectory) {
+    dat.fileName = dir.path + "/listing.dat";
+    writeFile(dat.fileName, "game (\n\tname a\n)\n");
+    refusals.readsFailAt = 0;
+  }
   Console console = loadDatOn(dat);
+  refusals = Refusals();
   EXPECT_EQ(console.result, 1);
-  EXPECT_EQ(console.out, "Loading " + dir.path + "...\nError reading " + dir.path + "\n");
+  EXPECT_EQ(console.out, "Loading " + dat.fileName + "...\nError reading " + dat.fileName + "\n");
   EXPECT_EQ(freeDat(dat), 0);
 }
 
