@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,7 +88,12 @@ int runChild(const ChildRun& run) {
       if (GetExitCodeProcess(pi.hProcess, &code)) status = static_cast<int>(code);
       CloseHandle(pi.hThread);
       CloseHandle(pi.hProcess);
+    } else {
+      std::fprintf(stderr, "CreateProcess of %s failed: error %lu\n", run.exe.c_str(), GetLastError());
     }
+  } else {
+    std::fprintf(stderr, "the standard handles of %s could not be opened: error %lu\n", run.exe.c_str(),
+                 GetLastError());
   }
   for (HANDLE h : {in, out, err})
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);

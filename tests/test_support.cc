@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -85,12 +86,18 @@ namespace {
 RunResult runCaptured(std::string exe, const std::vector<std::string>& args,
                       const std::string& workDir, const RunOptions& options) {
   if (exe.empty()) exe = options.refuse.empty() ? ROMDELTA_EXE : ROMDELTA_REFUSING_EXE;
+  // Each run's output files have names of their own: on Windows a file
+  // just deleted may not be made again under its name at once (another
+  // handle to it, say of the console host that started the child, may
+  // still be open).
+  static std::atomic<unsigned> runs{0};
+  const std::string number = std::to_string(runs++);
   ChildRun run;
   run.exe = exe;
   run.args = args;
   run.workDir = workDir;
-  run.outPath = workDir + "/.stdout";
-  run.errPath = workDir + "/.stderr";
+  run.outPath = workDir + "/.stdout." + number;
+  run.errPath = workDir + "/.stderr." + number;
   run.addressSpaceLimit = options.addressSpaceLimit;
   run.fileSizeLimit = options.fileSizeLimit;
 #ifdef ROMDELTA_COVERAGE_BUILD
