@@ -13,11 +13,13 @@
 // times as long as for n (linear work gives four, quadratic sixteen).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "app/run_comparison.h"
 #include "compare/compare.h"
@@ -137,28 +139,36 @@ void load(Dat& dat, const std::string& text, bool xml) {
   ASSERT_EQ(parseXmlListing(dat, text, error), 0) << error.message;
 }
 
-// Loads, matches and writes every report mode; the best of five runs (one
-// run when it takes a second or more: then the clock's noise is small).
-double secondsFor(const Listings& l) {
-  double best = 1e9;
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    const auto start = std::chrono::steady_clock::now();
-    Dat oldDat, newDat;
-    load(oldDat, l.oldText, l.xml);
-    load(newDat, l.newText, l.xml);
-    Changes changes;
-    matchGames(oldDat, newDat, changes);
-    FILE* sink = std::fopen("/dev/null", "w");
-    for (SetType setType : {SET_NONE, SET_MERGED, SET_SPLIT, SET_NONMERGED})
-      for (bool verbose : {false, true}) writeReport(sink, setType, verbose, oldDat, changes);
-    std::fclose(sink);
-    freeDat(newDat);
-    freeDat(oldDat);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                              .count());
-    if (best >= 1.0) break;
+// Loads, matches and writes every report mode once, in seconds.
+double secondsOfOneRun(const Listings& l) {
+  const auto start = std::chrono::steady_clock::now();
+  Dat oldDat, newDat;
+  load(oldDat, l.oldText, l.xml);
+  load(newDat, l.newText, l.xml);
+  Changes changes;
+  matchGames(oldDat, newDat, changes);
+  FILE* sink = std::fopen("/dev/null", "w");
+  for (SetType setType : {SET_NONE, SET_MERGED, SET_SPLIT, SET_NONMERGED})
+    for (bool verbose : {false, true}) writeReport(sink, setType, verbose, oldDat, changes);
+  std::fclose(sink);
+  freeDat(newDat);
+  freeDat(oldDat);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of five runs of each input (fewer once a run takes a second or
+// more: then the clock's noise is small). The runs of the two inputs take
+// turns, so that a load from elsewhere on the machine falls on both alike.
+std::pair<double, double> bestSecondsOf(const Listings& small, const Listings& large) {
+  double bestSmall = 1e9, bestLarge = 1e9;
+  bool smallDone = false, largeDone = false;
+  for (int attempt = 0; attempt < 5 && !(smallDone && largeDone); ++attempt) {
+    if (!smallDone) bestSmall = std::min(bestSmall, secondsOfOneRun(small));
+    if (!largeDone) bestLarge = std::min(bestLarge, secondsOfOneRun(large));
+    smallDone = bestSmall >= 1.0;
+    largeDone = bestLarge >= 1.0;
   }
-  return best;
+  return {bestSmall, bestLarge};
 }
 
 // The sanitizer build is an order of magnitude slower; smaller inputs keep
@@ -199,8 +209,7 @@ TEST_P(InputScaling, FourTimesTheInputTakesLessThanEightTimesTheTime) {
   const Listings large = shape.make(4 * n);
   ASSERT_GE(large.oldText.size() + large.newText.size(),
             3 * (small.oldText.size() + small.newText.size()));
-  const double t1 = secondsFor(small);
-  const double t4 = secondsFor(large);
+  const auto [t1, t4] = bestSecondsOf(small, large);
   RecordProperty("seconds_n", std::to_string(t1));
   RecordProperty("seconds_4n", std::to_string(t4));
   std::printf("%s: n %.4f s, 4n %.4f s\n", shape.name, t1, t4);
