@@ -45,6 +45,17 @@ void printMemberChoice(HeldLines* held, const Dat& dat, const std::vector<std::s
   for (const std::string& name : files) printConsole(held, "%s\n", name.c_str());
 }
 
+// Ends the pending Loading line with the XML reader's own fault: no memory,
+// or the line it found the listing malformed on. Returns 1.
+int reportXmlError(const Dat& dat, const XmlError& error, HeldLines* held) {
+  if (error.noMemory)
+    printConsole(held, "\nFailed to allocate memory for dat\n");
+  else
+    printConsole(held, "\nError reading %s: line %ld: %s\n", dat.fileName.c_str(), error.line,
+                 error.message);
+  return 1;
+}
+
 // Builds the Dat from the decompressed bytes; 1 after its message when
 // that fails. UTF-16 listinfo text is read as the same text in UTF-8.
 int parseUnpacked(Dat& dat, UnpackedBytes& bytes, HeldLines* held) {
@@ -53,12 +64,7 @@ int parseUnpacked(Dat& dat, UnpackedBytes& bytes, HeldLines* held) {
   if (format == ListingFormat::kXml) {
     XmlError error;
     if (parseXmlListing(dat, text, error) == 0) return 0;
-    if (error.noMemory)
-      printConsole(held, "\nFailed to allocate memory for dat\n");
-    else
-      printConsole(held, "\nError reading %s: line %ld: %s\n", dat.fileName.c_str(), error.line,
-                   error.message);
-    return 1;
+    return reportXmlError(dat, error, held);
   }
   try {
     if (format == ListingFormat::kListinfo) {
@@ -150,12 +156,7 @@ int loadArchivedListing(Dat& dat, FILE* f, ListingKind kind, std::string_view st
   }
   if (unpacker.joinable()) unpacker.join();
   if (parsed && failed && !error.readError) {  // the listing's own fault, found in bytes that came whole
-    if (error.noMemory)
-      printConsole(held, "\nFailed to allocate memory for dat\n");
-    else
-      printConsole(held, "\nError reading %s: line %ld: %s\n", dat.fileName.c_str(), error.line,
-                   error.message);
-    return 1;
+    return reportXmlError(dat, error, held);
   }
   if (parsed && u.status != UnpackStatus::kOk) freeDat(dat);
   switch (u.status) {
