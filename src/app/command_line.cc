@@ -5,7 +5,8 @@
 // option adds the set type chosen so far to the error count, which allows at
 // most one of -m, -s, -n and forbids -v after it. -u FILE, with any report
 // mode, also writes the update datafile to FILE; given twice, or without
-// its argument (the parser then returns '?'), it is misuse. All misuse is
+// its argument (the parser then returns '?'), it is misuse; so is -j FILE,
+// which also writes the JSON report to FILE. All misuse is
 // gathered before the usage text is printed, once.
 #include "app/command_line.h"
 
@@ -37,6 +38,7 @@ void printUsage() {
   std::fputs("Use verbose mode (the -v option) for a detailed report of ROM changes.\n", stdout);
   std::fputs("Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n",
              stdout);
+  std::fputs("Use -j <file> to also write the report as JSON, for scripts.\n", stdout);
 }
 
 }  // namespace
@@ -47,9 +49,10 @@ int runCommandLine(int argc, char** argv) {
   SetType setType = SET_NONE;
   bool verbose = false;
   const char* updatePath = nullptr;
+  const char* jsonPath = nullptr;
   int errors = 0;
   int letter;
-  while ((letter = getopt(argc, argv, "+msnvu:?")) != -1) {
+  while ((letter = getopt(argc, argv, "+msnvu:j:?")) != -1) {
     switch (letter) {
       case 'm':
         errors += setType;
@@ -71,6 +74,10 @@ int runCommandLine(int argc, char** argv) {
         if (updatePath) errors += 1;
         updatePath = optarg;
         break;
+      case 'j':
+        if (jsonPath) errors += 1;
+        jsonPath = optarg;
+        break;
       default:
         errors += 1;
         break;
@@ -81,5 +88,5 @@ int runCommandLine(int argc, char** argv) {
     printUsage();
     return 1;
   }
-  return runComparison(setType, argv[optind], argv[optind + 1], verbose, updatePath);
+  return runComparison(setType, argv[optind], argv[optind + 1], verbose, updatePath, jsonPath);
 }

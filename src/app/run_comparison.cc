@@ -11,11 +11,13 @@
 // lists. The log is checked when it is closed, so a full disk is never
 // reported as success; a log that could not be written in full, for lack of
 // memory or of room, is left empty rather than holding a report cut short
-// that may look whole. The update datafile (-u) is written only once the log
-// has been written in full, through the same checks (a log written in full
-// stays when the datafile fails), and the closing line comes after both.
-// It is never written over either listing, whose mapped bytes it is made
-// from, nor over the log just written.
+// that may look whole. The update datafile (-u) and then the JSON report
+// (-j) are written only once the log has been written in full, each
+// through the same checks (a log written in full stays when either fails;
+// the JSON report is written even when the datafile failed, the run still
+// failing), and the closing line comes after all of them. Neither is ever
+// written over either listing, whose mapped bytes it is made from, nor
+// over the log just written, and the JSON report not over the datafile.
 #include "app/run_comparison.h"
 
 #include <cstdio>
@@ -33,37 +35,28 @@ namespace {
 constexpr const char* kLogName = "romdelta.log";
 constexpr size_t kLogBuffer = 1 << 20;
 
-struct RebuildPlan {
-  uint32_t ownMask;
-  uint32_t parentMask;
-  const char* title;
-};
-
-RebuildPlan rebuildPlanFor(SetType setType) {
-  switch (setType) {
-    case SET_MERGED:
-      return {0x0000, 0x0454, "Merged set changes (just rebuild the ZIPs)"};
-    case SET_SPLIT:
-      return {0x04D2, 0x0100, "Split set changes (just rebuild the ZIPs)"};
-    default:
-      return {0x5452, 0x0000, "Non-merged set changes (just rebuild the ZIPs)"};
-  }
-}
-
 // Leaves a file that could not be finished, for lack of memory or of room,
 // empty, so that no part of a report or datafile can pass for all of it.
 void emptyFile(const char* path, const char* mode) {
   if (FILE* f = std::fopen(path, mode)) std::fclose(f);
 }
 
-// Writes the update datafile to path. Prints one message and returns 1
-// when it cannot be opened, written or closed, or names a listing or the
-// log; one that cannot be finished is left empty.
-int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
-                    const Dat& newDat, const Changes& changes) {
+// Whether path names the file that holds a listing (the archive, for a
+// listing that is a member of one).
+bool holdsListing(const char* path, const Dat& dat) {
+  return sameRegularFile(path, listingFilePath(dat).c_str());
+}
+
+// Writes a file beside the log (the update datafile, the JSON report) to
+// path with write. Prints one message and returns 1 when it cannot be
+// opened, written or closed, or names a listing's file, the log or the
+// file `other` (none when null); one that cannot be finished is left empty.
+template <typename Write>
+int writeSideFile(const char* path, const Dat& oldDat, const Dat& newDat, const char* other,
+                  const Write& write) {
   FILE* out = nullptr;
-  if (!sameRegularFile(path, oldPath) && !sameRegularFile(path, newPath) &&
-      !sameRegularFile(path, kLogName))
+  if (!holdsListing(path, oldDat) && !holdsListing(path, newDat) &&
+      !sameRegularFile(path, kLogName) && !(other && sameRegularFile(path, other)))
     out = std::fopen(path, "wb");
   if (!out) {
     std::printf("Error opening %s for writing\n", path);
@@ -72,7 +65,7 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
   std::setvbuf(out, nullptr, _IOFBF, kLogBuffer);
   bool outOfMemory = false;
   try {
-    writeUpdateDatafile(out, oldPath, newPath, newDat, changes);
+    write(out);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
@@ -91,26 +84,41 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
   return 0;
 }
 
+// Writes the update datafile and the JSON report that were asked for, in
+// that order; true when either failed (its message printed).
+bool sideFilesFail(const char* updatePath, const char* jsonPath, SetType setType, bool verbose,
+                   const Dat& oldDat, const Dat& newDat, const Changes& changes) {
+  int failed = 0;
+  if (updatePath)
+    failed += writeSideFile(updatePath, oldDat, newDat, nullptr, [&](FILE* out) {
+      writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes);
+    });
+  if (jsonPath)
+    failed += writeSideFile(jsonPath, oldDat, newDat, updatePath, [&](FILE* out) {
+      writeJsonReport(out, setType, verbose, oldDat, newDat, changes);
+    });
+  return failed != 0;
+}
+
 }  // namespace
 
 void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
                  const Changes& changes) {
   if (setType == SET_NONE) {
-    writeChangeSection(log, 0x0010, "Game removals", {}, changes, verbose);
-    writeChangeSection(log, 0x55C6, "Games affected by set reorganisation", {}, changes, verbose);
-    writeChangeSection(log, kRomAdditionsMask, "Games requiring additional ROMs", oldDat.romIndex,
-                       changes, verbose);
-    writeChangeSection(log, kGameAdditionsMask, "Game additions", {}, changes, verbose);
+    for (const SummarySection& section : kSummarySections)
+      writeChangeSection(log, section.mask, section.title,
+                         section.marksAddedRoms ? std::span<const RomIndexEntry>(oldDat.romIndex)
+                                                : std::span<const RomIndexEntry>(),
+                         changes, verbose);
     return;
   }
   RebuildPlan plan = rebuildPlanFor(setType);
   writeRebuildList(log, plan.ownMask, plan.parentMask, plan.title, changes);
-  writeGameList(log, 0x0200, "Games requiring new/fixed ROMs (visit SYS2064!)", changes);
-  writeGameList(log, 0x0008, "Game additions (new ROMs required)", changes);
+  for (const GameListPlan& list : kGameLists) writeGameList(log, list.mask, list.title, changes);
 }
 
 int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
-                  const char* updatePath) {
+                  const char* updatePath, const char* jsonPath) {
   Dat oldDat, newDat;
   Changes changes;
   int failures = 0;
@@ -157,7 +165,7 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
       emptyFile(kLogName, "w");
       std::printf("Error writing %s\n", kLogName);
       failures = 1;
-    } else if (updatePath && writeUpdateFile(updatePath, oldPath, newPath, newDat, changes) != 0) {
+    } else if (sideFilesFail(updatePath, jsonPath, setType, verbose, oldDat, newDat, changes)) {
       failures = 1;
     } else if (!changes.games.empty()) {
       std::printf("\nReport has been written to %s\n", kLogName);
