@@ -20,7 +20,8 @@ const std::string kUsage =
     "The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n"
     "\n"
     "Use verbose mode (the -v option) for a detailed report of ROM changes.\n"
-    "Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n";
+    "Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n"
+    "Use -j <file> to also write the report as JSON, for scripts.\n";
 
 const std::string kCompleteRun =
     "Loading old.dat... 6 games (9 ROMs)\n"
@@ -51,6 +52,8 @@ struct CommandLineCase {
   // Update datafiles named with -u: written by an accepted command line,
   // not created by a misused one.
   std::vector<std::string> updateFiles = {};
+  // JSON reports named with -j, likewise.
+  std::vector<std::string> jsonFiles = {};
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) {
@@ -81,6 +84,14 @@ TEST_P(CommandLineTest, ArgumentsGiveTheirOutcome) {
       EXPECT_FALSE(fileExists(dir + "/" + file));
     } else {
       EXPECT_EQ(readFile(dir + "/" + file).substr(0, 38), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    }
+  }
+  for (const std::string& file : c.jsonFiles) {
+    SCOPED_TRACE(file);
+    if (c.misuse) {
+      EXPECT_FALSE(fileExists(dir + "/" + file));
+    } else {
+      EXPECT_EQ(readFile(dir + "/" + file).substr(0, 24), "{\n  \"tool\": \"Romdelta\",\n");
     }
   }
 }
@@ -147,7 +158,22 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"-m", "-u", "up.dat", "-s", "old.dat", "new.dat"}, true, true,
                         Report::kNone, {"up.dat"}},
         CommandLineCase{{"-U", "up.dat", "old.dat", "new.dat"}, true, false, Report::kNone,
-                        {"up.dat"}}),
+                        {"up.dat"}},
+        CommandLineCase{{"-j", "r.json", "old.dat", "new.dat"}, false, true, Report::kSummary, {},
+                        {"r.json"}},
+        CommandLineCase{{"-vjr.json", "old.dat", "new.dat"}, false, true, Report::kVerbose, {},
+                        {"r.json"}},
+        CommandLineCase{{"-j", "r.json", "-s", "old.dat", "new.dat"}, false, true, Report::kSplit,
+                        {}, {"r.json"}},
+        CommandLineCase{{"-u", "up.dat", "-j", "r.json", "-m", "old.dat", "new.dat"}, false, true,
+                        Report::kMerged, {"up.dat"}, {"r.json"}},
+        CommandLineCase{{"-j", "a.json", "-j", "b.json", "old.dat", "new.dat"}, true, true,
+                        Report::kNone, {}, {"a.json", "b.json"}},
+        CommandLineCase{{"-j"}, true, false, Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "-j", "r.json"}, true, true, Report::kNone, {},
+                        {"r.json"}},
+        CommandLineCase{{"-m", "-j", "r.json", "-n", "old.dat", "new.dat"}, true, true,
+                        Report::kNone, {}, {"r.json"}}),
     caseName);
 
 TEST(CommandLine, UnknownLetterDiagnosticNamesTheLetterOnce) {
