@@ -3,7 +3,7 @@
 // summary section a game line starts a game unless it is a "> " line right
 // after a "< " game line (the two lines of a renamed game or one with a new
 // parent); "Changes: " and "< rom ( " / "> rom ( " lines belong to the game
-// above them. Descriptions in the log may be cut: the report's must begin
+// above them. A game's one unprefixed line shows its old game. Descriptions in the log may be cut: the report's must begin
 // with the log's, compared up to the log's first byte that is not ASCII.
 // Names and ROM lines are compared whole, the log's bytes taken as UTF-8
 // with ISO-8859-1 for other bytes, as the JSON report writes them.
@@ -163,8 +163,11 @@ const SummarySectionOfLog kSummary[] = {
     {"Game additions", "game-additions", false, false},
 };
 
+// A game line against a game of the report; its description too unless
+// withDescription is false (the one line of a game whose name and parent
+// stay shows the old game, whose description may differ from the new).
 void compareGameLine(std::ostringstream& faults, const std::string& where, const GameLine& line,
-                     const json& game) {
+                     const json& game, bool withDescription = true) {
   if (!game.is_object()) {
     faults << where << ": game line " << line.name << " for no game of the report\n";
     return;
@@ -172,7 +175,7 @@ void compareGameLine(std::ostringstream& faults, const std::string& where, const
   if (text(game["name"]) != line.name) faults << where << ": name " << line.name << " against " << game["name"] << "\n";
   if ((game["parent"].is_null() ? std::string() : text(game["parent"])) != line.parent)
     faults << where << ": parent " << line.parent << " against " << game["parent"] << "\n";
-  if (!sameDescription(line.description, game["description"]))
+  if (withDescription && !sameDescription(line.description, game["description"]))
     faults << where << ": description " << line.description << " against " << game["description"] << "\n";
 }
 
@@ -225,7 +228,7 @@ void compareSummary(std::ostringstream& faults, const std::vector<Section>& sect
       }
       if (oldLine) compareGameLine(faults, where + " old", *oldLine, g["old"]);
       else if (!g["old"].is_null()) faults << where << ": the log shows no old game\n";
-      if (newLine) compareGameLine(faults, where + " new", *newLine, g["new"]);
+      if (newLine) compareGameLine(faults, where + " new", *newLine, g["new"], newLine->prefix == "> ");
       else if (!g["new"].is_null()) faults << where << ": the log shows no new game\n";
       if (!e.lines.empty()) faults << where << ": unexpected line " << e.lines.front() << "\n";
       if (verbose) {

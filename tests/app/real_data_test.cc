@@ -1,6 +1,7 @@
 // Real listing pairs (the shared data folder beside the checkout), run
 // through the built program in every mode: each run ends with status 0 and
-// both counts lines right, and each listing compared with itself finds no
+// both counts lines right, its JSON report (-j) agrees with its log and is
+// valid against the schema, and each listing compared with itself finds no
 // differences and leaves an empty log.
 //
 // The counts are those of the data's own table, checked against the
@@ -21,7 +22,8 @@
 // old game without any CRC whose name is gone as a removal. Their counts
 // were taken with a Python XML parser while this test was written: every
 // <machine> under the root and every <rom> in it, less one game and three
-// ROMs for the "neogeo" machine.
+// ROMs for the "neogeo" machine. Each run writes its JSON report too, which
+// must agree with its log and be valid against the schema.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include "archive_maker.h"
+#include "json_report_checks.h"
 #include "test_support.h"
 
 namespace {
@@ -90,9 +93,13 @@ TEST_P(RealData, EveryModeAndEachListingWithItself) {
     const std::string newPath = unpack(folder, pair.newListing.file, dir.path);
     const std::string oldCounts = countsLine(oldPath, pair.oldListing);
     const std::string newCounts = countsLine(newPath, pair.newListing);
+    std::vector<std::string> documents;
     for (const std::vector<std::string>& mode : kModes) {
       SCOPED_TRACE(modeName(mode));
       std::vector<std::string> args = mode;
+      const std::string document = dir.path + "/" + modeName(mode) + ".json";
+      args.push_back("-j");
+      args.push_back(document);
       args.push_back(oldPath);
       args.push_back(newPath);
       RunResult run = runRomdelta(args, dir.path);
@@ -101,6 +108,10 @@ TEST_P(RealData, EveryModeAndEachListingWithItself) {
                 std::string::npos)
           << run.out;
       EXPECT_EQ(run.err, "");
+      EXPECT_EQ(logJsonDisagreement(readText(dir.path + "/romdelta.log"), run.out,
+                                    readJsonReport(document), mode),
+                "");
+      documents.push_back(document);
 
       for (const std::string* same : {&oldPath, &newPath}) {
         SCOPED_TRACE(*same + " with itself");
@@ -114,6 +125,9 @@ TEST_P(RealData, EveryModeAndEachListingWithItself) {
             << run.out;
         EXPECT_EQ(readFile(dir.path + "/romdelta.log"), "");
       }
+    }
+    if (!noJsonValidator()) {
+      EXPECT_EQ(jsonSchemaFaults(documents), "");
     }
   }
 }
@@ -249,9 +263,13 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
   const std::string counts =
       countsLine(oldPath, {kMameOld.file, kMameOld.games, kMameOld.roms}) +
       countsLine(newPath, {kMameNew.file, kMameNew.games, kMameNew.roms});
+  std::vector<std::string> documents;
   for (const std::vector<std::string>& mode : kMameModes) {
     SCOPED_TRACE(modeName(mode));
     std::vector<std::string> args = mode;
+    const std::string document = dir.path + "/" + modeName(mode) + ".json";
+    args.push_back("-j");
+    args.push_back(document);
     args.push_back(oldPath);
     args.push_back(newPath);
     RunResult run = runRomdelta(args, dir.path);
@@ -260,7 +278,10 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.err, "");
-    const std::vector<std::string> lines = linesOf(readText(dir.path + "/romdelta.log"));
+    const std::string log = readText(dir.path + "/romdelta.log");
+    EXPECT_EQ(logJsonDisagreement(log, run.out, readJsonReport(document), mode), "");
+    documents.push_back(document);
+    const std::vector<std::string> lines = linesOf(log);
 
     int renames = 0;
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -289,6 +310,9 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
       for (const std::string& name : crclessGone)
         EXPECT_TRUE(removed.count(name)) << name << " (no CRC, name gone) not listed as removed";
     }
+  }
+  if (!noJsonValidator()) {
+    EXPECT_EQ(jsonSchemaFaults(documents), "");
   }
 }
 
