@@ -14,8 +14,9 @@
 // that may look whole. The update datafile (-u) and then the JSON report
 // (-j) are written only once the log has been written in full, each
 // through the same checks (a log written in full stays when either fails;
-// the JSON report is written even when the datafile failed, the run still
-// failing), and the closing line comes after all of them. Neither is ever
+// a datafile that fails ends the run there, its message the last line, and
+// leaves the JSON report alone), and the closing line comes after all of
+// them. Neither is ever
 // written over either listing, whose mapped bytes it is made from, nor
 // over the log just written, and the JSON report not over the datafile.
 #include "app/run_comparison.h"
@@ -85,19 +86,17 @@ int writeSideFile(const char* path, const Dat& oldDat, const Dat& newDat, const 
 }
 
 // Writes the update datafile and the JSON report that were asked for, in
-// that order; true when either failed (its message printed).
+// that order, up to the first that fails; true when one failed (its message
+// printed).
 bool sideFilesFail(const char* updatePath, const char* jsonPath, SetType setType, bool verbose,
                    const Dat& oldDat, const Dat& newDat, const Changes& changes) {
-  int failed = 0;
-  if (updatePath)
-    failed += writeSideFile(updatePath, oldDat, newDat, nullptr, [&](FILE* out) {
-      writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes);
-    });
-  if (jsonPath)
-    failed += writeSideFile(jsonPath, oldDat, newDat, updatePath, [&](FILE* out) {
-      writeJsonReport(out, setType, verbose, oldDat, newDat, changes);
-    });
-  return failed != 0;
+  if (updatePath && writeSideFile(updatePath, oldDat, newDat, nullptr, [&](FILE* out) {
+        writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes);
+      }) != 0)
+    return true;
+  return jsonPath && writeSideFile(jsonPath, oldDat, newDat, updatePath, [&](FILE* out) {
+           writeJsonReport(out, setType, verbose, oldDat, newDat, changes);
+         }) != 0;
 }
 
 }  // namespace

@@ -130,6 +130,59 @@ TEST(JsonReportRun, ExampleMatchesTheHandWrittenDocumentInEveryMode) {
   if (noJsonValidator()) GTEST_SKIP() << noJsonValidator();
 }
 
+// The agreement check of the tests above finds each kind of difference
+// between a log and a report: the hand-written example pair agrees, and
+// each change to the report makes it disagree.
+TEST(JsonReportRun, TheAgreementCheckSeesEachKindOfDifference) {
+  using nlohmann::json;
+  const std::string console = kBanner + kLoaded + kWritten;
+  const json verbose = json::parse(expected("verbose.json"));
+  ASSERT_EQ(logJsonDisagreement(expected("verbose.log"), console, verbose, {"-v"}), "");
+  json summary = verbose;
+  summary["mode"] = "summary";
+  ASSERT_EQ(logJsonDisagreement(expected("summary.log"), console, summary, {}), "");
+  const struct {
+    const char* what;
+    void (*change)(json&);
+  } changes[] = {
+      {"a ROM name", [](json& d) { d["games"][1]["roms"][1]["new"]["name"] = "other.bin"; }},
+      {"a merge name", [](json& d) { d["games"][1]["roms"][0]["old"]["merge"] = nullptr; }},
+      {"a mark", [](json& d) { d["games"][4]["roms"][1]["mark"] = nullptr; }},
+      {"a ROM change", [](json& d) { d["games"][0]["roms"] = json::array(); }},
+      {"a kind", [](json& d) { d["games"][0]["kinds"] = json::parse(R"(["rom-renames"])"); }},
+      {"a game", [](json& d) { d["games"].erase(2); }},
+      {"a section", [](json& d) { d["games"][4]["sections"] = json::parse(R"(["additional-roms"])"); }},
+      {"a parent", [](json& d) { d["games"][4]["new"]["parent"] = "rocket"; }},
+      {"a description", [](json& d) { d["games"][5]["new"]["description"] = "Zap"; }},
+      {"a rename", [](json& d) { d["renames"] = json::array(); }},
+      {"a count", [](json& d) { d["listings"]["new"]["roms"] = 11; }},
+      {"the mode", [](json& d) { d["mode"] = "merged"; }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    json changedVerbose = verbose, changedSummary = summary;
+    c.change(changedVerbose);
+    c.change(changedSummary);
+    const bool verboseSees = logJsonDisagreement(expected("verbose.log"), console, changedVerbose, {"-v"}) != "";
+    const bool summarySees = logJsonDisagreement(expected("summary.log"), console, changedSummary, {}) != "";
+    // The summary log shows no ROM lines and marks, the verbose no words.
+    const std::string what = c.what;
+    if (what == "a ROM name" || what == "a merge name" || what == "a mark" || what == "a ROM change")
+      EXPECT_TRUE(verboseSees);
+    else if (what == "a kind")
+      EXPECT_TRUE(summarySees);
+    else
+      EXPECT_TRUE(verboseSees && summarySees);
+  }
+  json split = json::parse(exampleDocument("split", "null"));
+  ASSERT_EQ(split["sets"], nullptr);
+  split = json::parse(exampleDocument("split", setsOfExample({{"blastx", "Blaster X"}, {"blastxj", "Blaster X (Japan)"},
+                                                              {"meteor", "Meteor Storm"}, {"rocket", "Rocket Race"}})));
+  ASSERT_EQ(logJsonDisagreement(expected("split.log"), console, split, {"-s"}), "");
+  split["sets"]["rebuild"].erase(1);
+  EXPECT_NE(logJsonDisagreement(expected("split.log"), console, split, {"-s"}), "");
+}
+
 TEST(JsonReportRun, WithTheUpdateDatafileBothAreWritten) {
   ExampleDir dir;
   RunResult r = runRomdelta({"-v", "-u", "update.dat", "-j", "report.json", "old.dat", "new.dat"}, dir.path);
@@ -257,12 +310,13 @@ TEST(JsonReportRun, ReportThatCannotBeOpenedOrWritten) {
     EXPECT_EQ(r.out, kBanner + kLoaded + "Error opening none/r.json for writing\n");
   }
   {
-    SCOPED_TRACE("the update datafile fails: the report is still written, the run fails");
+    SCOPED_TRACE("the update datafile fails: the run ends there, the report left alone");
     ExampleDir dir;
+    writeFile(dir.path + "/r.json", "an earlier report\n");
     RunResult r = runRomdelta({"-u", "none/u.dat", "-j", "r.json", "old.dat", "new.dat"}, dir.path);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, kBanner + kLoaded + "Error opening none/u.dat for writing\n");
-    EXPECT_EQ(dir.file("r.json"), exampleDocument("summary", "null"));
+    EXPECT_EQ(dir.file("r.json"), "an earlier report\n");
   }
   if (!kNoFullDevice) {
     SCOPED_TRACE("a full device");
