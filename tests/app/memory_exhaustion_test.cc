@@ -132,11 +132,11 @@ struct Pair {
   std::vector<std::string> options;
   bool twoThreadsOfComparison;
   bool update = false;  // with -u update.xml
-  bool json = false;    // with -j report.json (and -u)
   // Archived listings: their decompression takes threads of its own, which
   // run beside the loading of the other listing, so the allocation sweep
   // refuses second threads to number its allocations the same every run.
   bool archived = false;
+  bool json = false;  // with -j report.json (after -u)
 };
 
 std::string example(const char* name) { return readFile(sourcePath(std::string("examples/") + name)); }
@@ -182,7 +182,7 @@ const Pair kPairs[] = {
     {"UpdateDatafile", "old.xml", "new.xml", [] { return readFile(sourcePath("examples/old.xml")); },
      [] { return readFile(sourcePath("examples/new.xml")); }, {}, false, true},
     {"JsonReport", "old.dat", "new.dat", [] { return readFile(sourcePath("examples/old.dat")); },
-     [] { return readFile(sourcePath("examples/new.dat")); }, {"-v"}, false, true, true},
+     [] { return readFile(sourcePath("examples/new.dat")); }, {"-v"}, false, true, false, true},
     {"TwoThreadsOfComparison", "old.dat", "new.dat", [] { return generatedListing(false); },
      [] { return generatedListing(true); }, {"-n"}, true},
     {"XmlZip", "old.zip", "new.zip", [] { return packOne(Packing::kZip, "old.xml", example("old.xml")); },
