@@ -4,6 +4,8 @@
 // that got no member closes on its own line's bracket ({} or []).
 #include "report/json_writer.h"
 
+#include <algorithm>
+
 #include "report/report.h"
 
 namespace {
@@ -65,7 +67,14 @@ void endJsonArray(JsonWriter& w) { close(w, ']'); }
 
 void writeJsonKey(JsonWriter& w, std::string_view key) {
   newMember(w);
-  dumpString(w, key);
+  auto known = std::find_if(w.keys.begin(), w.keys.end(), [key](const JsonWriter::Key& k) { return k.name == key; });
+  if (known == w.keys.end()) {
+    const size_t start = w.text.size();
+    dumpString(w, key);
+    w.keys.push_back({std::string(key), w.text.substr(start)});
+  } else {
+    w.text += known->text;
+  }
   w.text += ": ";
   w.afterKey = true;
 }

@@ -12,6 +12,8 @@
 //
 // The text goes into one buffer, which only grows, handed to the stream
 // whenever it passes a size (flushJson); nothing is allocated per value.
+// A document uses a few dozen keys over and over: each is serialized once,
+// the first time it is written, and its text kept for the later times.
 // A writer refers to its own buffer and so never moves.
 #ifndef ROMDELTA_REPORT_JSON_WRITER_H_
 #define ROMDELTA_REPORT_JSON_WRITER_H_
@@ -21,6 +23,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct JsonWriter {
   explicit JsonWriter(FILE* stream);
@@ -38,6 +41,12 @@ struct JsonWriter {
   const nlohmann::json trueValue = true;
   const nlohmann::json falseValue = false;
   const nlohmann::json nullValue = nullptr;
+  // Each key written so far and its serialized text.
+  struct Key {
+    std::string name;
+    std::string text;
+  };
+  std::vector<Key> keys;
   int depth = 0;
   bool afterKey = false;
   bool hasMembers[kMaxDepth + 1] = {};
