@@ -18,7 +18,8 @@
 #include <cstdio>
 #include <string>
 
-#include "report/json_writer.h"
+#include "report/json_report.h"
+
 #include "report/report.h"
 
 #ifndef ROMDELTA_VERSION
@@ -181,10 +182,7 @@ void writeSets(JsonWriter& w, SetType setType, const Changes& changes) {
 
 }  // namespace
 
-void writeJsonReport(FILE* out, SetType setType, bool verbose, const Dat& oldDat, const Dat& newDat,
-                     const Changes& changes) {
-  JsonWriter w(out);
-  beginJsonObject(w);
+void writeJsonHead(JsonWriter& w, SetType setType, bool verbose) {
   writeJsonKey(w, "tool");
   writeJsonText(w, "Romdelta");
   writeJsonKey(w, "version");
@@ -193,6 +191,10 @@ void writeJsonReport(FILE* out, SetType setType, bool verbose, const Dat& oldDat
   writeJsonNumber(w, 1);
   writeJsonKey(w, "mode");
   writeJsonText(w, modeName(setType, verbose));
+}
+
+void writeJsonPair(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat& newDat,
+                   const Changes& changes) {
   writeJsonKey(w, "listings");
   beginJsonObject(w);
   writeJsonKey(w, "old");
@@ -211,6 +213,14 @@ void writeJsonReport(FILE* out, SetType setType, bool verbose, const Dat& oldDat
   endJsonArray(w);
   writeJsonKey(w, "sets");
   writeSets(w, setType, changes);
+}
+
+void writeJsonReport(FILE* out, SetType setType, bool verbose, const Dat& oldDat, const Dat& newDat,
+                     const Changes& changes) {
+  JsonWriter w(out);
+  beginJsonObject(w);
+  writeJsonHead(w, setType, verbose);
+  writeJsonPair(w, setType, oldDat, newDat, changes);
   endJsonObject(w);
   flushJson(w);
 }
