@@ -3,9 +3,9 @@
 // summary section a game line starts a game unless it is a "> " line right
 // after a "< " game line (the two lines of a renamed game or one with a new
 // parent); "Changes: " and "< rom ( " / "> rom ( " lines belong to the game
-// above them. A game's one unprefixed line shows its old game. Descriptions in the log may be cut: the report's must begin
-// with the log's, compared up to the log's first byte that is not ASCII.
-// Names and ROM lines are compared whole, the log's bytes taken as UTF-8
+// above them. A game's one unprefixed line shows its old game. Descriptions
+// in the log may be cut: the report's must begin with the log's (see
+// sameDescription). Names and ROM lines are compared whole, the log's bytes taken as UTF-8
 // with ISO-8859-1 for other bytes, as the JSON report writes them.
 #include "json_report_checks.h"
 
@@ -17,6 +17,7 @@
 
 #include "child_process.h"
 #include "report/report.h"
+#include "report/utf8_sequence.h"
 #include "test_support.h"
 
 namespace {
@@ -58,13 +59,18 @@ GameLine parseGameLine(std::string_view line) {
 }
 
 // The log's description against the report's: the report's whole text
-// must begin with the log's, up to the log's first byte past ASCII.
-bool sameDescription(const std::string& logged, const json& whole) {
+// must begin with the log's, taken as UTF-8 as the report takes it (a
+// description that is not UTF-8 is cut at a byte count, which may split a
+// sequence in it: then up to the log's first byte past ASCII); a log's
+// description shorter than the cut is whole.
+bool sameDescription(const std::string& logged, const json& whole, size_t cut = 41) {
+  const std::string full = text(whole);
+  if (logged.size() < cut - 3 && asUtf8(logged) != full) return false;
+  if (full.starts_with(asUtf8(logged))) return true;
+  if (isValidUtf8(logged)) return false;
   size_t ascii = 0;
   while (ascii < logged.size() && static_cast<unsigned char>(logged[ascii]) < 0x80) ++ascii;
-  const std::string full = text(whole);
-  return full.compare(0, ascii, logged, 0, ascii) == 0 && (ascii < logged.size() || logged.size() >= 41 ||
-                                                           full.size() == logged.size());
+  return full.compare(0, ascii, logged, 0, ascii) == 0;
 }
 
 struct Entry {
@@ -300,9 +306,7 @@ void compareSets(std::ostringstream& faults, const std::vector<Section>& section
       if (zip != text(items[i]["zip"]) || zip != text(items[i]["name"]) + ".zip")
         faults << where << ": " << zip << " against " << items[i]["zip"] << "\n";
       const std::string description = lines[i].substr(0, at);
-      size_t ascii = 0;
-      while (ascii < description.size() && static_cast<unsigned char>(description[ascii]) < 0x80) ++ascii;
-      if (text(items[i]["description"]).compare(0, ascii, description, 0, ascii) != 0)
+      if (!sameDescription(description, items[i]["description"], 56))
         faults << where << ": description " << description << "\n";
     }
   }

@@ -76,9 +76,16 @@ AddedRomMark addedRomMark(std::span<const RomIndexEntry> oldRomIndex, const Rom&
 // and one blank line.
 void writeSectionHeader(FILE* log, std::string_view title);
 
-// Appends the game line of a game to out: the description cut to 41
-// characters, " [name: ", the name, " - parent: " and the parent name for a
-// clone, "]".
+// How many bytes of a description a line cut to width bytes shows: all of
+// a description of at most width bytes; else width, less the first bytes
+// of a character the cut would split when the description is valid UTF-8
+// as a whole. ASCII descriptions and those that are not valid UTF-8 are cut
+// at width bytes.
+size_t descriptionCutLength(std::string_view description, size_t width);
+
+// Appends the game line of a game to out: the description cut to 41 bytes
+// (descriptionCutLength), " [name: ", the name, " - parent: " and the
+// parent name for a clone, "]".
 void appendGameLine(std::string& out, const Game& game);
 
 // Appends the ROM line of a ROM to out:
@@ -103,7 +110,9 @@ struct RebuildEntry {
 // selects, sorted by ZIP name, each once.
 std::vector<RebuildEntry> rebuildList(uint32_t ownMask, uint32_t parentMask, const Changes& changes);
 
-// Writes the rebuild list under its title; nothing when it is empty.
+// Writes the rebuild list under its title, each line "description [rebuild
+// name.zip]" with the description cut to 56 bytes (descriptionCutLength);
+// nothing when it is empty.
 void writeRebuildList(FILE* log, uint32_t ownMask, uint32_t parentMask, std::string_view title,
                       const Changes& changes);
 

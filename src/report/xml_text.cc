@@ -22,7 +22,7 @@
 #include <string>
 
 #include "report/report.h"
-#include "report/utf8_text.h"
+#include "report/utf8_sequence.h"
 
 namespace {
 

@@ -22,10 +22,16 @@
 // old game without any CRC whose name is gone as a removal. Their counts
 // were taken with a Python XML parser while this test was written: every
 // <machine> under the root and every <rom> in it, less one game and three
-// ROMs for the "neogeo" machine. Each run writes its JSON report too, which
-// must agree with its log and be valid against the schema.
+// ROMs for the "neogeo" machine. Both listings are UTF-8 and so is every
+// report of them: no description cut splits a character. The added
+// machine j_sup2p, "Super 2p Shuffle (Mdm) (SRU) (2p Stake, " (40 bytes)
+// and then a pound sign of two bytes, is shown in every mode with those 40
+// bytes alone (a cut at 41 would keep the sign's first byte). Each run
+// writes its JSON report too, which must agree with its log and be valid
+// against the schema.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <ostream>
@@ -37,6 +43,7 @@
 
 #include "archive_maker.h"
 #include "json_report_checks.h"
+#include "report/utf8_sequence.h"
 #include "test_support.h"
 
 namespace {
@@ -279,6 +286,7 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
         << run.out;
     EXPECT_EQ(run.err, "");
     const std::string log = readText(dir.path + "/romdelta.log");
+    EXPECT_TRUE(isValidUtf8(log)) << "a report of two UTF-8 listings that is not UTF-8";
     EXPECT_EQ(logJsonDisagreement(log, run.out, readJsonReport(document), mode), "");
     documents.push_back(document);
     const std::vector<std::string> lines = linesOf(log);
@@ -300,6 +308,9 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
     }
 
     const bool summary = mode.empty() || mode[0] == "-v";
+    const std::string sup2p =
+        std::string(summary ? "> " : "") + "Super 2p Shuffle (Mdm) (SRU) (2p Stake,  [name: j_sup2p]";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), sup2p), lines.end()) << sup2p;
     const std::set<std::string> added =
         gamesOfSection(lines, summary ? "Game additions" : "Game additions (new ROMs required)");
     for (const std::string& name : crclessNew)
