@@ -222,5 +222,5 @@ void writeJsonReport(FILE* out, SetType setType, bool verbose, const Dat& oldDat
   writeJsonHead(w, setType, verbose);
   writeJsonPair(w, setType, oldDat, newDat, changes);
   endJsonObject(w);
-  flushJson(w);
+  finishJson(w);
 }

@@ -60,6 +60,17 @@ void dumpString(JsonWriter& w, std::string_view bytes) {
 JsonWriter::JsonWriter(FILE* stream)
     : out(stream), serializer(nlohmann::detail::output_adapter<char>(text), ' ') {}
 
+JsonWriter::JsonWriter(FILE* stream, int nested) : JsonWriter(stream) {
+  depth = nested;
+  afterKey = true;  // no separator before its first bracket
+}
+
+void beginJsonSplice(JsonWriter& w) {
+  beforeValue(w);
+  std::fwrite(w.text.data(), 1, w.text.size(), w.out);
+  w.text.clear();
+}
+
 void beginJsonObject(JsonWriter& w) { open(w, '{'); }
 void endJsonObject(JsonWriter& w) { close(w, '}'); }
 void beginJsonArray(JsonWriter& w) { open(w, '['); }
@@ -108,8 +119,13 @@ void writeJsonNull(JsonWriter& w) {
 }
 
 void flushJson(JsonWriter& w) {
+  if (w.text.size() < kFlushSize) return;
+  std::fwrite(w.text.data(), 1, w.text.size(), w.out);
+  w.text.clear();
+}
+
+void finishJson(JsonWriter& w) {
   if (w.depth == 0) w.text += '\n';
-  if (w.depth > 0 && w.text.size() < kFlushSize) return;
   std::fwrite(w.text.data(), 1, w.text.size(), w.out);
   w.text.clear();
 }

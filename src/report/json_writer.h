@@ -11,7 +11,7 @@
 // document is valid UTF-8 whatever the listings hold.
 //
 // The text goes into one buffer, which only grows, handed to the stream
-// whenever it passes a size (flushJson); nothing is allocated per value.
+// whenever it passes a size (flushJson) and at the end (finishJson); nothing is allocated per value.
 // A document uses a few dozen keys over and over: each is serialized once,
 // the first time it is written, and its text kept for the later times.
 // A writer refers to its own buffer and so never moves.
@@ -27,6 +27,11 @@
 
 struct JsonWriter {
   explicit JsonWriter(FILE* stream);
+  // A writer of one value that belongs at this depth of another document
+  // (an element of an array at depth - 1, say), written apart and spliced
+  // into that document later (beginJsonSplice): its first bracket comes
+  // without a separator and its lines are indented for that depth.
+  JsonWriter(FILE* stream, int depth);
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
 
@@ -66,8 +71,16 @@ void writeJsonNull(JsonWriter& w);
 // A string value, or null when it is empty.
 void writeJsonTextOrNull(JsonWriter& w, std::string_view bytes);
 
-// Hands the text to the stream once it is large; at the end of the
-// document (depth 0) adds the last line end and hands over all of it.
+// Starts a value whose text was written apart by a writer made for this
+// depth: writes the separator before it and hands all text to the stream,
+// which the caller then gives the value's bytes.
+void beginJsonSplice(JsonWriter& w);
+
+// Hands the text to the stream once it is large.
 void flushJson(JsonWriter& w);
+
+// Hands all the text to the stream; at the end of a document (depth 0)
+// after its last line end.
+void finishJson(JsonWriter& w);
 
 #endif  // ROMDELTA_REPORT_JSON_WRITER_H_

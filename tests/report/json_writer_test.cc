@@ -44,7 +44,7 @@ TEST(JsonWriter, NestedAndEmptyContainersScalarsAndNulls) {
     writeJsonKey(w, "null");
     writeJsonNull(w);
     endJsonObject(w);
-    flushJson(w);
+    finishJson(w);
   });
   EXPECT_EQ(text,
             "{\n"
@@ -62,6 +62,59 @@ TEST(JsonWriter, NestedAndEmptyContainersScalarsAndNulls) {
             "  \"yes\": true,\n"
             "  \"no\": false,\n"
             "  \"null\": null\n"
+            "}\n");
+}
+
+// A value written apart for depth 2 and spliced into an array there reads
+// as if the outer writer had written it.
+TEST(JsonWriter, ValuesWrittenApartAndSplicedIn) {
+  const auto part = [](int n) {
+    return captureLog([n](FILE* out) {
+      JsonWriter w(out, 2);
+      beginJsonObject(w);
+      writeJsonKey(w, "n");
+      writeJsonNumber(w, n);
+      writeJsonKey(w, "list");
+      beginJsonArray(w);
+      writeJsonText(w, "a");
+      endJsonArray(w);
+      endJsonObject(w);
+      finishJson(w);
+    });
+  };
+  const std::string first = part(1), second = part(2);
+  const std::string text = captureLog([&](FILE* out) {
+    JsonWriter w(out);
+    beginJsonObject(w);
+    writeJsonKey(w, "parts");
+    beginJsonArray(w);
+    for (const std::string* p : {&first, &second}) {
+      beginJsonSplice(w);
+      std::fwrite(p->data(), 1, p->size(), out);
+    }
+    endJsonArray(w);
+    writeJsonKey(w, "after");
+    writeJsonNull(w);
+    endJsonObject(w);
+    finishJson(w);
+  });
+  EXPECT_EQ(text,
+            "{\n"
+            "  \"parts\": [\n"
+            "    {\n"
+            "      \"n\": 1,\n"
+            "      \"list\": [\n"
+            "        \"a\"\n"
+            "      ]\n"
+            "    },\n"
+            "    {\n"
+            "      \"n\": 2,\n"
+            "      \"list\": [\n"
+            "        \"a\"\n"
+            "      ]\n"
+            "    }\n"
+            "  ],\n"
+            "  \"after\": null\n"
             "}\n");
 }
 
@@ -86,7 +139,7 @@ TEST(JsonWriter, StringsAreUtf8AndEscaped) {
     const std::string text = captureLog([&](FILE* out) {
       JsonWriter w(out);
       writeJsonText(w, c.bytes);
-      flushJson(w);
+      finishJson(w);
     });
     EXPECT_EQ(text, std::string(c.json) + "\n");
   }
