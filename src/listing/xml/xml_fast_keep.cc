@@ -166,7 +166,7 @@ bool keepEnd(FastKeep& k, size_t depth) {
   } else if (depth == 2 && k.inGame) {
     k.inGame = false;
     k.inPart = k.inDataArea = false;
-    if (k.current.name == "neogeo") ++k.dat->neogeoCount;
+    if (!k.softwareList && k.current.name == "neogeo") ++k.dat->neogeoCount;
     try {
       if (!k.softwareList) closeGame(*k.dat, k.current, k.scratch);
       k.dat->games.push_back(k.current);

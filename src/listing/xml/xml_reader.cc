@@ -137,7 +137,9 @@ void startGame(XmlReader& r, const XML_Char** atts) {
 void endGame(XmlReader& r) {
   r.inGame = false;
   r.inPart = r.inDataArea = false;
-  if (r.current.name == "neogeo") ++r.dat.neogeoCount;
+  // The counts line leaves out the arcade Neo Geo BIOS set; a software of
+  // that name is an ordinary one.
+  if (!r.softwareList && r.current.name == "neogeo") ++r.dat.neogeoCount;
   try {
     if (!r.softwareList) closeGame(r.dat, r.current, r.scratch);
     r.dat.games.push_back(r.current);

@@ -14,11 +14,12 @@
 
 namespace {
 
-// "games G roms R", then per game "name|description|parent name|parent
+// "games G roms R neogeo N", then per game "name|description|parent name|parent
 // description" and per ROM "  crc|name|merge|size".
 std::string describeDat(const Dat& dat) {
   std::string s =
-      "games " + std::to_string(dat.gameCount) + " roms " + std::to_string(dat.romCount) + "\n";
+      "games " + std::to_string(dat.gameCount) + " roms " + std::to_string(dat.romCount) +
+      " neogeo " + std::to_string(dat.neogeoCount) + "\n";
   for (const Game& g : dat.games) {
     s += std::string(g.name) + "|" + std::string(g.description) + "|" +
          std::string(g.parentName) + "|" + std::string(g.parentDescription) + "\n";
@@ -66,7 +67,7 @@ const SoftwareCase kCases[] = {
      "\t\t</part>\n"
      "\t</software>\n"
      "</softwarelist>\n",
-     "games 1 roms 3\n"
+     "games 1 roms 3 neogeo 0\n"
      "smb|Super Mario Bros. (World)|smb|Super Mario Bros. (World)\n"
      "  |side b.dsk||1024\n"
      "  5cf548d3|smb prg||32768\n"
@@ -98,7 +99,7 @@ const SoftwareCase kCases[] = {
      " </dataarea></part>\n"
      "</software>\n"
      "</softwarelist>\n",
-     "games 2 roms 13\n"
+     "games 2 roms 13 neogeo 0\n"
      "a|A|a|A\n"
      "  |nodump||5\n"
      "  11111111|same||1\n"
@@ -121,7 +122,7 @@ const SoftwareCase kCases[] = {
      "<software name=\"gone2\"><part name=\"p\"><dataarea name=\"d\">"
      "<rom name=\"r\" size=\"1\" crc=\"11111111\"/></dataarea></part></software>"
      "</softwarelist>",
-     "games 2 roms 2\n"
+     "games 2 roms 2 neogeo 0\n"
      "c||gone|\n"
      "  11111111|r||1\n"
      "gone2||gone2|\n"
@@ -136,7 +137,7 @@ const SoftwareCase kCases[] = {
      "<dataarea name=\"d\"><rom name=\"kept\" crc=\"6\"/><x><rom name=\"deep\" crc=\"7\"/></x>"
      "</dataarea></part></software>"
      "</softwarelist>",
-     "games 1 roms 1\n"
+     "games 1 roms 1 neogeo 0\n"
      "s||s|\n"
      "  6|kept||\n"},
     {"sizes: hexadecimal ones in decimal, everything else as given",
@@ -152,7 +153,7 @@ const SoftwareCase kCases[] = {
      "<rom name=\"i\" crc=\"i\"/>"
      "<rom name=\"j\" crc=\"j\" size=\"0x00000000000000000001\"/>"
      "</dataarea></part></software></softwarelist>",
-     "games 1 roms 10\n"
+     "games 1 roms 10 neogeo 0\n"
      "s||s|\n"
      "  a|a||0\n"
      "  b|b||16\n"
@@ -166,10 +167,19 @@ const SoftwareCase kCases[] = {
      "  j|j||1\n"},
     {"an arcade listing keeps its CRC and size notations",
      "<mame><machine name=\"m\"><rom name=\"r\" size=\"0x10\" crc=\"ABCDEF01\"/></machine></mame>",
-     "games 1 roms 1\n"
+     "games 1 roms 1 neogeo 0\n"
      "m||m|\n"
      "  ABCDEF01|r||0x10\n"},
-    {"an empty list", "<softwarelist name=\"x\"/>", "games 0 roms 0\n"},
+    {"an empty list", "<softwarelist name=\"x\"/>", "games 0 roms 0 neogeo 0\n"},
+    {"a software named neogeo is an ordinary one (not the arcade BIOS set left out of the counts)",
+     "<softwarelist><software name=\"neogeo\"><part name=\"p\"><dataarea name=\"d\">"
+     "<rom name=\"a\" crc=\"1\"/><rom name=\"b\" crc=\"2\"/><rom name=\"c\" crc=\"3\"/>"
+     "</dataarea></part></software></softwarelist>",
+     "games 1 roms 3 neogeo 0\n"
+     "neogeo||neogeo|\n"
+     "  1|a||\n"
+     "  2|b||\n"
+     "  3|c||\n"},
 };
 
 TEST(SoftwareListReader, BothReadersBuildTheDatDerivedByHand) {
