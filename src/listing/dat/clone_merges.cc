@@ -23,7 +23,23 @@ int64_t findParent(const Dat& dat, const std::vector<uint32_t>& byName, std::str
   return *it;
 }
 
-// The parent ROM that a clone ROM's merge name comes from, or nullptr.
+// Parents with at most this many ROMs are searched from end to end.
+constexpr uint32_t kLinearSearchRoms = 16;
+
+// The parent ROM that a clone ROM's merge name comes from, or nullptr,
+// found by going through the parent's run in document order.
+const Rom* mergeSourceInRun(const Dat& dat, const Game& parent, const Rom& rom) {
+  const Rom* first = nullptr;
+  for (uint32_t i = parent.firstRom; i < parent.firstRom + parent.romCount; ++i) {
+    const Rom& candidate = dat.roms[i];
+    if (!sameText(candidate.crc, rom.crc)) continue;
+    if (sameText(candidate.name, rom.name)) return &candidate;
+    if (!first) first = &candidate;
+  }
+  return first;
+}
+
+// The same through the parent's sorted tables.
 const Rom* mergeSource(const Dat& dat, const Game& parent, const Rom& rom,
                        const std::vector<uint32_t>& byCrcName,
                        const std::vector<uint32_t>& byCrc) {
@@ -53,39 +69,54 @@ void settleDerivedMerges(Dat& dat, RomSortScratch& scratch) {
   bool anyClone = false;
   for (const Game& g : dat.games) anyClone = anyClone || !sameText(g.parentName, g.name);
   if (anyClone) {
+    // Games by name, equal names in document order (the position decides
+    // the ties, so the sort needs no buffer of its own).
     std::vector<uint32_t> byName(gameCount);
     for (size_t i = 0; i < gameCount; ++i) byName[i] = static_cast<uint32_t>(i);
-    std::stable_sort(byName.begin(), byName.end(), [&](uint32_t a, uint32_t b) {
-      return compareText(dat.games[a].name, dat.games[b].name) < 0;
+    std::sort(byName.begin(), byName.end(), [&](uint32_t a, uint32_t b) {
+      const int c = compareText(dat.games[a].name, dat.games[b].name);
+      return c != 0 ? c < 0 : a < b;
     });
+    // Each clone's parent, or -1; and the parents with many ROMs, whose
+    // runs are searched through sorted tables rather than from end to end.
+    std::vector<int64_t> parentOf(gameCount, -1);
     std::vector<uint32_t> byCrcName(dat.roms.size());
     for (size_t i = 0; i < byCrcName.size(); ++i) byCrcName[i] = static_cast<uint32_t>(i);
     std::vector<uint32_t> byCrc(byCrcName);
+    std::vector<bool> sorted(gameCount, false);
     const Rom* roms = dat.roms.data();
-    for (const Game& g : dat.games) {
-      if (g.romCount < 2) continue;
-      const auto first = byCrc.begin() + g.firstRom;
-      const auto last = first + g.romCount;
-      // Positions ascend within the range, so stable sorts keep document
-      // order among equals.
-      std::stable_sort(first, last, [&](uint32_t a, uint32_t b) {
-        return compareText(roms[a].crc, roms[b].crc) < 0;
-      });
-      std::stable_sort(byCrcName.begin() + g.firstRom, byCrcName.begin() + g.firstRom + g.romCount,
-                       [&](uint32_t a, uint32_t b) {
-                         if (int c = compareText(roms[a].crc, roms[b].crc)) return c < 0;
-                         return compareText(roms[a].name, roms[b].name) < 0;
-                       });
-    }
-    for (const Game& clone : dat.games) {
+    for (size_t c = 0; c < gameCount; ++c) {
+      const Game& clone = dat.games[c];
       if (sameText(clone.parentName, clone.name) || clone.romCount == 0) continue;
       const int64_t parent = findParent(dat, byName, clone.parentName);
-      if (parent < 0) continue;
+      parentOf[c] = parent;
+      if (parent < 0 || sorted[static_cast<size_t>(parent)]) continue;
       const Game& p = dat.games[static_cast<size_t>(parent)];
+      if (p.romCount <= kLinearSearchRoms) continue;
+      sorted[static_cast<size_t>(parent)] = true;
+      std::sort(byCrc.begin() + p.firstRom, byCrc.begin() + p.firstRom + p.romCount,
+                [&](uint32_t a, uint32_t b) {
+                  const int k = compareText(roms[a].crc, roms[b].crc);
+                  return k != 0 ? k < 0 : a < b;
+                });
+      std::sort(byCrcName.begin() + p.firstRom, byCrcName.begin() + p.firstRom + p.romCount,
+                [&](uint32_t a, uint32_t b) {
+                  if (int k = compareText(roms[a].crc, roms[b].crc)) return k < 0;
+                  if (int k = compareText(roms[a].name, roms[b].name)) return k < 0;
+                  return a < b;
+                });
+    }
+    for (size_t c = 0; c < gameCount; ++c) {
+      if (parentOf[c] < 0) continue;
+      const Game& clone = dat.games[c];
+      const Game& p = dat.games[static_cast<size_t>(parentOf[c])];
       for (uint32_t i = clone.firstRom; i < clone.firstRom + clone.romCount; ++i) {
         Rom& rom = dat.roms[i];
         if (rom.crc.empty()) continue;
-        if (const Rom* source = mergeSource(dat, p, rom, byCrcName, byCrc)) rom.merge = source->name;
+        const Rom* source = p.romCount <= kLinearSearchRoms
+                                ? mergeSourceInRun(dat, p, rom)
+                                : mergeSource(dat, p, rom, byCrcName, byCrc);
+        if (source) rom.merge = source->name;
       }
     }
   }

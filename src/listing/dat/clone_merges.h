@@ -12,10 +12,11 @@
 // document order (the reader has not called closeGame yet), and then calls
 // closeGame for every game: the merge name is part of the ROM order, so
 // the runs are sorted only once their merge names are set. Working storage
-// is three tables of positions (games by name, each game's ROMs by CRC
-// text and name, and by CRC text alone), nothing per game or ROM; the
-// lookups are binary searches, so a listing costs n log n whatever its
-// games hold.
+// is a few tables of positions (games by name, each clone's parent, and,
+// for parents of more than a few ROMs, their ROMs by CRC text and name and
+// by CRC text alone), nothing per game or ROM. A parent of a few ROMs is
+// searched from end to end; a larger one through its sorted tables, by
+// binary search, so a listing costs n log n whatever its games hold.
 #ifndef ROMDELTA_LISTING_DAT_CLONE_MERGES_H_
 #define ROMDELTA_LISTING_DAT_CLONE_MERGES_H_
 

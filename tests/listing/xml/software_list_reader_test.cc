@@ -215,3 +215,61 @@ TEST(SoftwareListReader, HexadecimalSizesBecomeDecimalDigits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A parent of many ROMs is searched through sorted tables, not from end to
+// end: the rule must give the same merge names. The parent's ROM i (in
+// document order) is named n<19 - i> with CRC i mod 5, so each CRC's first
+// ROM in document order has the greatest name of its group.
+TEST(SoftwareListReader, MergeNamesFromAParentOfManyRoms) {
+  auto two = [](int n) {
+    std::string digits = std::to_string(n);
+    if (n < 10) digits.insert(0, 1, '0');
+    return digits;
+  };
+  for (int parentRoms : {5, 16, 17, 20, 40}) {
+    SCOPED_TRACE(parentRoms);
+    std::string xml = "<softwarelist><software name=\"c\" cloneof=\"p\"><part name=\"x\">"
+                      "<dataarea name=\"d\">";
+    for (int k = 0; k < 5; ++k) {
+      // By the same name as the parent's second ROM of CRC k (when there is one).
+      xml += "<rom name=\"n" + two(parentRoms - 1 - (k + 5)) + "\" crc=\"c" + std::to_string(k) +
+             "\"/>";
+      xml += "<rom name=\"other" + std::to_string(k) + "\" crc=\"c" + std::to_string(k) + "\"/>";
+    }
+    xml += "<rom name=\"none\" crc=\"c9\"/></dataarea></part></software>"
+           "<software name=\"p\"><part name=\"x\"><dataarea name=\"d\">";
+    for (int i = 0; i < parentRoms; ++i)
+      xml += "<rom name=\"n" + two(parentRoms - 1 - i) + "\" crc=\"c" + std::to_string(i % 5) +
+             "\"/>";
+    xml += "</dataarea></part></software></softwarelist>";
+    for (bool expatAlone : {false, true}) {
+      Dat dat;
+      XmlError error;
+      ASSERT_EQ(expatAlone ? parseXmlListingExpat(dat, xml, error) : parseXmlListing(dat, xml, error),
+                0);
+      const Game* clone = findGameByName(dat, "c");
+      ASSERT_NE(clone, nullptr);
+      int checked = 0;
+      for (const Rom& r : romsOf(dat, *clone)) {
+        const std::string name(r.name), merge(r.merge);
+        if (name == "none") {
+          EXPECT_EQ(merge, "");
+          continue;
+        }
+        const int k = r.crc[1] - '0';
+        const std::string firstOfCrc = "n" + two(parentRoms - 1 - k);
+        if (name.starts_with("other") || k + 5 >= parentRoms)
+          EXPECT_EQ(merge, firstOfCrc) << name;  // no parent ROM of this name
+        else
+          EXPECT_EQ(merge, name);
+        ++checked;
+      }
+      EXPECT_EQ(checked, 10);
+      freeDat(dat);
+    }
+  }
+}
+
+}  // namespace
