@@ -259,7 +259,8 @@ TEST(SoftwareListReader, MergeNamesFromAParentOfManyRoms) {
           continue;
         }
         const int k = r.crc[1] - '0';
-        const std::string firstOfCrc = "n" + two(parentRoms - 1 - k);
+        std::string firstOfCrc = two(parentRoms - 1 - k);
+        firstOfCrc.insert(0, 1, 'n');
         if (name.starts_with("other") || k + 5 >= parentRoms)
           EXPECT_EQ(merge, firstOfCrc) << name;  // no parent ROM of this name
         else
