@@ -13,14 +13,23 @@
 
 namespace {
 
+// A game's place in name order: the first eight bytes of its name
+// (text_order.h), which decide most comparisons without a look at the
+// name itself, and its position, which decides between equal names.
+struct NameKey {
+  uint64_t prefix;
+  uint32_t game;
+};
+
 // The position of the first game in document order named `name`, or -1.
-int64_t findParent(const Dat& dat, const std::vector<uint32_t>& byName, std::string_view name) {
-  auto it = std::lower_bound(byName.begin(), byName.end(), name,
-                             [&](uint32_t g, std::string_view n) {
-                               return compareText(dat.games[g].name, n) < 0;
-                             });
-  if (it == byName.end() || !sameText(dat.games[*it].name, name)) return -1;
-  return *it;
+int64_t findParent(const Dat& dat, const std::vector<NameKey>& byName, std::string_view name) {
+  const uint64_t prefix = leadingBytes(name);
+  auto it = std::lower_bound(byName.begin(), byName.end(), name, [&](const NameKey& k, std::string_view n) {
+    if (k.prefix != prefix) return k.prefix < prefix;
+    return compareText(dat.games[k.game].name, n) < 0;
+  });
+  if (it == byName.end() || !sameText(dat.games[it->game].name, name)) return -1;
+  return it->game;
 }
 
 // Parents with at most this many ROMs are searched from end to end.
@@ -71,11 +80,13 @@ void settleDerivedMerges(Dat& dat, RomSortScratch& scratch) {
   if (anyClone) {
     // Games by name, equal names in document order (the position decides
     // the ties, so the sort needs no buffer of its own).
-    std::vector<uint32_t> byName(gameCount);
-    for (size_t i = 0; i < gameCount; ++i) byName[i] = static_cast<uint32_t>(i);
-    std::sort(byName.begin(), byName.end(), [&](uint32_t a, uint32_t b) {
-      const int c = compareText(dat.games[a].name, dat.games[b].name);
-      return c != 0 ? c < 0 : a < b;
+    std::vector<NameKey> byName(gameCount);
+    for (size_t i = 0; i < gameCount; ++i)
+      byName[i] = {leadingBytes(dat.games[i].name), static_cast<uint32_t>(i)};
+    std::sort(byName.begin(), byName.end(), [&](const NameKey& a, const NameKey& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      const int c = compareText(dat.games[a.game].name, dat.games[b.game].name);
+      return c != 0 ? c < 0 : a.game < b.game;
     });
     // Each clone's parent, or -1; and the parents with many ROMs, whose
     // runs are searched through sorted tables rather than from end to end.
