@@ -46,7 +46,7 @@
 #                diff on the pair of the largest list (cpc_flop) in
 #                interleaved rounds, and every mode on all lists present in
 #                both, one pair after another, beside wc -l on the same
-#                files; then the lists loaded alone (romdelta_load_rate)
+#                files (all in one run, and pair by pair); then the lists loaded alone (romdelta_load_rate)
 #                beside arcade XML: a cut of each MAME release's listing
 #                of the same size as its cpc_flop (the first machines of it)
 #                and the whole listings (target: the software list is read
@@ -464,15 +464,16 @@ if [ "$softlist" = 1 ]; then
     echo
     echo "all $count lists present in both ($acombined bytes of XML), one pair after another; $mameRuns interleaved rounds..."
     cmds=("wc -l" "sh -c 'cd softlist && wc -l \$(sed \"s|^|hash-0.228/|\" common.txt) \$(sed \"s|^|hash-0.251/|\" common.txt) >/dev/null'")
+    cmds+=("wc -l per pair" "sh -c 'cd softlist && while read -r f; do wc -l hash-0.228/\$f hash-0.251/\$f >/dev/null || exit 1; done < common.txt'")
     for m in "${modes[@]}"; do
       cmds+=("$(label "$m")" "sh -c 'cd softlist && while read -r f; do $romdelta${m:+ $m} hash-0.228/\$f hash-0.251/\$f >/dev/null || exit 1; done < common.txt'")
     done
     timeCommands lists "${cmds[@]}"
     wc=${median["lists|wc -l"]}
-    printf "%-14s %10s %9s %10s %13s\n" command "median ms" "x wc -l" "XML MB/s" "ms per pair"
-    for name in "wc -l" "romdelta" "romdelta -v" "romdelta -m" "romdelta -s" "romdelta -n"; do
+    printf "%-16s %10s %9s %10s %13s\n" command "median ms" "x wc -l" "XML MB/s" "ms per pair"
+    for name in "wc -l" "wc -l per pair" "romdelta" "romdelta -v" "romdelta -m" "romdelta -s" "romdelta -n"; do
       t=${median["lists|$name"]}
-      printf "%-14s %10s %9s %10s %13s\n" "$name" "$(ms "$t")" "$(ratio "$t" "$wc")" \
+      printf "%-16s %10s %9s %10s %13s\n" "$name" "$(ms "$t")" "$(ratio "$t" "$wc")" \
         "$(awk -v b="$acombined" -v t="$t" 'BEGIN { printf "%.0f", b / t / 1e6 }')" \
         "$(awk -v c="$count" -v t="$t" 'BEGIN { printf "%.2f", t * 1000 / c }')"
     done
