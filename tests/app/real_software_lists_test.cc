@@ -13,10 +13,10 @@
 // against the data's own table for the whole of each release.
 //
 // Then every such pair is compared by the built program in every mode (the
-// sanitizer build: -v on every tenth list and the largest): status 0, both
-// counts lines as the scan counts them, and every rename the report shows
-// ("<" old game line, ">" new game line of another name) pairs two
-// softwares with the same non-empty CRC texts in ROM order.
+// sanitizer and Windows builds: -v on every tenth list and the largest):
+// status 0, both counts lines as the scan counts them, and every rename
+// the report shows ("<" old game line, ">" new game line of another name)
+// pairs two softwares with the same non-empty CRC texts in ROM order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,12 +269,19 @@ struct Release {
 const Release kOld = {"hash-0.228.tar.xz", 625, 127211, 40389, 208875};
 const Release kNew = {"hash-0.251.tar.xz", 686, 133294, 41510, 226538};
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
+// The sanitizer build, many times slower, and the Windows build, whose
+// every run of the program starts wine, run -v on a sample of the lists.
+#if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
+constexpr bool kSampled = true;
 const std::vector<std::string> kModes[] = {{"-v"}};
 #else
-constexpr bool kSanitized = false;
+constexpr bool kSampled = false;
 const std::vector<std::string> kModes[] = {{}, {"-v"}, {"-m"}, {"-s"}, {"-n"}};
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kExpatToo = false;
+#else
+constexpr bool kExpatToo = true;
 #endif
 
 // Unpacks a release's lists into `to`, checks the release's counts by
@@ -326,12 +333,12 @@ TEST(RealSoftwareLists, EveryCommonListInEveryMode) {
     const std::string oldPath = oldDir + "/" + name, newPath = newDir + "/" + name;
     const ScannedList oldList = scanList(readFile(oldPath));
     const ScannedList newList = scanList(readFile(newPath));
-    const bool sampled = !kSanitized || index++ % 10 == 0 || name == "cpc_flop.xml";
+    const bool sampled = !kSampled || index++ % 10 == 0 || name == "cpc_flop.xml";
     for (const auto* side : {&oldPath, &newPath}) {
       const std::string text = readFile(*side);
       const ScannedList& list = side == &oldPath ? oldList : newList;
       for (bool expatAlone : {false, true}) {
-        if (expatAlone && kSanitized) continue;
+        if (expatAlone && !kExpatToo) continue;
         Dat dat;
         XmlError error;
         const int failed = expatAlone ? parseXmlListingExpat(dat, text, error)
