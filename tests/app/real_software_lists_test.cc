@@ -16,7 +16,9 @@
 // sanitizer and Windows builds: -v on every tenth list and the largest):
 // status 0, both counts lines as the scan counts them, and every rename
 // the report shows ("<" old game line, ">" new game line of another name)
-// pairs two softwares with the same non-empty CRC texts in ROM order.
+// pairs two softwares with the same non-empty CRC texts in ROM order. The
+// runs on every tenth list and the largest also write their JSON reports,
+// which must agree with their logs, the -v ones valid against the schema.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "archive_maker.h"
+#include "json_report_checks.h"
 #include "listing/listing.h"
 #include "listing/xml/xml_reader.h"
 #include "test_support.h"
@@ -328,7 +331,10 @@ TEST(RealSoftwareLists, EveryCommonListInEveryMode) {
   ASSERT_GT(common.size(), 600u);
 
   int index = 0, runs = 0, renames = 0;
+  std::vector<std::string> documents;  // to validate
+  int listed = 0;
   for (const std::string& name : common) {
+    const bool reported = listed++ % 10 == 0 || name == "cpc_flop.xml";
     SCOPED_TRACE(name);
     const std::string oldPath = oldDir + "/" + name, newPath = newDir + "/" + name;
     const ScannedList oldList = scanList(readFile(oldPath));
@@ -353,6 +359,12 @@ TEST(RealSoftwareLists, EveryCommonListInEveryMode) {
     for (const std::vector<std::string>& mode : kModes) {
       SCOPED_TRACE(mode.empty() ? "summary" : mode[0]);
       std::vector<std::string> args = mode;
+      const bool validated = reported && mode == std::vector<std::string>{"-v"};
+      const std::string document = dir.path + "/" + (validated ? name + ".json" : std::string("report.json"));
+      if (reported) {
+        args.push_back("-j");
+        args.push_back(document);
+      }
       args.push_back(oldPath);
       args.push_back(newPath);
       RunResult run = runRomdelta(args, dir.path);
@@ -360,7 +372,12 @@ TEST(RealSoftwareLists, EveryCommonListInEveryMode) {
       EXPECT_EQ(run.status, 0);
       EXPECT_NE(run.out.find(counts), std::string::npos) << run.out;
       EXPECT_EQ(run.err, "");
-      const std::vector<std::string> lines = linesOf(readText(dir.path + "/romdelta.log"));
+      const std::string log = readText(dir.path + "/romdelta.log");
+      if (reported) {
+        EXPECT_EQ(logJsonDisagreement(log, run.out, readJsonReport(document), mode), "");
+      }
+      if (validated) documents.push_back(document);
+      const std::vector<std::string> lines = linesOf(log);
       for (size_t i = 0; i + 1 < lines.size(); ++i) {
         if (!lines[i].starts_with("< ") || !isGameLine(lines[i]) ||
             !lines[i + 1].starts_with("> ") || !isGameLine(lines[i + 1]))
@@ -381,6 +398,10 @@ TEST(RealSoftwareLists, EveryCommonListInEveryMode) {
   }
   EXPECT_GT(runs, 0);
   EXPECT_GT(renames, 0);
+  if (!noJsonValidator()) {
+    EXPECT_FALSE(documents.empty());
+    EXPECT_EQ(jsonSchemaFaults(documents), "");
+  }
 }
 
 }  // namespace
