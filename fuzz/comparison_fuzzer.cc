@@ -9,12 +9,16 @@
 // report is written for every mode (summary and the three set types, each
 // with verbose on and off) into memory. A section writes only when some
 // GameChange meets its masks, a set-type report does not depend on the
-// verbose flag, and every report is whole lines.
+// verbose flag, and every report is whole lines. The JSON report of every
+// mode is written too and read back by the JSON library's parser: it must
+// be JSON whatever the listings hold, with one game per GameChange and
+// set-type lists exactly in the set-type modes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "app/run_comparison.h"
@@ -24,6 +28,7 @@
 #include "memory_file.h"
 #include "listing/listing.h"
 #include "listing_text.h"
+#include "report/report.h"
 
 namespace {
 
@@ -35,6 +40,19 @@ std::string reportOf(SetType setType, bool verbose, const Dat& oldDat, const Cha
       captureWrites([&](FILE* log) { writeReport(log, setType, verbose, oldDat, changes); }, ok);
   FUZZ_CHECK(ok);
   return text;
+}
+
+void checkJsonReport(SetType setType, bool verbose, const Dat& oldDat, const Dat& newDat,
+                     const Changes& changes) {
+  bool ok = false;
+  const std::string text = captureWrites(
+      [&](FILE* out) { writeJsonReport(out, setType, verbose, oldDat, newDat, changes); }, ok);
+  FUZZ_CHECK(ok);
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  FUZZ_CHECK(doc.is_object());
+  FUZZ_CHECK(doc["games"].is_array() && doc["games"].size() == changes.games.size());
+  for (const nlohmann::json& g : doc["games"]) FUZZ_CHECK(!g["kinds"].empty());
+  FUZZ_CHECK(doc["sets"].is_null() == (setType == SET_NONE));
 }
 
 bool anySelected(const Changes& changes, uint32_t mask) {
@@ -78,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(report->empty() || report->back() == '\n');
     }
     if (mode.setType != SET_NONE) FUZZ_CHECK(plain == verbose);
+    checkJsonReport(mode.setType, mode.setType == SET_NONE, oldDat, newDat, changes);
   }
 
   freeDat(newDat);
