@@ -51,6 +51,7 @@ KeepResult startGame(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
   k.inGame = true;
   k.current = Game();
   k.current.firstRom = static_cast<uint32_t>(k.dat->roms.size());
+  k.current.firstDisk = static_cast<uint32_t>(k.dat->disks.size());
   bool hasParent = false;
   for (const XmlAttribute& a : attributes) {
     KeepResult r = KeepResult::kOk;
@@ -89,12 +90,34 @@ KeepResult readRom(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
   return KeepResult::kOk;
 }
 
+KeepResult readDisk(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
+  Disk disk;
+  for (const XmlAttribute& a : attributes) {
+    KeepResult r = KeepResult::kOk;
+    if (nameIs(a, "name"))
+      r = store(k, a, disk.name, disk.merge);
+    else if (nameIs(a, "merge"))
+      r = store(k, a, disk.merge, disk.name);
+    else if (nameIs(a, "sha1"))
+      r = store(k, a, disk.sha1);
+    if (r != KeepResult::kOk) return r;
+  }
+  try {
+    k.dat->disks.push_back(disk);
+  } catch (const std::bad_alloc&) {
+    return KeepResult::kNoMemory;
+  }
+  ++k.current.diskCount;
+  return KeepResult::kOk;
+}
+
 }  // namespace
 
 void beginKeep(FastKeep& k, Dat& dat) {
   k.dat = &dat;
   dat.games.clear();
   dat.roms.clear();
+  dat.disks.clear();
   dat.neogeoCount = 0;
   k.values.blocks = &dat.valueBlocks;
 }
@@ -104,6 +127,7 @@ KeepResult keepStart(FastKeep& k, size_t depth, std::string_view name,
   if (depth == 3) {
     if (!k.inGame) return KeepResult::kOk;
     if (name == "rom") return readRom(k, attributes);
+    if (name == "disk") return readDisk(k, attributes);
     if (name == "description") {
       k.inDescription = true;
       openValue(k.values);
@@ -158,6 +182,8 @@ void releaseKeep(FastKeep& k) {
   std::vector<Rom>().swap(dat.roms);
   std::vector<SignatureEntry>().swap(dat.signatureIndex);
   std::vector<RomIndexEntry>().swap(dat.romIndex);
+  std::vector<Disk>().swap(dat.disks);
+  std::vector<const Disk*>().swap(dat.diskIndex);
   std::vector<std::unique_ptr<char[]>>().swap(dat.valueBlocks);
   dat.gameCount = dat.romCount = dat.neogeoCount = 0;
 }

@@ -2,7 +2,8 @@
 // expat reader (xml_reader.cc): the root (depth 1) must be <mame> or
 // <datafile>; each <machine> or <game> at depth 2 is a game (name,
 // cloneof); inside one, each <rom> at depth 3 is a ROM (name, merge, size,
-// crc, each whole) and the text directly inside a <description> at
+// crc, each whole), each <disk> at depth 3 a disk (name, sha1, merge) and
+// the text directly inside a <description> at
 // depth 3 is its description, a later one replacing an earlier one. Kept
 // values are decoded into the Dat's value blocks; one with a raw tab, CR
 // or LF (which XML would make a space) makes the fast path give up.

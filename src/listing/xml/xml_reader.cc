@@ -7,9 +7,10 @@
 // game: its name attribute is the name, its cloneof attribute the parent
 // name (the game's own name when absent). Below a game (depth 3) each <rom>
 // element is one ROM, taking its name, merge, size and crc attributes
-// (each whole), each empty when absent; the text directly
+// (each whole), each empty when absent, and each <disk> element one disk,
+// taking its name, sha1 and merge attributes likewise; the text directly
 // inside <description> is the description (a later one replaces an earlier
-// one). Every other element, with all it holds (the header, disks, samples,
+// one). Every other element, with all it holds (the header, samples,
 // device references, chips, inputs, ...), and every other attribute are
 // passed over. Expat decodes entities and character references; external
 // entities and DTD subsets are never read, and a kept value that would
@@ -107,6 +108,7 @@ void startGame(XmlReader& r, const XML_Char** atts) {
   r.inGame = true;
   r.current = Game();
   r.current.firstRom = static_cast<uint32_t>(r.dat.roms.size());
+  r.current.firstDisk = static_cast<uint32_t>(r.dat.disks.size());
   bool hasParent = false;
   for (; *atts; atts += 2) {
     if (is(atts[0], "name")) {
@@ -161,6 +163,27 @@ void readRom(XmlReader& r, const XML_Char** atts) {
   ++r.current.romCount;
 }
 
+void readDisk(XmlReader& r, const XML_Char** atts) {
+  Disk disk;
+  for (; *atts; atts += 2) {
+    const XML_Char* key = atts[0];
+    const XML_Char* value = atts[1];
+    if (is(key, "name"))
+      storeShared(r, value, disk.merge, disk.name);
+    else if (is(key, "merge"))
+      storeShared(r, value, disk.name, disk.merge);
+    else if (is(key, "sha1"))
+      store(r, value, std::strlen(value), disk.sha1);
+  }
+  try {
+    r.dat.disks.push_back(disk);
+  } catch (const std::bad_alloc&) {
+    stopParser(r, kNoMemory);
+    return;
+  }
+  ++r.current.diskCount;
+}
+
 void XMLCALL onDescriptionText(void* data, const XML_Char* text, int size) {
   XmlReader& r = *static_cast<XmlReader*>(data);
   if (r.depth != 3) return;  // text of an element inside the description
@@ -210,6 +233,8 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts) {
     if (!r.inGame) return;
     if (is(name, "rom")) {
       if (!losesEntity(r)) readRom(r, atts);
+    } else if (is(name, "disk")) {
+      if (!losesEntity(r)) readDisk(r, atts);
     } else if (is(name, "description")) {
       startDescription(r);
     }
@@ -311,6 +336,7 @@ bool beginParse(XmlParse& p, std::string_view start, bool final, const XmlChunkS
   Dat& dat = r.dat;
   dat.games.clear();
   dat.roms.clear();
+  dat.disks.clear();
   dat.neogeoCount = 0;
   r.values.blocks = &dat.valueBlocks;
   const XmlEncoding encoding = encodingOf(start);
