@@ -22,6 +22,18 @@
 // were taken with a Python XML parser while this test was written: every
 // <machine> under the root and every <rom> in it, less one game and three
 // ROMs for the "neogeo" machine.
+//
+// Each mode runs again with -d, and the disks are checked against the
+// scan too, which keeps each machine's <disk> elements (name, sha1, merge):
+// the log up to the CHD section is the log without -d; the games the CHD
+// section shows under one name (the same old and new name) are exactly
+// the games present under the same name in both listings whose disks
+// differ (as lists of name, SHA1 and merge name), but for games the
+// comparison paired with another game by their ROMs; and where disk lines
+// are shown (-v and the set types) an entry's "<" lines are its old disks
+// that the new game does not have alike, its ">" lines the new disks the
+// old game does not have. The update datafile of the -v run with -d lists
+// exactly the SHA1s the new listing has and the old one lacks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -132,6 +144,9 @@ namespace {
 
 // A listing as this test reads it: each machine's non-empty CRC texts.
 using CrcsByGame = std::map<std::string, std::set<std::string>, std::less<>>;
+// Each machine's disks as disk lines ("disk ( name N[ merge M][ sha1 S] )"),
+// sorted; machines without disks are left out.
+using DisksByGame = std::map<std::string, std::multiset<std::string>, std::less<>>;
 
 // The value of attribute `key` in the start tag `tag`, or "".
 std::string_view attribute(std::string_view tag, std::string_view key) {
@@ -147,7 +162,7 @@ std::string_view attribute(std::string_view tag, std::string_view key) {
 // MAME writes every machine as <machine name="..." ...> ... </machine>
 // directly under the root and its ROMs as <rom .../> inside it; names and
 // CRC texts need no entity decoding.
-CrcsByGame readMachines(const std::string& xml, int& machines, int& roms) {
+CrcsByGame readMachines(const std::string& xml, int& machines, int& roms, DisksByGame* disks = nullptr) {
   CrcsByGame games;
   machines = roms = 0;
   size_t at = xml.find("<mame");
@@ -162,6 +177,13 @@ CrcsByGame readMachines(const std::string& xml, int& machines, int& roms) {
       ++roms;
       std::string_view crc = attribute(body.substr(r, body.find('>', r) - r), "crc");
       if (!crc.empty()) crcs.insert(std::string(crc));
+    }
+    for (size_t d = 0; disks && (d = body.find("<disk ", d)) != std::string_view::npos; ++d) {
+      std::string_view diskTag = body.substr(d, body.find('>', d) - d);
+      std::string line = "disk ( name " + std::string(attribute(diskTag, "name"));
+      if (!attribute(diskTag, "merge").empty()) line += " merge " + std::string(attribute(diskTag, "merge"));
+      if (!attribute(diskTag, "sha1").empty()) line += " sha1 " + std::string(attribute(diskTag, "sha1"));
+      (*disks)[std::string(attribute(tag, "name"))].insert(line + " )");
     }
     at = end;
   }
@@ -208,6 +230,112 @@ std::set<std::string> gamesOfSection(const std::vector<std::string>& lines,
   return names;
 }
 
+// One game entry of the CHD section: its old and new names ("" for none)
+// and its disk lines, "<" and ">" apart.
+struct ChdEntry {
+  std::string oldName, newName;
+  std::multiset<std::string> oldDisks, newDisks;
+};
+
+std::vector<ChdEntry> chdEntries(const std::vector<std::string>& lines) {
+  std::vector<ChdEntry> entries;
+  bool inSection = false;
+  bool open = false;  // the last entry still takes game lines
+  for (const std::string& line : lines) {
+    if (line.starts_with("---") && line.ends_with("---")) {
+      inSection = line.find(" CHD changes ") != std::string::npos;
+      continue;
+    }
+    if (!inSection) continue;
+    if (line.empty() || line.starts_with("CHDs ")) {
+      open = false;
+      if (line.starts_with("CHDs ")) inSection = false;
+      continue;
+    }
+    if (isGameLine(line)) {
+      if (!open) entries.emplace_back();
+      open = true;
+      if (line.starts_with("< ")) {
+        entries.back().oldName = gameName(line);
+      } else if (line.starts_with("> ")) {
+        entries.back().newName = gameName(line);
+      } else {
+        entries.back().oldName = entries.back().newName = gameName(line);
+      }
+      continue;
+    }
+    open = false;
+    if (line.starts_with("< disk ( ")) entries.back().oldDisks.insert(line.substr(2));
+    if (line.starts_with("> disk ( ")) entries.back().newDisks.insert(line.substr(2));
+  }
+  return entries;
+}
+
+// a without b, as multisets.
+std::multiset<std::string> without(const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
+  std::multiset<std::string> out = a;
+  for (const std::string& x : b)
+    if (auto it = out.find(x); it != out.end()) out.erase(it);
+  return out;
+}
+
+const std::multiset<std::string>& disksOf(const DisksByGame& disks, const std::string& name) {
+  static const std::multiset<std::string> kNone;
+  auto it = disks.find(name);
+  return it == disks.end() ? kNone : it->second;
+}
+
+// The SHA1s of a listing's disks.
+std::set<std::string> sha1sOf(const DisksByGame& disks) {
+  std::set<std::string> out;
+  for (const auto& [name, lines] : disks)
+    for (const std::string& line : lines)
+      if (size_t at = line.find(" sha1 "); at != std::string::npos)
+        out.insert(line.substr(at + 6, line.size() - 2 - (at + 6)));
+  return out;
+}
+
+// Checks the CHD section of a log (see the comment at the top).
+// The games a summary log shows paired with a game of another name: a "<"
+// game line directly followed by a ">" one of another name.
+void addRenamed(const std::vector<std::string>& lines, std::set<std::string>& renamed) {
+  for (size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i].starts_with("< ") && isGameLine(lines[i]) && lines[i + 1].starts_with("> ") &&
+        isGameLine(lines[i + 1]) && gameName(lines[i]) != gameName(lines[i + 1])) {
+      renamed.insert(gameName(lines[i]));
+      renamed.insert(gameName(lines[i + 1]));
+    }
+}
+
+void checkChdSection(const std::vector<std::string>& lines, bool diskLines, const DisksByGame& oldDisks,
+                     const DisksByGame& newDisks, const CrcsByGame& oldGames, const CrcsByGame& newGames,
+                     const std::set<std::string>& renamed) {
+  const std::vector<ChdEntry> entries = chdEntries(lines);
+  ASSERT_FALSE(entries.empty());
+  std::set<std::string> shown, pairedElsewhere = renamed;
+  for (const ChdEntry& e : entries) {
+    if (e.oldName.empty() || e.newName.empty()) continue;
+    if (e.oldName != e.newName) {
+      pairedElsewhere.insert(e.oldName);
+      pairedElsewhere.insert(e.newName);
+      continue;
+    }
+    shown.insert(e.oldName);
+    if (!diskLines) continue;
+    const auto& before = disksOf(oldDisks, e.oldName);
+    const auto& after = disksOf(newDisks, e.newName);
+    EXPECT_EQ(e.oldDisks, without(before, after)) << e.oldName;
+    EXPECT_EQ(e.newDisks, without(after, before)) << e.newName;
+  }
+  std::set<std::string> differ;
+  for (const auto& [name, crcs] : oldGames)
+    if (newGames.count(name) && disksOf(oldDisks, name) != disksOf(newDisks, name)) differ.insert(name);
+  ASSERT_FALSE(differ.empty());
+  for (const std::string& name : differ)
+    EXPECT_TRUE(shown.count(name) || pairedElsewhere.count(name)) << name << ": disks differ, not shown";
+  for (const std::string& name : shown) EXPECT_TRUE(differ.count(name)) << name << ": shown, disks alike";
+}
+
 struct MameListing {
   const char* file;  // in data/mame, xz-compressed
   int games;         // as the counts line shows them
@@ -232,10 +360,11 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
   const std::string newPath = unpack(folder, kMameNew.file, dir.path);
   ASSERT_FALSE(HasFailure());
   int machines = 0, roms = 0;
-  const CrcsByGame oldGames = readMachines(readFile(oldPath), machines, roms);
+  DisksByGame oldDisks, newDisks;
+  const CrcsByGame oldGames = readMachines(readFile(oldPath), machines, roms, &oldDisks);
   ASSERT_EQ(machines - 1, kMameOld.games);
   ASSERT_EQ(roms - 3, kMameOld.roms);
-  const CrcsByGame newGames = readMachines(readFile(newPath), machines, roms);
+  const CrcsByGame newGames = readMachines(readFile(newPath), machines, roms, &newDisks);
   ASSERT_EQ(machines - 1, kMameNew.games);
   ASSERT_EQ(roms - 3, kMameNew.roms);
   std::set<std::string> crclessGone, crclessNew;
@@ -249,6 +378,7 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
   const std::string counts =
       countsLine(oldPath, {kMameOld.file, kMameOld.games, kMameOld.roms}) +
       countsLine(newPath, {kMameNew.file, kMameNew.games, kMameNew.roms});
+  std::set<std::string> renamed;  // games paired by ROMs under another name, from the summary logs
   for (const std::vector<std::string>& mode : kMameModes) {
     SCOPED_TRACE(modeName(mode));
     std::vector<std::string> args = mode;
@@ -288,6 +418,35 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
       const std::set<std::string> removed = gamesOfSection(lines, "Game removals");
       for (const std::string& name : crclessGone)
         EXPECT_TRUE(removed.count(name)) << name << " (no CRC, name gone) not listed as removed";
+    }
+
+    // The same mode with -d (and, for -v, the update datafile).
+    const std::string plainLog = readText(dir.path + "/romdelta.log");
+    if (summary) addRenamed(lines, renamed);
+    std::vector<std::string> diskArgs = mode;
+    diskArgs.push_back("-d");
+    const bool withUpdate = !mode.empty() && mode[0] == "-v";
+    if (withUpdate) diskArgs.insert(diskArgs.end(), {"-u", "update.dat"});
+    diskArgs.push_back(oldPath);
+    diskArgs.push_back(newPath);
+    run = runRomdelta(diskArgs, dir.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(counts + "\nReport has been written to romdelta.log\n"), std::string::npos)
+        << run.out;
+    const std::string diskLog = readText(dir.path + "/romdelta.log");
+    EXPECT_EQ(diskLog.compare(0, plainLog.size(), plainLog), 0) << "the log without -d is not its start";
+    checkChdSection(linesOf(diskLog.substr(plainLog.size())), !mode.empty(), oldDisks, newDisks,
+                    oldGames, newGames, renamed);
+    if (withUpdate) {
+      std::set<std::string> listed, expected;
+      const std::string update = readText(dir.path + "/update.dat");
+      for (size_t at = 0; (at = update.find("<disk ", at)) != std::string::npos; ++at)
+        listed.insert(std::string(attribute(update.substr(at, update.find('>', at) - at), "sha1")));
+      const std::set<std::string> before = sha1sOf(oldDisks);
+      for (const std::string& sha1 : sha1sOf(newDisks))
+        if (!before.count(sha1)) expected.insert(sha1);
+      EXPECT_FALSE(expected.empty());
+      EXPECT_EQ(listed, expected);
     }
   }
 }
