@@ -10,6 +10,8 @@
 // XML a ROM manager reads, the ROMs that two summary sections name: all
 // those of the added games, and the added ROMs that verbose mode lists;
 // with disks asked for, also the disks whose SHA1 the old listing lacks.
+// With disks asked for, the "CHD changes" section (writeChdSection) shows
+// the GameDiskChanges and, for a set type, the CHD lists (buildChdLists).
 //
 // This folder (report) writes the log's sections from the comparison's
 // changes. It uses the comparison's records (compare) and the listing
