@@ -5,7 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "listing/dat/clone_merges.h"
 #include "listing/dat/dat_index.h"
+#include "listing/xml/software_values.h"
 #include "listing/xml/xml_fast_text.h"
 
 namespace {
@@ -90,13 +92,15 @@ KeepResult readRom(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
   return KeepResult::kOk;
 }
 
+// A <disk>: its name, sha1 and merge attributes; in a software list, whose
+// merge names are derived, its merge attribute is passed over.
 KeepResult readDisk(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
   Disk disk;
   for (const XmlAttribute& a : attributes) {
     KeepResult r = KeepResult::kOk;
     if (nameIs(a, "name"))
       r = store(k, a, disk.name, disk.merge);
-    else if (nameIs(a, "merge"))
+    else if (nameIs(a, "merge") && !k.softwareList)
       r = store(k, a, disk.merge, disk.name);
     else if (nameIs(a, "sha1"))
       r = store(k, a, disk.sha1);
@@ -108,6 +112,34 @@ KeepResult readDisk(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
     return KeepResult::kNoMemory;
   }
   ++k.current.diskCount;
+  return KeepResult::kOk;
+}
+
+// A <rom> of a software list: a ROM only when it has a name.
+KeepResult readSoftwareRom(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
+  bool named = false;
+  for (const XmlAttribute& a : attributes) named = named || nameIs(a, "name");
+  if (!named) return KeepResult::kOk;
+  Rom rom;
+  for (const XmlAttribute& a : attributes) {
+    const bool name = nameIs(a, "name");
+    const bool size = !name && nameIs(a, "size");
+    const bool crc = !name && !size && nameIs(a, "crc");
+    if (!name && !size && !crc) continue;
+    std::string_view text;
+    KeepResult r = valueOf(k, a, text);
+    if (r != KeepResult::kOk) return r;
+    const bool stored = name   ? storeValue(k.values, text.data(), text.size(), rom.name)
+                        : size ? storeSoftwareSize(k.values, text, rom.size)
+                               : storeSoftwareCrc(k.values, text, rom.crc);
+    if (!stored) return KeepResult::kNoMemory;
+  }
+  try {
+    k.dat->roms.push_back(rom);
+  } catch (const std::bad_alloc&) {
+    return KeepResult::kNoMemory;
+  }
+  ++k.current.romCount;
   return KeepResult::kOk;
 }
 
@@ -126,16 +158,26 @@ KeepResult keepStart(FastKeep& k, size_t depth, std::string_view name,
                      const std::vector<XmlAttribute>& attributes) {
   if (depth == 3) {
     if (!k.inGame) return KeepResult::kOk;
-    if (name == "rom") return readRom(k, attributes);
-    if (name == "disk") return readDisk(k, attributes);
+    if (name == "rom" && !k.softwareList) return readRom(k, attributes);
+    if (name == "disk" && !k.softwareList) return readDisk(k, attributes);
     if (name == "description") {
       k.inDescription = true;
       openValue(k.values);
+    } else if (name == "part" && k.softwareList) {
+      k.inPart = true;
     }
+  } else if (depth == 5) {
+    if (k.inDataArea && name == "rom") return readSoftwareRom(k, attributes);
+    if (k.inDiskArea && name == "disk") return readDisk(k, attributes);
+  } else if (depth == 4) {
+    if (k.inPart && name == "dataarea") k.inDataArea = true;
+    if (k.inPart && name == "diskarea") k.inDiskArea = true;
   } else if (depth == 2) {
-    if (name == "machine" || name == "game") return startGame(k, attributes);
+    if (k.softwareList ? name == "software" : (name == "machine" || name == "game"))
+      return startGame(k, attributes);
   } else if (depth == 1) {
-    if (name != "mame" && name != "datafile") return KeepResult::kQuit;
+    k.softwareList = name == "softwarelist";
+    if (!k.softwareList && name != "mame" && name != "datafile") return KeepResult::kQuit;
   }
   return KeepResult::kOk;
 }
@@ -146,11 +188,15 @@ bool keepEnd(FastKeep& k, size_t depth) {
       k.inDescription = false;
       k.current.description = closeValue(k.values);
     }
+    k.inPart = false;
+  } else if (depth == 4) {
+    k.inDataArea = k.inDiskArea = false;
   } else if (depth == 2 && k.inGame) {
     k.inGame = false;
-    if (k.current.name == "neogeo") ++k.dat->neogeoCount;
+    k.inPart = k.inDataArea = k.inDiskArea = false;
+    if (!k.softwareList && k.current.name == "neogeo") ++k.dat->neogeoCount;
     try {
-      closeGame(*k.dat, k.current, k.scratch);
+      if (!k.softwareList) closeGame(*k.dat, k.current, k.scratch);
       k.dat->games.push_back(k.current);
     } catch (const std::bad_alloc&) {
       return false;
@@ -169,6 +215,7 @@ bool finishKeep(FastKeep& k) {
   dat.gameCount = static_cast<int64_t>(dat.games.size());
   dat.romCount = static_cast<int64_t>(dat.roms.size());
   try {
+    if (k.softwareList) settleDerivedMerges(dat, k.scratch);
     indexDat(dat);
   } catch (const std::bad_alloc&) {
     return false;
