@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "archive_maker.h"
+#include "chd_log_checks.h"
 #include "report/utf8_sequence.h"
 #include "test_support.h"
 
@@ -150,9 +151,7 @@ namespace {
 
 // A listing as this test reads it: each machine's non-empty CRC texts.
 using CrcsByGame = std::map<std::string, std::set<std::string>, std::less<>>;
-// Each machine's disks as disk lines ("disk ( name N[ merge M][ sha1 S] )"),
-// sorted; machines without disks are left out.
-using DisksByGame = std::map<std::string, std::multiset<std::string>, std::less<>>;
+using chd_checks::DisksByGame;
 
 // The value of attribute `key` in the start tag `tag`, or "".
 std::string_view attribute(std::string_view tag, std::string_view key) {
@@ -236,112 +235,6 @@ std::set<std::string> gamesOfSection(const std::vector<std::string>& lines,
   return names;
 }
 
-// One game entry of the CHD section: its old and new names ("" for none)
-// and its disk lines, "<" and ">" apart.
-struct ChdEntry {
-  std::string oldName, newName;
-  std::multiset<std::string> oldDisks, newDisks;
-};
-
-std::vector<ChdEntry> chdEntries(const std::vector<std::string>& lines) {
-  std::vector<ChdEntry> entries;
-  bool inSection = false;
-  bool open = false;  // the last entry still takes game lines
-  for (const std::string& line : lines) {
-    if (line.starts_with("---") && line.ends_with("---")) {
-      inSection = line.find(" CHD changes ") != std::string::npos;
-      continue;
-    }
-    if (!inSection) continue;
-    if (line.empty() || line.starts_with("CHDs ")) {
-      open = false;
-      if (line.starts_with("CHDs ")) inSection = false;
-      continue;
-    }
-    if (isGameLine(line)) {
-      if (!open) entries.emplace_back();
-      open = true;
-      if (line.starts_with("< ")) {
-        entries.back().oldName = gameName(line);
-      } else if (line.starts_with("> ")) {
-        entries.back().newName = gameName(line);
-      } else {
-        entries.back().oldName = entries.back().newName = gameName(line);
-      }
-      continue;
-    }
-    open = false;
-    if (line.starts_with("< disk ( ")) entries.back().oldDisks.insert(line.substr(2));
-    if (line.starts_with("> disk ( ")) entries.back().newDisks.insert(line.substr(2));
-  }
-  return entries;
-}
-
-// a without b, as multisets.
-std::multiset<std::string> without(const std::multiset<std::string>& a, const std::multiset<std::string>& b) {
-  std::multiset<std::string> out = a;
-  for (const std::string& x : b)
-    if (auto it = out.find(x); it != out.end()) out.erase(it);
-  return out;
-}
-
-const std::multiset<std::string>& disksOf(const DisksByGame& disks, const std::string& name) {
-  static const std::multiset<std::string> kNone;
-  auto it = disks.find(name);
-  return it == disks.end() ? kNone : it->second;
-}
-
-// The SHA1s of a listing's disks.
-std::set<std::string> sha1sOf(const DisksByGame& disks) {
-  std::set<std::string> out;
-  for (const auto& [name, lines] : disks)
-    for (const std::string& line : lines)
-      if (size_t at = line.find(" sha1 "); at != std::string::npos)
-        out.insert(line.substr(at + 6, line.size() - 2 - (at + 6)));
-  return out;
-}
-
-// Checks the CHD section of a log (see the comment at the top).
-// The games a summary log shows paired with a game of another name: a "<"
-// game line directly followed by a ">" one of another name.
-void addRenamed(const std::vector<std::string>& lines, std::set<std::string>& renamed) {
-  for (size_t i = 0; i + 1 < lines.size(); ++i)
-    if (lines[i].starts_with("< ") && isGameLine(lines[i]) && lines[i + 1].starts_with("> ") &&
-        isGameLine(lines[i + 1]) && gameName(lines[i]) != gameName(lines[i + 1])) {
-      renamed.insert(gameName(lines[i]));
-      renamed.insert(gameName(lines[i + 1]));
-    }
-}
-
-void checkChdSection(const std::vector<std::string>& lines, bool diskLines, const DisksByGame& oldDisks,
-                     const DisksByGame& newDisks, const CrcsByGame& oldGames, const CrcsByGame& newGames,
-                     const std::set<std::string>& renamed) {
-  const std::vector<ChdEntry> entries = chdEntries(lines);
-  ASSERT_FALSE(entries.empty());
-  std::set<std::string> shown, pairedElsewhere = renamed;
-  for (const ChdEntry& e : entries) {
-    if (e.oldName.empty() || e.newName.empty()) continue;
-    if (e.oldName != e.newName) {
-      pairedElsewhere.insert(e.oldName);
-      pairedElsewhere.insert(e.newName);
-      continue;
-    }
-    shown.insert(e.oldName);
-    if (!diskLines) continue;
-    const auto& before = disksOf(oldDisks, e.oldName);
-    const auto& after = disksOf(newDisks, e.newName);
-    EXPECT_EQ(e.oldDisks, without(before, after)) << e.oldName;
-    EXPECT_EQ(e.newDisks, without(after, before)) << e.newName;
-  }
-  std::set<std::string> differ;
-  for (const auto& [name, crcs] : oldGames)
-    if (newGames.count(name) && disksOf(oldDisks, name) != disksOf(newDisks, name)) differ.insert(name);
-  ASSERT_FALSE(differ.empty());
-  for (const std::string& name : differ)
-    EXPECT_TRUE(shown.count(name) || pairedElsewhere.count(name)) << name << ": disks differ, not shown";
-  for (const std::string& name : shown) EXPECT_TRUE(differ.count(name)) << name << ": shown, disks alike";
-}
-
 struct MameListing {
   const char* file;  // in data/mame, xz-compressed
   int games;         // as the counts line shows them
@@ -384,6 +277,9 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
   const std::string counts =
       countsLine(oldPath, {kMameOld.file, kMameOld.games, kMameOld.roms}) +
       countsLine(newPath, {kMameNew.file, kMameNew.games, kMameNew.roms});
+  std::set<std::string> common;  // machines of the same name in both
+  for (const auto& [name, crcs] : oldGames)
+    if (newGames.count(name)) common.insert(name);
   std::set<std::string> renamed;  // games paired by ROMs under another name, from the summary logs
   for (const std::vector<std::string>& mode : kMameModes) {
     SCOPED_TRACE(modeName(mode));
@@ -433,7 +329,7 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
 
     // The same mode with -d (and, for -v, the update datafile).
     const std::string plainLog = readText(dir.path + "/romdelta.log");
-    if (summary) addRenamed(lines, renamed);
+    if (summary) chd_checks::addRenamed(lines, renamed);
     std::vector<std::string> diskArgs = mode;
     diskArgs.push_back("-d");
     const bool withUpdate = !mode.empty() && mode[0] == "-v";
@@ -446,15 +342,16 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
         << run.out;
     const std::string diskLog = readText(dir.path + "/romdelta.log");
     EXPECT_EQ(diskLog.compare(0, plainLog.size(), plainLog), 0) << "the log without -d is not its start";
-    checkChdSection(linesOf(diskLog.substr(plainLog.size())), !mode.empty(), oldDisks, newDisks,
-                    oldGames, newGames, renamed);
+    EXPECT_GT(diskLog.size(), plainLog.size()) << "no CHD section";
+    chd_checks::checkChdSection(linesOf(diskLog.substr(plainLog.size())), !mode.empty(), oldDisks,
+                                newDisks, common, renamed);
     if (withUpdate) {
       std::set<std::string> listed, expected;
       const std::string update = readText(dir.path + "/update.dat");
       for (size_t at = 0; (at = update.find("<disk ", at)) != std::string::npos; ++at)
         listed.insert(std::string(attribute(update.substr(at, update.find('>', at) - at), "sha1")));
-      const std::set<std::string> before = sha1sOf(oldDisks);
-      for (const std::string& sha1 : sha1sOf(newDisks))
+      const std::set<std::string> before = chd_checks::sha1sOf(oldDisks);
+      for (const std::string& sha1 : chd_checks::sha1sOf(newDisks))
         if (!before.count(sha1)) expected.insert(sha1);
       EXPECT_FALSE(expected.empty());
       EXPECT_EQ(listed, expected);
