@@ -98,7 +98,7 @@ TEST(ChdReport, UpdateDatafileListsTheDisksToFetch) {
       SCOPED_TRACE(*mode.option ? mode.option : "summary");
       RunResult run = runRomdelta(argsOf(mode, {"-d", "-u", "up.dat", "old.dat", "new.dat"}), dir.path);
       EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(readText(dir.path + "/up.dat"), expectedFile("update.dat"));
+      EXPECT_EQ(readFile(dir.path + "/up.dat"), expectedFile("update.dat"));
       EXPECT_EQ(readText(dir.path + "/romdelta.log"), expectedFile(mode.log));
     }
     // Without -d the datafile holds the added game's ROM alone.
@@ -106,7 +106,7 @@ TEST(ChdReport, UpdateDatafileListsTheDisksToFetch) {
     EXPECT_EQ(run.status, 0);
     const std::string update = expectedFile("update.dat");
     const std::string header = update.substr(0, update.find("\t<game"));
-    EXPECT_EQ(readText(dir.path + "/up.dat"), header +
+    EXPECT_EQ(readFile(dir.path + "/up.dat"), header +
                                                   "\t<game name=\"fresh\">\n"
                                                   "\t\t<description>Fresh</description>\n"
                                                   "\t\t<rom name=\"f.1\" size=\"1\" crc=\"10000007\"/>\n"

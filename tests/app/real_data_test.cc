@@ -347,7 +347,7 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
                                 newDisks, common, renamed);
     if (withUpdate) {
       std::set<std::string> listed, expected;
-      const std::string update = readText(dir.path + "/update.dat");
+      const std::string update = readFile(dir.path + "/update.dat");
       for (size_t at = 0; (at = update.find("<disk ", at)) != std::string::npos; ++at)
         listed.insert(std::string(attribute(update.substr(at, update.find('>', at) - at), "sha1")));
       const std::set<std::string> before = chd_checks::sha1sOf(oldDisks);

@@ -459,7 +459,7 @@ TEST(RealSoftwareLists, EveryCommonListInEveryMode) {
                                   newDisks, common, renamed);
       if (withUpdate) {
         std::set<std::string> listed, expected;
-        const std::string update = readText(dir.path + "/update.dat");
+        const std::string update = readFile(dir.path + "/update.dat");
         std::string sha1;
         for (size_t at = 0; (at = update.find("<disk ", at)) != std::string::npos; ++at)
           if (attribute(update.substr(at, update.find('>', at) - at), "sha1", sha1)) listed.insert(sha1);

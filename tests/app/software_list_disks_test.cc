@@ -111,7 +111,7 @@ TEST(SoftwareListDisks, EveryMode) {
                            "Loading new.xml... 4 games (0 ROMs)\n"
                            "\nReport has been written to romdelta.log\n");
     EXPECT_EQ(readText(dir.path + "/romdelta.log"), mode.log);
-    EXPECT_EQ(readText(dir.path + "/up.dat"),
+    EXPECT_EQ(readFile(dir.path + "/up.dat"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<datafile>\n\t<header>\n"
               "\t\t<name>Update from old.xml to new.xml</name>\n"
               "\t\t<description>ROMs needed to go from old.xml to new.xml</description>\n"
