@@ -320,6 +320,88 @@ void compareSets(std::ostringstream& faults, const std::vector<Section>& section
   if (added != addedOfGames) faults << "sets.additions differ from the added games\n";
 }
 
+std::string diskLine(const json& disk) {
+  std::string line = "disk ( name " + text(disk["name"]);
+  if (disk["merge"].is_string()) line += " merge " + text(disk["merge"]);
+  if (disk["sha1"].is_string()) line += " sha1 " + text(disk["sha1"]);
+  return line + " )";
+}
+
+// The "CHD changes" section (with -d) against the report's disks: its
+// games in order with their game lines, Changes words and, where shown,
+// disk lines; then its three lists.
+void compareChd(std::ostringstream& faults, const std::vector<Section>& chd, const json& report,
+                bool diskLinesShown) {
+  const json& disks = report["disks"];
+  if (!disks.is_object()) {
+    if (!chd.empty()) faults << "a CHD section without disks in the report\n";
+    return;
+  }
+  std::vector<std::string> lines;
+  for (const Section& section : chd) lines.insert(lines.end(), section.lines.begin(), section.lines.end());
+  // The lists follow the games, each under its title line.
+  const char* const titles[] = {"CHDs to get:", "CHDs to rename or move:", "CHDs no longer needed:"};
+  std::vector<std::string> listed[3];
+  Section games{"CHD changes", {}};
+  int list = -1;
+  for (const std::string& line : lines) {
+    bool title = false;
+    for (int t = 0; t < 3; ++t)
+      if (line == titles[t]) list = t, title = true;
+    if (title) continue;
+    if (list < 0)
+      games.lines.push_back(line);
+    else
+      listed[list].push_back(asUtf8(line));
+  }
+  std::vector<std::string> expected[3];
+  for (const json& path : disks["to-get"]) expected[0].push_back(text(path));
+  for (const json& move : disks["to-move"]) expected[1].push_back(text(move["old"]) + " -> " + text(move["new"]));
+  for (const json& path : disks["no-longer-needed"]) expected[2].push_back(text(path));
+  for (int t = 0; t < 3; ++t)
+    if (listed[t] != expected[t]) faults << titles[t] << " " << listed[t].size() << " in the log, " << expected[t].size() << " in the report\n";
+  const std::vector<Entry> entries = entriesOf(games);
+  if (entries.size() != disks["games"].size()) {
+    faults << "CHD changes: " << entries.size() << " games in the log, " << disks["games"].size() << " in the report\n";
+    return;
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const json& g = disks["games"][i];
+    const Entry& e = entries[i];
+    const std::string where = "CHD changes #" + std::to_string(i + 1);
+    const GameLine* oldLine = nullptr;
+    const GameLine* newLine = nullptr;
+    for (const GameLine& line : e.games) {
+      if (line.prefix != "> ") oldLine = &line;
+      if (line.prefix != "< ") newLine = &line;
+    }
+    if (oldLine) compareGameLine(faults, where + " old", *oldLine, g["old"]);
+    else if (!g["old"].is_null()) faults << where << ": the log shows no old game\n";
+    if (newLine) compareGameLine(faults, where + " new", *newLine, g["new"], newLine->prefix == "> ");
+    else if (!g["new"].is_null()) faults << where << ": the log shows no new game\n";
+    std::set<std::string> words;
+    for (const json& kind : g["kinds"]) {
+      const std::string k = text(kind);
+      if (k == "chd-renames") words.insert("CHD renames");
+      if (k == "chd-removals") words.insert("CHD removals");
+      if (k == "chd-merge-details") words.insert("CHD merge details");
+      if (k == "chd-changes") words.insert("CHD changes");
+      if (k == "chd-additions") words.insert("CHD additions");
+    }
+    if (e.words != words) faults << where << ": Changes words differ\n";
+    std::vector<std::string> shown, diskLines;
+    for (const std::string& line : e.lines)
+      if (line.starts_with("< disk ( ") || line.starts_with("> disk ( ")) shown.push_back(asUtf8(line));
+      else faults << where << ": unexpected line " << line << "\n";
+    if (diskLinesShown)
+      for (const json& d : g["disks"]) {
+        if (d["old"].is_object()) diskLines.push_back("< " + diskLine(d["old"]));
+        if (d["new"].is_object()) diskLines.push_back("> " + diskLine(d["new"]));
+      }
+    if (shown != diskLines) faults << where << ": disk lines differ\n";
+  }
+}
+
 }  // namespace
 
 const char* noJsonValidator() {
@@ -368,7 +450,9 @@ std::string logJsonDisagreement(const std::string& log, const std::string& conso
                              std::to_string(listing["roms"].get<long long>()) + " ROMs)\n";
     if (asUtf8(console).find(line) == std::string::npos) faults << "no console line " << line;
   }
-  const std::vector<Section> sections = sectionsOf(log);
+  std::vector<Section> sections, chd;
+  for (Section& section : sectionsOf(log)) (section.title == "CHD changes" ? chd : sections).push_back(section);
+  compareChd(faults, chd, report, verbose || !rebuildTitle.empty());
   if (rebuildTitle.empty()) {
     if (!report["sets"].is_null()) faults << "sets in a summary report\n";
     compareSummary(faults, sections, report, verbose);

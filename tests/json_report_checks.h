@@ -28,7 +28,9 @@ nlohmann::json readJsonReport(const std::string& path);
 // as the "Loading" lines give them; in the summary modes every section's
 // games in order (names, parents, descriptions, which the log may cut),
 // their Changes words or, with -v, their ROM lines with marks, and the
-// renames; in the set-type modes the rebuild list and the two game lists.
+// renames; in the set-type modes the rebuild list and the two game lists;
+// with disks (-d) the CHD section's games with their Changes words and,
+// with -v or a set type, disk lines, and its three lists.
 // "" when they agree.
 std::string logJsonDisagreement(const std::string& log, const std::string& console,
                                 const nlohmann::json& report,

@@ -6,7 +6,8 @@
 // most one of -m, -s, -n and forbids -v after it. -u FILE, with any report
 // mode, also writes the update datafile to FILE; given twice, or without
 // its argument (the parser then returns '?'), it is misuse; so is -j FILE,
-// which also writes the JSON report to FILE. All misuse is
+// which also writes the JSON report to FILE. -d, anywhere among the
+// options, adds the disks (CHDs) to the report. All misuse is
 // gathered before the usage text is printed, once.
 #include "app/command_line.h"
 
@@ -39,6 +40,7 @@ void printUsage() {
   std::fputs("Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n",
              stdout);
   std::fputs("Use -j <file> to also write the report as JSON, for scripts.\n", stdout);
+  std::fputs("Use -d to also report which CHDs (disk images) changed.\n", stdout);
 }
 
 }  // namespace
@@ -48,11 +50,12 @@ int runCommandLine(int argc, char** argv) {
   std::fflush(stdout);  // before any diagnostic of the option parser
   SetType setType = SET_NONE;
   bool verbose = false;
+  bool withDisks = false;
   const char* updatePath = nullptr;
   const char* jsonPath = nullptr;
   int errors = 0;
   int letter;
-  while ((letter = getopt(argc, argv, "+msnvu:j:?")) != -1) {
+  while ((letter = getopt(argc, argv, "+msnvdu:j:?")) != -1) {
     switch (letter) {
       case 'm':
         errors += setType;
@@ -69,6 +72,9 @@ int runCommandLine(int argc, char** argv) {
       case 'v':
         errors += setType;
         verbose = true;
+        break;
+      case 'd':
+        withDisks = true;
         break;
       case 'u':
         if (updatePath) errors += 1;
@@ -88,5 +94,6 @@ int runCommandLine(int argc, char** argv) {
     printUsage();
     return 1;
   }
-  return runComparison(setType, argv[optind], argv[optind + 1], verbose, updatePath, jsonPath);
+  return runComparison(setType, argv[optind], argv[optind + 1], verbose, updatePath, withDisks,
+                       jsonPath);
 }

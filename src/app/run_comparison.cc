@@ -8,7 +8,7 @@
 // (a listing, or memory for the comparison) leaves an existing log
 // untouched. The report plan decides the sections: four summary sections
 // without a set type, else the set type's rebuild list and the two game
-// lists. The log is checked when it is closed, so a full disk is never
+// lists; with -d the "CHD changes" section after them. The log is checked when it is closed, so a full disk is never
 // reported as success; a log that could not be written in full, for lack of
 // memory or of room, is left empty rather than holding a report cut short
 // that may look whole. The update datafile (-u) and then the JSON report
@@ -87,37 +87,47 @@ int writeSideFile(const char* path, const Dat& oldDat, const Dat& newDat, const 
 
 // Writes the update datafile and the JSON report that were asked for, in
 // that order, up to the first that fails; true when one failed (its message
-// printed).
+// printed). With the disks compared, the datafile lists the disks too, and
+// the JSON report holds their changes.
 bool sideFilesFail(const char* updatePath, const char* jsonPath, SetType setType, bool verbose,
-                   const Dat& oldDat, const Dat& newDat, const Changes& changes) {
+                   const Dat& oldDat, const Dat& newDat, const Changes& changes, bool withDisks) {
   if (updatePath && writeSideFile(updatePath, oldDat, newDat, nullptr, [&](FILE* out) {
-        writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes);
+        writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes,
+                            withDisks ? &oldDat : nullptr);
       }) != 0)
     return true;
   return jsonPath && writeSideFile(jsonPath, oldDat, newDat, updatePath, [&](FILE* out) {
-           writeJsonReport(out, setType, verbose, oldDat, newDat, changes);
+           writeJsonReport(out, setType, verbose, oldDat, newDat, changes, withDisks);
          }) != 0;
+}
+
+// The CHD section of the set type, when the disks were compared.
+void writeChdPart(FILE* log, SetType setType, bool verbose, const Dat& oldDat, const Dat* newDat,
+                  const Changes& changes) {
+  if (!newDat) return;
+  writeChdSection(log, oldDat, *newDat, changes, verbose || setType != SET_NONE, chdLayoutFor(setType));
 }
 
 }  // namespace
 
 void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
-                 const Changes& changes) {
+                 const Changes& changes, const Dat* newDat) {
   if (setType == SET_NONE) {
     for (const SummarySection& section : kSummarySections)
       writeChangeSection(log, section.mask, section.title,
                          section.marksAddedRoms ? std::span<const RomIndexEntry>(oldDat.romIndex)
                                                 : std::span<const RomIndexEntry>(),
                          changes, verbose);
-    return;
+  } else {
+    RebuildPlan plan = rebuildPlanFor(setType);
+    writeRebuildList(log, plan.ownMask, plan.parentMask, plan.title, changes);
+    for (const GameListPlan& list : kGameLists) writeGameList(log, list.mask, list.title, changes);
   }
-  RebuildPlan plan = rebuildPlanFor(setType);
-  writeRebuildList(log, plan.ownMask, plan.parentMask, plan.title, changes);
-  for (const GameListPlan& list : kGameLists) writeGameList(log, list.mask, list.title, changes);
+  writeChdPart(log, setType, verbose, oldDat, newDat, changes);
 }
 
 int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
-                  const char* updatePath, const char* jsonPath) {
+                  const char* updatePath, bool withDisks, const char* jsonPath) {
   Dat oldDat, newDat;
   Changes changes;
   int failures = 0;
@@ -131,7 +141,7 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
   if (failures == 0) failures = loadListings(oldDat, newDat);
   if (failures == 0) {
     try {
-      matchGames(oldDat, newDat, changes);
+      matchGames(oldDat, newDat, changes, kSideBySidePairings, withDisks);
     } catch (const std::bad_alloc&) {
       std::printf("Not enough memory\n");
       failures = 1;
@@ -150,7 +160,7 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
     std::setvbuf(log, nullptr, _IOFBF, kLogBuffer);
     bool outOfMemory = false;
     try {
-      writeReport(log, setType, verbose, oldDat, changes);
+      writeReport(log, setType, verbose, oldDat, changes, withDisks ? &newDat : nullptr);
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }
@@ -164,9 +174,9 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
       emptyFile(kLogName, "w");
       std::printf("Error writing %s\n", kLogName);
       failures = 1;
-    } else if (sideFilesFail(updatePath, jsonPath, setType, verbose, oldDat, newDat, changes)) {
+    } else if (sideFilesFail(updatePath, jsonPath, setType, verbose, oldDat, newDat, changes, withDisks)) {
       failures = 1;
-    } else if (!changes.games.empty()) {
+    } else if (!changes.games.empty() || !changes.diskGames.empty()) {
       std::printf("\nReport has been written to %s\n", kLogName);
     } else {
       std::printf("\nNo differences found\n");

@@ -9,7 +9,11 @@
 // (null where the change has none: kOldRomFlags, kNewRomFlags) and the
 // mark an added ROM gets (addedRomMark). In a set-type mode "sets" holds
 // that mode's lists as the log's set-type sections select them
-// (rebuildList, gameListSelects); null otherwise. Descriptions are whole.
+// (rebuildList, gameListSelects); null otherwise. With the disks compared
+// (-d), "disks" holds each GameDiskChange in the CHD section's order
+// (chdSectionOrder) with its kinds, games and DiskChanges, and the CHD
+// lists of the mode (empty in the summary modes); null otherwise.
+// Descriptions are whole.
 // Every selection is the one the log makes, read from the same tables and
 // procedures, so the two cannot disagree.
 //
@@ -112,15 +116,15 @@ bool isClone(const Game* game) { return game && game->parentName != game->name; 
 // parent names differ, and a game that is no clone is its own parent, so a
 // renamed one has a "new parent" too; the report names a parent change
 // only where a clone's parent is involved, as the game lines show it.
-uint32_t gameKinds(const GameChange& c) {
-  if (!isClone(c.oldGame) && !isClone(c.newGame)) return c.flags & ~CHG_PARENT_CHANGED;
-  return c.flags;
+uint32_t gameKinds(uint32_t flags, const Game* oldGame, const Game* newGame) {
+  if (!isClone(oldGame) && !isClone(newGame)) return flags & ~CHG_PARENT_CHANGED;
+  return flags;
 }
 
 void writeGameChange(JsonWriter& w, const Dat& oldDat, const Changes& changes, const GameChange& c) {
   beginJsonObject(w);
   writeJsonKey(w, "kinds");
-  writeKinds(w, gameKinds(c));
+  writeKinds(w, gameKinds(c.flags, c.oldGame, c.newGame));
   writeJsonKey(w, "sections");
   beginJsonArray(w);
   for (const SummarySection& section : kSummarySections)
@@ -180,6 +184,81 @@ void writeSets(JsonWriter& w, SetType setType, const Changes& changes) {
   endJsonObject(w);
 }
 
+void writeDisk(JsonWriter& w, const Disk* disk) {
+  if (!disk) return writeJsonNull(w);
+  beginJsonObject(w);
+  writeJsonKey(w, "name");
+  writeJsonText(w, disk->name);
+  writeJsonKey(w, "merge");
+  writeJsonTextOrNull(w, disk->merge);
+  writeJsonKey(w, "sha1");
+  writeJsonTextOrNull(w, disk->sha1);
+  endJsonObject(w);
+}
+
+// The lines of a CHD list as strings; "old -> new" lines as pairs.
+void writeChdList(JsonWriter& w, const std::string& lines, bool moves) {
+  beginJsonArray(w);
+  for (size_t at = 0; at < lines.size();) {
+    const size_t end = lines.find('\n', at);
+    const std::string_view line(lines.data() + at, end - at);
+    if (moves) {
+      const size_t arrow = line.find(" -> ");
+      beginJsonObject(w);
+      writeJsonKey(w, "old");
+      writeJsonText(w, line.substr(0, arrow));
+      writeJsonKey(w, "new");
+      writeJsonText(w, line.substr(arrow + 4));
+      endJsonObject(w);
+    } else {
+      writeJsonText(w, line);
+    }
+    at = end + 1;
+  }
+  endJsonArray(w);
+}
+
+void writeDisks(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat& newDat, const Changes& changes) {
+  beginJsonObject(w);
+  writeJsonKey(w, "games");
+  beginJsonArray(w);
+  for (uint32_t i : chdSectionOrder(changes)) {
+    const GameDiskChange& c = changes.diskGames[i];
+    beginJsonObject(w);
+    writeJsonKey(w, "kinds");
+    writeKinds(w, gameKinds(c.flags, c.oldGame, c.newGame));
+    writeJsonKey(w, "old");
+    writeGame(w, c.oldGame);
+    writeJsonKey(w, "new");
+    writeGame(w, c.newGame);
+    writeJsonKey(w, "disks");
+    beginJsonArray(w);
+    for (const DiskChange& d : diskChangesOf(changes, c)) {
+      beginJsonObject(w);
+      writeJsonKey(w, "kinds");
+      writeKinds(w, d.flags);
+      writeJsonKey(w, "old");
+      writeDisk(w, d.oldDisk);
+      writeJsonKey(w, "new");
+      writeDisk(w, d.newDisk);
+      endJsonObject(w);
+    }
+    endJsonArray(w);
+    endJsonObject(w);
+    flushJson(w);
+  }
+  endJsonArray(w);
+  ChdLists lists;
+  buildChdLists(oldDat, newDat, chdLayoutFor(setType), lists);
+  writeJsonKey(w, "to-get");
+  writeChdList(w, lists.toGet, false);
+  writeJsonKey(w, "to-move");
+  writeChdList(w, lists.toMove, true);
+  writeJsonKey(w, "no-longer-needed");
+  writeChdList(w, lists.notNeeded, false);
+  endJsonObject(w);
+}
+
 }  // namespace
 
 void writeJsonHead(JsonWriter& w, SetType setType, bool verbose) {
@@ -194,7 +273,7 @@ void writeJsonHead(JsonWriter& w, SetType setType, bool verbose) {
 }
 
 void writeJsonPair(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat& newDat,
-                   const Changes& changes) {
+                   const Changes& changes, bool withDisks) {
   writeJsonKey(w, "listings");
   beginJsonObject(w);
   writeJsonKey(w, "old");
@@ -213,14 +292,19 @@ void writeJsonPair(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat&
   endJsonArray(w);
   writeJsonKey(w, "sets");
   writeSets(w, setType, changes);
+  writeJsonKey(w, "disks");
+  if (withDisks)
+    writeDisks(w, setType, oldDat, newDat, changes);
+  else
+    writeJsonNull(w);
 }
 
 void writeJsonReport(FILE* out, SetType setType, bool verbose, const Dat& oldDat, const Dat& newDat,
-                     const Changes& changes) {
+                     const Changes& changes, bool withDisks) {
   JsonWriter w(out);
   beginJsonObject(w);
   writeJsonHead(w, setType, verbose);
-  writeJsonPair(w, setType, oldDat, newDat, changes);
+  writeJsonPair(w, setType, oldDat, newDat, changes, withDisks);
   endJsonObject(w);
   finishJson(w);
 }

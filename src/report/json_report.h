@@ -11,9 +11,10 @@
 // format-version, mode.
 void writeJsonHead(JsonWriter& w, SetType setType, bool verbose);
 
-// A pair's members, in an open object: listings, renames, games, sets.
-// Hands the writer's text to its stream after each game.
+// A pair's members, in an open object: listings, renames, games, sets,
+// disks (null unless withDisks). Hands the writer's text to its stream
+// after each game.
 void writeJsonPair(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat& newDat,
-                   const Changes& changes);
+                   const Changes& changes, bool withDisks);
 
 #endif  // ROMDELTA_REPORT_JSON_REPORT_H_

@@ -21,7 +21,8 @@ const std::string kUsage =
     "\n"
     "Use verbose mode (the -v option) for a detailed report of ROM changes.\n"
     "Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n"
-    "Use -j <file> to also write the report as JSON, for scripts.\n";
+    "Use -j <file> to also write the report as JSON, for scripts.\n"
+    "Use -d to also report which CHDs (disk images) changed.\n";
 
 const std::string kCompleteRun =
     "Loading old.dat... 6 games (9 ROMs)\n"
@@ -173,7 +174,21 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"old.dat", "new.dat", "-j", "r.json"}, true, true, Report::kNone, {},
                         {"r.json"}},
         CommandLineCase{{"-m", "-j", "r.json", "-n", "old.dat", "new.dat"}, true, true,
-                        Report::kNone, {}, {"r.json"}}),
+                        Report::kNone, {}, {"r.json"}},
+        // -d anywhere among the options; the example listings hold no
+        // disks, so the reports are those without it.
+        CommandLineCase{{"-d", "old.dat", "new.dat"}, false, true, Report::kSummary},
+        CommandLineCase{{"-dv", "old.dat", "new.dat"}, false, true, Report::kVerbose},
+        CommandLineCase{{"-md", "old.dat", "new.dat"}, false, true, Report::kMerged},
+        CommandLineCase{{"-d", "-s", "old.dat", "new.dat"}, false, true, Report::kSplit},
+        CommandLineCase{{"-n", "-d", "-d", "old.dat", "new.dat"}, false, true, Report::kNonMerged},
+        CommandLineCase{{"-d", "-u", "up.dat", "old.dat", "new.dat"}, false, true,
+                        Report::kSummary, {"up.dat"}},
+        CommandLineCase{{"-dm", "-v", "old.dat", "new.dat"}, true, true, Report::kNone},
+        CommandLineCase{{"-D", "old.dat", "new.dat"}, true, false, Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "-d"}, true, true, Report::kNone},
+        CommandLineCase{{"-dj", "r.json", "-v", "old.dat", "new.dat"}, false, true, Report::kVerbose,
+                        {}, {"r.json"}}),
     caseName);
 
 TEST(CommandLine, UnknownLetterDiagnosticNamesTheLetterOnce) {

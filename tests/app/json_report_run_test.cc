@@ -86,9 +86,10 @@ std::string exampleDocument(const std::string& mode, const std::string& sets) {
   const size_t at = text.find(modeLine);
   if (at == std::string::npos) return "<verbose.json without its mode line>";
   text.replace(at, modeLine.size(), "  \"mode\": \"" + mode + "\",\n");
-  const std::string setsLine = "  \"sets\": null\n}\n";
+  const std::string setsLine = "  \"sets\": null,\n  \"disks\": null\n}\n";
   if (!text.ends_with(setsLine)) return "<verbose.json without its sets line>";
-  text.replace(text.size() - setsLine.size(), setsLine.size(), "  \"sets\": " + sets + "\n}\n");
+  text.replace(text.size() - setsLine.size(), setsLine.size(),
+               "  \"sets\": " + sets + ",\n  \"disks\": null\n}\n");
   return text;
 }
 
@@ -183,6 +184,100 @@ TEST(JsonReportRun, TheAgreementCheckSeesEachKindOfDifference) {
   EXPECT_NE(logJsonDisagreement(expected("split.log"), console, split, {"-s"}), "");
 }
 
+// With -d, the disks of the CHD example pair (tests/app/expected/chd): the
+// split sets' document holds the CHD section's games and lists, written
+// out here from its expected log; every mode agrees with its log (the CHD
+// section included) and is valid; without -d "disks" is null.
+TEST(JsonReportRun, DisksWithDInEveryMode) {
+  using nlohmann::json;
+  ScopedTempDir dir;
+  writeFile(dir.path + "/old.dat", expected("chd/old.dat"));
+  writeFile(dir.path + "/new.xml", expected("chd/new.xml"));
+  const json game = [] {
+    return json::parse(R"({"name": "", "description": "", "parent": null})");
+  }();
+  const auto gameOf = [&](const char* name, const char* description, const char* parent) {
+    json g = game;
+    g["name"] = name;
+    g["description"] = description;
+    if (parent) g["parent"] = parent;
+    return g;
+  };
+  const auto disk = [](const char* name, const char* merge, const char* sha1) {
+    json d = json::parse(R"({"name": "", "merge": null, "sha1": null})");
+    d["name"] = name;
+    if (merge) d["merge"] = merge;
+    if (sha1) d["sha1"] = sha1;
+    return d;
+  };
+  const auto change = [](const char* kind, json oldDisk, json newDisk) {
+    json c;
+    c["kinds"] = json::array({kind});
+    c["old"] = oldDisk;
+    c["new"] = newDisk;
+    return c;
+  };
+  const auto entry = [](json kinds, json oldGame, json newGame, json disks) {
+    json e;
+    e["kinds"] = kinds;
+    e["old"] = oldGame;
+    e["new"] = newGame;
+    e["disks"] = disks;
+    return e;
+  };
+  json splitDisks;
+  splitDisks["games"] = json::array({
+      entry({"chd-additions"}, gameOf("addisk", "AddDisk", nullptr), gameOf("addisk", "AddDisk", nullptr),
+            json::array({change("chd-additions", nullptr, disk("a", nullptr, "bb08"))})),
+      entry({"chd-renames"}, gameOf("clone", "Clone", "base"), gameOf("clone", "Clone", "base"),
+            json::array({change("chd-renames", disk("extra", nullptr, "aa02"), disk("extra2", nullptr, "aa02"))})),
+      entry({"added", "chd-additions"}, nullptr, gameOf("fresh", "Fresh", nullptr),
+            json::array({change("chd-additions", nullptr, disk("f", nullptr, "bb07"))})),
+      entry({"removed", "chd-removals"}, gameOf("gone", "Gone", nullptr), nullptr,
+            json::array({change("chd-removals", disk("g", nullptr, "aa05"), nullptr)})),
+      entry({"chd-merge-details"}, gameOf("mrg", "Mrg", "base"), gameOf("mrg", "Mrg", "base"),
+            json::array({change("chd-merge-details", disk("base", nullptr, "aa01"), disk("base", "base", "aa01"))})),
+      entry({"chd-changes"}, gameOf("redump", "Redump", nullptr), gameOf("redump", "Redump", nullptr),
+            json::array({change("chd-changes", disk("r", nullptr, "aa03"), disk("r", nullptr, "bb03"))})),
+      entry({"chd-changes"}, gameOf("undump", "Undump", nullptr), gameOf("undump", "Undump", nullptr),
+            json::array({change("chd-changes", disk("u", nullptr, nullptr), disk("u", nullptr, "bb04"))})),
+  });
+  splitDisks["to-get"] = json::array({"addisk/a.chd", "fresh/f.chd", "redump/r.chd", "undump/u.chd"});
+  splitDisks["to-move"] = json::parse(R"([{"old": "clone/extra.chd", "new": "clone/extra2.chd"}])");
+  splitDisks["no-longer-needed"] = json::array({"gone/g.chd", "redump/r.chd"});
+
+  std::vector<std::string> written;
+  for (const std::vector<std::string>& mode :
+       {std::vector<std::string>{}, {"-v"}, {"-m"}, {"-s"}, {"-n"}}) {
+    SCOPED_TRACE(mode.empty() ? "summary" : mode[0]);
+    const std::string name = dir.path + "/disks" + std::to_string(written.size()) + ".json";
+    std::vector<std::string> args = mode;
+    for (const std::string& a : {std::string("-d"), std::string("-j"), name, std::string("old.dat"),
+                                 std::string("new.xml")})
+      args.push_back(a);
+    RunResult r = runRomdelta(args, dir.path);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const json doc = readJsonReport(name);
+    EXPECT_EQ(logJsonDisagreement(readText(dir.path + "/romdelta.log"), r.out, doc, mode), "");
+    if (mode == std::vector<std::string>{"-s"}) {
+      EXPECT_EQ(doc["disks"], splitDisks) << doc["disks"].dump(2);
+    }
+    if (mode.empty()) {
+      // The summary report has no CHD lists.
+      json summaryDisks = splitDisks;
+      summaryDisks["to-get"] = summaryDisks["to-move"] = summaryDisks["no-longer-needed"] = json::array();
+      EXPECT_EQ(doc["disks"], summaryDisks) << doc["disks"].dump(2);
+    }
+    written.push_back(name);
+  }
+  RunResult r = runRomdelta({"-v", "-j", "plain.json", "old.dat", "new.xml"}, dir.path);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(readJsonReport(dir.path + "/plain.json")["disks"], nullptr);
+  written.push_back(dir.path + "/plain.json");
+  EXPECT_EQ(schemaFaults(written), "");
+  if (noJsonValidator()) GTEST_SKIP() << noJsonValidator();
+}
+
 TEST(JsonReportRun, WithTheUpdateDatafileBothAreWritten) {
   ExampleDir dir;
   RunResult r = runRomdelta({"-v", "-u", "update.dat", "-j", "report.json", "old.dat", "new.dat"}, dir.path);
@@ -218,7 +313,8 @@ TEST(JsonReportRun, IdenticalListingsGiveADocumentWithoutGames) {
             "  },\n"
             "  \"renames\": [],\n"
             "  \"games\": [],\n"
-            "  \"sets\": null\n"
+            "  \"sets\": null,\n"
+            "  \"disks\": null\n"
             "}\n");
   RunResult merged = runRomdelta({"-m", "-j", "merged.json", "old.dat", "old.dat"}, dir.path);
   EXPECT_EQ(merged.status, 0);
