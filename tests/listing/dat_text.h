@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "listing/dat/crc32.h"
+#include "system/crc32.h"
 #include "listing/listing.h"
 
 inline std::string escapedText(std::string_view text) {

@@ -1,7 +1,7 @@
 // The archive reader on archives made by libarchive's writer: every kind
 // round trip from a file and from a pipe, members named and not, the
 // member messages' file lists, damaged input of each kind, and the bound.
-#include "listing/archive_reader.h"
+#include "input/archive_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "archive_maker.h"
 #include "fault_files.h"
-#include "listing/listing_kind.h"
-#include "listing/member_path.h"
+#include "input/listing_kind.h"
+#include "input/member_path.h"
 #include "test_support.h"
 
 namespace {
