@@ -56,7 +56,7 @@ void unpack(std::string_view bytes, ListingKind kind, std::string_view member, b
 // to 64 KiB, and the reader takes it from there as it comes.
 int parseWhileGrowing(std::string_view text, Dat& dat, XmlError& error) {
   PieceStream pieces;
-  FUZZ_CHECK(initPieceStream(pieces, size_t{3} << 16));
+  initPieceStream(pieces, size_t{3} << 16);
   std::thread writer([&] {
     size_t at = 0, piece = 1;
     while (at < text.size()) {

@@ -160,7 +160,10 @@ bool streamListing(Unpacking& u, Read read) {
     char* to = nullptr;
     const size_t room = pieceRoom(*u.pieces, to, kPieceBytes);
     if (room == 0) {
-      failWith(u, UnpackStatus::kDamaged, "stopped");
+      if (u.pieces->noRing)
+        failWith(u, UnpackStatus::kNoMemory);
+      else
+        failWith(u, UnpackStatus::kDamaged, "stopped");
       return false;
     }
     const la_ssize_t got = read(to, room);

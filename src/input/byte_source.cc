@@ -78,10 +78,11 @@ void takeUnpackFailure(ByteSource& s) {
 // Starts decompressing the file from its start (a pipe: from the head on).
 bool startUnpacker(ByteSource& s) {
   std::unique_ptr<Unpacker> p(new (std::nothrow) Unpacker);
-  if (!p || !initPieceStream(p->stream, kSourceRingBytes)) {
+  if (!p) {
     fail(s, SourceFailure::kNoMemory);
     return false;
   }
+  initPieceStream(p->stream, kSourceRingBytes);
   p->input.file = s.file;
   p->input.seekable = s.regular;
   p->input.start = s.head;

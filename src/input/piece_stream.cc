@@ -6,13 +6,16 @@
 #include <cstring>
 #include <new>
 
-bool initPieceStream(PieceStream& s, size_t capacity) {
-  s.ring.reset(new (std::nothrow) char[capacity]);
-  s.capacity = s.ring ? capacity : 0;
-  return s.ring != nullptr;
-}
+void initPieceStream(PieceStream& s, size_t capacity) { s.capacity = capacity; }
 
 size_t pieceRoom(PieceStream& s, char*& to, size_t most) {
+  if (!s.ring) {  // the writer's first room: only the writer touches the pointer before it publishes
+    s.ring.reset(new (std::nothrow) char[s.capacity]);
+    if (!s.ring) {
+      s.noRing = true;
+      return 0;
+    }
+  }
   std::unique_lock<std::mutex> hold(s.lock);
   s.changed.wait(hold, [&] { return s.stopped || s.written < s.floor + s.capacity; });
   if (s.stopped) return 0;

@@ -34,14 +34,17 @@ struct PieceStream {
   bool ended = false;    // no more will come
   bool failed = false;   // ended short: the writer failed
   bool stopped = false;  // the reader reads no more
+  bool noRing = false;   // the writer: no memory for the ring
 };
 
-// Makes the ring; false when its memory cannot be had.
-bool initPieceStream(PieceStream& s, size_t capacity);
+// Sets the ring's size. The writer makes the ring when it first asks for
+// room, so that a decompressor has set itself up before the ring takes
+// its memory (libarchive cannot fail its own small allocations gently).
+void initPieceStream(PieceStream& s, size_t capacity);
 
 // The writer: waits for room and points `to` at up to `most` bytes of it,
 // all in one run of the ring. Returns their count, or 0 once the reader
-// has stopped.
+// has stopped or when no memory for the ring can be had (noRing).
 size_t pieceRoom(PieceStream& s, char*& to, size_t most);
 void publishPiece(PieceStream& s, size_t n);
 void endPieces(PieceStream& s, bool failed);
