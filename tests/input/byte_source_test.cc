@@ -262,7 +262,7 @@ TEST(ListingEntries, AFolderAnArchiveAndASingleListing) {
   ASSERT_TRUE(listPackEntries(dir.path + "/pack", p));
   EXPECT_EQ(p.kind, PackKind::kFolder);
   EXPECT_EQ(entriesText(p), "a.dat.xz | \nb/deeper/c.xml | \nz.dat | \n");
-  EXPECT_EQ(p.entries[1].file, (fs::path(dir.path + "/pack") / "b/deeper/c.xml").string());
+  EXPECT_EQ(p.entries[1].file, (fs::path(dir.path + "/pack") / "b" / "deeper" / "c.xml").string());
   for (const char* archive : {"set.7z", "set.tar.xz"}) {
     SCOPED_TRACE(archive);
     ASSERT_TRUE(listPackEntries(dir.path + "/" + archive, p));
