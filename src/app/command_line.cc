@@ -6,13 +6,18 @@
 // most one of -m, -s, -n and forbids -v after it. -u FILE, with any report
 // mode, also writes the update datafile to FILE; given twice, or without
 // its argument (the parser then returns '?'), it is misuse. All misuse is
-// gathered before the usage text is printed, once.
+// gathered before the usage text is printed, once. Two names that each name
+// a pack of listings (a folder, an archive of several files) make a pack
+// run (pack_run.h); a pack beside a single listing is misuse, told in one
+// line.
 #include "app/command_line.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "app/pack_files.h"
+#include "app/pack_run.h"
 #include "app/run_comparison.h"
 
 namespace {
@@ -37,6 +42,10 @@ void printUsage() {
   std::fputs("Use verbose mode (the -v option) for a detailed report of ROM changes.\n", stdout);
   std::fputs("Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n",
              stdout);
+  std::fputs(
+      "Give two folders or archives of listings to compare every listing of one with its\n"
+      "counterpart in the other (-u then names a folder).\n",
+      stdout);
 }
 
 }  // namespace
@@ -81,5 +90,15 @@ int runCommandLine(int argc, char** argv) {
     printUsage();
     return 1;
   }
-  return runComparison(setType, argv[optind], argv[optind + 1], verbose, updatePath);
+  const char* oldPath = argv[optind];
+  const char* newPath = argv[optind + 1];
+  const bool oldPack = namesPack(oldPath);
+  const bool newPack = namesPack(newPath);
+  if (oldPack != newPack) {
+    std::printf("Error: %s is a pack of listings and %s is one listing; give two packs or two listings\n",
+                oldPack ? oldPath : newPath, oldPack ? newPath : oldPath);
+    return 1;
+  }
+  if (oldPack) return runPackComparison(setType, oldPath, newPath, verbose, updatePath);
+  return runComparison(setType, oldPath, newPath, verbose, updatePath);
 }

@@ -56,9 +56,19 @@ int reportXmlError(const Dat& dat, const XmlError& error, HeldLines* held) {
   return 1;
 }
 
-// Builds the Dat from the decompressed bytes; 1 after its message when
-// that fails. UTF-16 listinfo text is read as the same text in UTF-8.
-int parseUnpacked(Dat& dat, UnpackedBytes& bytes, HeldLines* held) {
+// Waits until the first bytes of the growing listing tell XML from
+// listinfo text (UTF-8 or UTF-16): kListingKindBytes of them, or all there
+// are. Returns whether it is XML.
+bool isXmlStartOf(GrowingBytes& g) {
+  char first[kListingKindBytes];
+  bool failed = false;
+  const size_t have = readGrowing(g, 0, first, sizeof first, failed);
+  return listingFormatOf(std::string_view(first, have)) == ListingFormat::kXml;
+}
+
+}  // namespace
+
+int parseUnpackedListing(Dat& dat, UnpackedBytes& bytes, HeldLines* held) {
   const std::string_view text(bytes.bytes ? bytes.bytes : "", bytes.size);
   const ListingFormat format = listingFormatOf(text);
   if (format == ListingFormat::kXml) {
@@ -84,18 +94,6 @@ int parseUnpacked(Dat& dat, UnpackedBytes& bytes, HeldLines* held) {
   printConsole(held, "\nFailed to allocate memory for dat\n");
   return 1;
 }
-
-// Waits until the first bytes of the growing listing tell XML from
-// listinfo text (UTF-8 or UTF-16): kListingKindBytes of them, or all there
-// are. Returns whether it is XML.
-bool isXmlStartOf(GrowingBytes& g) {
-  char first[kListingKindBytes];
-  bool failed = false;
-  const size_t have = readGrowing(g, 0, first, sizeof first, failed);
-  return listingFormatOf(std::string_view(first, have)) == ListingFormat::kXml;
-}
-
-}  // namespace
 
 int testOpenListingFile(const Dat& dat, FILE* f) {
   if (!isRegularFile(f)) return 0;
@@ -161,7 +159,7 @@ int loadArchivedListing(Dat& dat, FILE* f, ListingKind kind, std::string_view st
   if (parsed && u.status != UnpackStatus::kOk) freeDat(dat);
   switch (u.status) {
     case UnpackStatus::kOk:
-      return parsed ? failed : parseUnpacked(dat, u.listing, held);
+      return parsed ? failed : parseUnpackedListing(dat, u.listing, held);
     case UnpackStatus::kNotAnArchive:
       printConsole(held, "\nError opening %s\n", dat.fileName.c_str());
       return 1;

@@ -32,4 +32,12 @@ int testOpenListingFile(const Dat& dat, FILE* f);
 int loadArchivedListing(Dat& dat, FILE* f, ListingKind kind, std::string_view start,
                         HeldLines* held);
 
+struct UnpackedBytes;
+
+// Builds the Dat from a listing's decompressed bytes (XML, listinfo text
+// in UTF-8 or UTF-16; a listinfo listing takes the bytes over). Returns 0,
+// or 1 after ending the pending "Loading" line with one message, the Dat
+// released.
+int parseUnpackedListing(Dat& dat, UnpackedBytes& bytes, HeldLines* held);
+
 #endif  // ROMDELTA_LISTING_ARCHIVED_LISTING_H_

@@ -30,6 +30,7 @@
 #include <string>
 #include <system_error>
 
+#include "listing/archive_files.h"
 #include "listing/archived_listing.h"
 #include "listing/listinfo/listinfo_reader.h"
 #include "listing/listing.h"
@@ -196,4 +197,19 @@ int loadDat(Dat& dat, HeldLines* held) {
     printConsole(held, "\nError reading %s: line %ld: %s\n", dat.fileName.c_str(),
                  loaded.xmlError.line, loaded.xmlError.message);
   return 1;
+}
+
+int loadDatFromBytes(Dat& dat, UnpackedBytes& bytes, HeldLines* held) {
+  printConsole(held, "Loading %s...", dat.fileName.c_str());
+  int failed = 1;
+  try {
+    failed = parseUnpackedListing(dat, bytes, held);
+  } catch (const std::bad_alloc&) {
+    printConsole(held, "\nFailed to allocate memory for dat\n");
+  }
+  if (failed) {
+    freeDat(dat);
+    return 1;
+  }
+  return printCounts(dat, held);
 }

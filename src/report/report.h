@@ -73,6 +73,10 @@ void writeGameList(FILE* log, uint32_t mask, std::string_view title, const Chang
 void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view newPath,
                          const Dat& newDat, const Changes& changes);
 
+// Whether the update datafile of these changes holds a game: whether the
+// collection lacks any ROM file for the new listing.
+bool updateDatafileHasGames(const Dat& newDat, const Changes& changes);
+
 // Appends value to out as XML character data, fit for element content and
 // for a double-quoted attribute: & < > " as entities, tab, line feed and
 // carriage return as character references, each byte that does not begin

@@ -83,6 +83,15 @@ size_t readBytes(FILE* f, void* to, size_t n, bool& failed);
 // cannot be had.
 void* resizeBlock(void* block, size_t size);
 
+// A temporary file open for reading and writing, removed when it is
+// closed (or the process ends), as tmpfile gives; nullptr when none can
+// be had.
+FILE* openScratchFile();
+
+// Whether standard output is a terminal (where a progress line may
+// overwrite itself).
+bool outputIsTerminal();
+
 // Opens a file for writing as fopen(name, "w") does, or returns nullptr.
 FILE* openForWriting(const char* name);
 

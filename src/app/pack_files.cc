@@ -1,0 +1,114 @@
+// See pack_files.h. A folder's files are found with a recursive directory
+// walk (links followed to files, not into folders; entries that cannot be
+// looked at are skipped) and sorted by their path below the folder, "/"
+// between its parts on every platform. An archive's files come in its own
+// order and are sorted the same way. The first bytes of each file tell
+// whether it is a listing (a folder's compressed file decompressed for
+// that), its software list name and its header name.
+#include "app/pack_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "listing/listing_head.h"
+#include "pack/pack_key.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string joined(const std::string& pack, const std::string& inner) {
+  if (!pack.empty() && (pack.back() == '/' || pack.back() == '\\')) return pack + inner;
+  return pack + "/" + inner;
+}
+
+std::string utf8Of(const fs::path& p) {
+  const std::u8string text = p.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
+int listFolder(const std::string& root, std::vector<std::string>& inner) {
+  std::error_code error;
+  const fs::path base(std::u8string(root.begin(), root.end()));
+  fs::recursive_directory_iterator it(base, fs::directory_options::skip_permission_denied, error);
+  if (error) {
+    std::printf("Error opening %s\n", root.c_str());
+    return 1;
+  }
+  for (const fs::recursive_directory_iterator end; it != end; it.increment(error)) {
+    if (error) break;
+    std::error_code statError;
+    if (!it->is_regular_file(statError)) continue;
+    inner.push_back(utf8Of(it->path().lexically_relative(base)));
+  }
+  if (error) {
+    std::printf("Error reading %s\n", root.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool namesPack(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) return true;
+  return S_ISREG(st.st_mode) && archiveFileCount(path) > 1;
+}
+
+int readPackSide(PackSide& side, ArchiveFiles& held) {
+  struct stat st;
+  const bool folder = stat(side.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::vector<std::string> inner;
+  std::vector<uint32_t> heldAt;
+  if (folder) {
+    if (listFolder(side.path, inner) != 0) return 1;
+  } else {
+    if (unpackArchiveFiles(side.path, held) != 0) return 1;
+    inner = held.names;
+  }
+  std::vector<uint32_t> order(inner.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return inner[a] < inner[b]; });
+  std::vector<bool> softwareList;
+  std::string head;
+  for (uint32_t i : order) {
+    bool readable = true;
+    if (folder) {
+      readable = readListingHead(joined(side.path, inner[i]), head);
+    } else {
+      const UnpackedBytes& b = held.bytes[i];
+      head.assign(b.bytes ? b.bytes : "", std::min(b.size, kListingHeadBytes));
+    }
+    // A file that cannot be read is taken for a listing, so that its load
+    // reports why, rather than passed over unseen.
+    ListingHead h = readable ? listingHeadOf(head) : ListingHead();
+    if (readable && !h.listing) {
+      ++side.passedOver;
+      continue;
+    }
+    PackListing l;
+    l.inner = inner[i];
+    l.name = joined(side.path, inner[i]);
+    l.headerName = std::move(h.headerName);
+    const bool named = h.softwareList && !h.listName.empty();
+    if (named) l.key = std::move(h.listName);
+    if (!folder) l.held = i;
+    softwareList.push_back(named);
+    side.listings.push_back(std::move(l));
+  }
+  std::vector<std::string_view> paths;
+  for (const PackListing& l : side.listings) paths.push_back(l.inner);
+  const size_t top = sharedTopFolder(paths);
+  for (size_t i = 0; i < side.listings.size(); ++i)
+    if (!softwareList[i]) side.listings[i].key = pathKey(side.listings[i].inner.substr(top));
+  return 0;
+}

@@ -1,0 +1,30 @@
+// The listings of one pack: what a name on the command line holds when it
+// names a pack (a folder, or an archive that holds more than one file),
+// with each listing's key and header name.
+//
+// This is the one place that walks a folder (std::filesystem) and that
+// asks the front door for an archive's files, so that a later way of
+// listing them changes this file only.
+#ifndef ROMDELTA_APP_PACK_FILES_H_
+#define ROMDELTA_APP_PACK_FILES_H_
+
+#include <string>
+
+#include "listing/archive_files.h"
+#include "pack/pack.h"
+
+// Whether path names a pack: a folder, or a regular file that is an
+// archive (or a compressed tar) holding more than one file.
+bool namesPack(const std::string& path);
+
+// Finds the listings of the pack at side.path: a folder's files at any
+// depth, or an archive's files (whose bytes `held` then keeps, each
+// listing's `held` its position there). A file that is not a listing (see
+// listing/listing_head.h) is counted in side.passedOver. Sets each
+// listing's key (the shared top folder left out) and header name; the
+// listings come in byte order of their paths. Returns 0, or 1 after
+// printing one message when the folder cannot be walked or the archive
+// cannot be read.
+int readPackSide(PackSide& side, ArchiveFiles& held);
+
+#endif  // ROMDELTA_APP_PACK_FILES_H_

@@ -1,0 +1,85 @@
+// See archive_files.h.
+#include "listing/archive_files.h"
+
+#include <cstdio>
+#include <new>
+
+#include "listing/archive_input.h"
+#include "listing/archived_listing.h"
+#include "listing/listing_bytes.h"
+#include "listing/listing_kind.h"
+#include "listing/memory_bound.h"
+
+namespace {
+
+// Opens the regular file at path and tells its kind; null when it is not
+// a regular file or not an archive or compressed kind.
+FILE* openArchive(const std::string& path, ListingKind& kind) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  if (!isRegularFile(f)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  char first[kListingKindBytes];
+  bool failed = false;
+  const size_t got = readBytes(f, first, sizeof first, failed);
+  kind = failed ? ListingKind::kPlain : listingKindOf(std::string_view(first, got));
+  if (kind == ListingKind::kPlain) {
+    std::fclose(f);
+    return nullptr;
+  }
+  std::rewind(f);
+  return f;
+}
+
+void unpackAll(FILE* f, ListingKind kind, Unpacking& u, bool extract) {
+  ArchiveInput input;
+  input.file = f;
+  input.seekable = true;
+  u.kind = kind;
+  u.extractAll = extract;
+  u.bound = listingMemoryBound();
+  unpackListing(input, u);
+}
+
+}  // namespace
+
+size_t archiveFileCount(const std::string& path) {
+  ListingKind kind;
+  FILE* f = openArchive(path, kind);
+  if (!f) return 0;
+  Unpacking u;
+  unpackAll(f, kind, u, false);
+  std::fclose(f);
+  // Not one file, or no member of that name: the walk listed them all.
+  return u.status == UnpackStatus::kOk || u.status == UnpackStatus::kNoSuchMember ? u.files.size() : 0;
+}
+
+int unpackArchiveFiles(const std::string& path, ArchiveFiles& files) {
+  ListingKind kind;
+  FILE* f = openArchive(path, kind);
+  if (!f) {
+    std::printf("Error opening %s\n", path.c_str());
+    return 1;
+  }
+  Unpacking u;
+  unpackAll(f, kind, u, true);
+  std::fclose(f);
+  switch (u.status) {
+    case UnpackStatus::kOk:
+    case UnpackStatus::kNoSuchMember:
+      files.names = std::move(u.files);
+      files.bytes = std::move(u.members);
+      return 0;
+    case UnpackStatus::kDamaged:
+      std::printf("Error reading %s: %s\n", path.c_str(), u.reason);
+      return 1;
+    case UnpackStatus::kNoMemory:
+      std::printf("Failed to allocate memory for dat\n");
+      return 1;
+    default:
+      std::printf("Error reading %s\n", path.c_str());
+      return 1;
+  }
+}

@@ -1,0 +1,39 @@
+// The files of an archive that holds a pack of listings, for a run on two
+// packs: how many files an archive holds, and all of them at once.
+//
+// A pack in an archive is read in one pass and every file kept in memory
+// until its pair has been compared: a compressed tar can only be read from
+// its start, so reading each listing on its own would decompress the
+// stream once per listing.
+#ifndef ROMDELTA_LISTING_ARCHIVE_FILES_H_
+#define ROMDELTA_LISTING_ARCHIVE_FILES_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "listing/archive_reader.h"
+#include "listing/dat/dat.h"
+#include "system/system.h"
+
+struct ArchiveFiles {
+  std::vector<std::string> names;     // as the archive stores them, "./" left out
+  std::vector<UnpackedBytes> bytes;  // each file's bytes, as names
+};
+
+// The number of files that the archive (ZIP, 7z, tar, or a tar in a
+// compressed stream) in the regular file at path holds; 0 when path names
+// no such file, or it cannot be read.
+size_t archiveFileCount(const std::string& path);
+
+// Reads every file of the archive at path. Returns 0, or 1 after printing
+// "Error reading %s: %s" (or "Error reading %s", "Failed to allocate
+// memory for dat").
+int unpackArchiveFiles(const std::string& path, ArchiveFiles& files);
+
+// Loads the listing of these bytes (one file of an archive) into a Dat
+// whose fileName is set, as loadDat does for a file: the "Loading" line
+// with its counts, or one message and the Dat released. Returns 0 or 1.
+int loadDatFromBytes(Dat& dat, UnpackedBytes& bytes, HeldLines* held);
+
+#endif  // ROMDELTA_LISTING_ARCHIVE_FILES_H_
