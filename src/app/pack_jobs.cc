@@ -186,7 +186,7 @@ void runPackJobs(PackRun& run, PackJobs& jobs) {
   Shared s(run, jobs);
   s.total = static_cast<size_t>(std::count_if(run.pairs.begin(), run.pairs.end(), hasJob));
   s.progress = outputIsTerminal();
-  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned processors = processorCount();
   const size_t threads = std::min<size_t>(processors, std::max<size_t>(s.total, 1));
   std::vector<std::thread> others;
   for (size_t t = 1; t < threads; ++t) {

@@ -8,7 +8,6 @@
 #include "system/system.h"
 
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdlib>
@@ -101,7 +100,3 @@ FILE* openForWriting(const char* name) {
   std::fclose(f);
   return std::fopen(name, "r");
 }
-
-FILE* openScratchFile() { return std::tmpfile(); }
-
-bool outputIsTerminal() { return isatty(fileno(stdout)) != 0; }

@@ -83,14 +83,19 @@ size_t readBytes(FILE* f, void* to, size_t n, bool& failed);
 // cannot be had.
 void* resizeBlock(void* block, size_t size);
 
-// A temporary file open for reading and writing, removed when it is
-// closed (or the process ends), as tmpfile gives; nullptr when none can
-// be had.
+// A temporary file open for reading and writing in binary mode, removed
+// when it is closed (or the process ends); nullptr when none can be had.
+// (platform.cc, as outputIsTerminal and processorCount.)
 FILE* openScratchFile();
 
 // Whether standard output is a terminal (where a progress line may
 // overwrite itself).
 bool outputIsTerminal();
+
+// The processors this process may run on (at least 1): on Linux those of
+// its affinity mask, so that a run under taskset uses as many threads as
+// it was given processors.
+unsigned processorCount();
 
 // Opens a file for writing as fopen(name, "w") does, or returns nullptr.
 FILE* openForWriting(const char* name);
