@@ -9,7 +9,7 @@
 #
 #   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
 #                [--callgrind] [--scaling] [--xml] [--mame [--mame-runs R]]
-#                [--compressed]
+#                [--compressed] [--packs]
 #
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
@@ -40,6 +40,14 @@
 #                to the decompression (target <= 1.3) and its peak RSS
 #                beside the run on the plain files (target: at most the
 #                plain run's peak plus the two decompressed listings)
+#   --packs      also time every mode on the two releases' software lists
+#                (../shared/data/mame/hash-*.tar.xz, unpacked once into DIR)
+#                as folders, on four processors (taskset -c 0-3), beside
+#                cat of the same files, in $mameRuns interleaved rounds:
+#                targets at most 1.5 s and at most 4x cat; and each mode's
+#                peak RSS against the largest single pair's (the list whose
+#                two files are largest together, its largest mode) times
+#                the four threads plus 32 MB
 #
 # Installs hyperfine, GNU time (and valgrind for --callgrind) from Debian's
 # packages when they are missing. Builds with the release preset. The exit
@@ -58,6 +66,7 @@ xml=0
 mame=0
 mameRuns=5
 compressed=0
+packs=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --games) games=$2; shift 2 ;;
@@ -70,6 +79,7 @@ while [ $# -gt 0 ]; do
     --mame) mame=1; shift ;;
     --mame-runs) mameRuns=$2; shift 2 ;;
     --compressed) compressed=1; shift ;;
+    --packs) packs=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -386,6 +396,83 @@ if [ "$compressed" = 1 ]; then
     done
     packPair mame-0.228.xml mame-0.251.xml
     timePacked MAME mame-0.228.xml mame-0.251.xml
+  fi
+fi
+
+# timeCommands TAG NAME COMMAND [NAME COMMAND]...: as timePair for any
+# number of commands.
+timeCommands() {
+  local tag=$1 csv="$dir/round-$1.csv" log="$dir/hyperfine-$1.log" samples="$dir/samples-$1.csv"
+  shift
+  local args=() round name med
+  while [ $# -gt 0 ]; do args+=(-n "$tag|$1" "$2"); shift 2; done
+  : > "$samples"
+  for round in $(seq 0 "$mameRuns"); do
+    (cd "$dir" && hyperfine -N -i -r 1 --style basic --export-csv "$csv" "${args[@]}" >"$log" 2>&1) \
+      || { cat "$log"; exit 1; }
+    [ "$round" = 0 ] || tail -n +2 "$csv" | cut -d, -f1,2 >> "$samples"
+  done
+  while IFS=, read -r name med; do
+    median["$name"]=$med
+  done < <(sort -t, -k1,1 -k2,2g "$samples" | awk -F, '
+    { times[$1] = times[$1] " " $2; count[$1]++ }
+    END {
+      for (k in times) {
+        split(substr(times[k], 2), t, " ")
+        c = count[k]
+        print k "," (c % 2 ? t[(c + 1) / 2] : (t[c / 2] + t[c / 2 + 1]) / 2)
+      }
+    }')
+}
+
+if [ "$packs" = 1 ]; then
+  echo
+  mameData=$root/../shared/data/mame
+  if [ ! -s "$mameData/hash-0.228.tar.xz" ] || [ ! -s "$mameData/hash-0.251.tar.xz" ]; then
+    echo "no software lists in $mameData: the packs are not timed"
+  else
+    for r in 0.228 0.251; do
+      if [ ! -d "$dir/hash-$r" ]; then
+        echo "unpacking hash-$r.tar.xz..."
+        (cd "$dir" && tar xJf "$mameData/hash-$r.tar.xz")
+      fi
+    done
+    cpus="taskset -c 0-3"
+    pbytes=$(du -cb "$dir/hash-0.228" "$dir/hash-0.251" | tail -1 | cut -f1)
+    echo "software lists: hash-0.228 ($(ls "$dir/hash-0.228" | grep -c '\.xml$') lists), hash-0.251 ($(ls "$dir/hash-0.251" | grep -c '\.xml$') lists), $pbytes bytes in all"
+    echo "timing $mameRuns interleaved rounds of every mode on four processors ($cpus) beside cat..."
+    cmds=(cat "$cpus sh -c 'cat hash-0.228/* hash-0.251/* >/dev/null'")
+    for m in "${modes[@]}"; do cmds+=("$(label "$m")" "$cpus $romdelta${m:+ $m} hash-0.228 hash-0.251"); done
+    timeCommands packs "${cmds[@]}"
+    ct=${median["packs|cat"]}
+    printf "%-14s %10s %9s\n" command "median ms" "x cat"
+    printf "%-14s %10s %9s\n" cat "$(ms "$ct")" "1.00"
+    for m in "${modes[@]}"; do
+      name=$(label "$m")
+      t=${median["packs|$name"]}
+      verdict=ok
+      atMost "$t" 1.5 || { verdict="OVER 1.5 s"; failed=1; }
+      atMost "$(ratio "$t" "$ct")" 4 || { verdict="$verdict, OVER 4x cat"; failed=1; }
+      printf "%-14s %10s %9s  %s\n" "$name" "$(ms "$t")" "$(ratio "$t" "$ct")" "$verdict"
+    done
+    # The largest single pair: the list whose two files are largest together.
+    largest=$(cd "$dir" && for f in hash-0.228/*.xml; do
+      b=hash-0.251/${f#hash-0.228/}
+      [ -f "$b" ] && echo "$(( $(stat -c %s "$f") + $(stat -c %s "$b") )) ${f#hash-0.228/}"
+    done | sort -n | tail -1 | cut -d' ' -f2)
+    pairKb=0
+    for m in "${modes[@]}"; do
+      kb=$(cd "$dir" && /usr/bin/time -f "%M" "$romdelta" ${m:+"$m"} "hash-0.228/$largest" "hash-0.251/$largest" 2>&1 >/dev/null | tail -1)
+      [ "$kb" -gt "$pairKb" ] && pairKb=$kb
+    done
+    bound=$((pairKb * 4 + 32 * 1024))
+    echo "largest single pair: $largest, peak RSS $pairKb KB; bound for four threads: $bound KB"
+    for m in "${modes[@]}"; do
+      kb=$(cd "$dir" && /usr/bin/time -f "%M" $cpus "$romdelta" ${m:+"$m"} hash-0.228 hash-0.251 2>&1 >/dev/null | tail -1)
+      verdict=ok
+      atMost "$kb" "$bound" || { verdict="OVER the bound"; failed=1; }
+      printf "  peak RSS of %-12s %8s KB  %s\n" "$(label "$m")" "$kb" "$verdict"
+    done
   fi
 fi
 

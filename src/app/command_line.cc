@@ -12,13 +12,17 @@
 // line.
 #include "app/command_line.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
+#include <thread>
 
 #include "app/pack_files.h"
 #include "app/pack_run.h"
 #include "app/run_comparison.h"
+#include "system/system.h"
 
 namespace {
 
@@ -42,10 +46,6 @@ void printUsage() {
   std::fputs("Use verbose mode (the -v option) for a detailed report of ROM changes.\n", stdout);
   std::fputs("Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n",
              stdout);
-  std::fputs(
-      "Give two folders or archives of listings to compare every listing of one with its\n"
-      "counterpart in the other (-u then names a folder).\n",
-      stdout);
 }
 
 }  // namespace
@@ -92,13 +92,45 @@ int runCommandLine(int argc, char** argv) {
   }
   const char* oldPath = argv[optind];
   const char* newPath = argv[optind + 1];
-  const bool oldPack = namesPack(oldPath);
-  const bool newPack = namesPack(newPath);
-  if (oldPack != newPack) {
-    std::printf("Error: %s is a pack of listings and %s is one listing; give two packs or two listings\n",
-                oldPack ? oldPath : newPath, oldPack ? newPath : oldPath);
+  // A compressed tar is decompressed whole to be listed: two of them are
+  // looked at side by side, on a second thread where one can be had.
+  ArchiveFiles oldHeld, newHeld;
+  bool oldPack = false, newPack = false;
+  bool outOfMemory = false, newOutOfMemory = false;
+  const auto look = [](const char* path, ArchiveFiles& held, bool& pack, bool& noMemory) {
+    try {
+      pack = namesPack(path, held);
+    } catch (const std::bad_alloc&) {
+      noMemory = true;
+    }
+  };
+  std::thread second;
+  bool side = false;
+  try {
+    side = isCompressedFile(oldPath) && isCompressedFile(newPath) &&
+           startSecondThread(second, [&] { look(newPath, newHeld, newPack, newOutOfMemory); });
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
+  look(oldPath, oldHeld, oldPack, outOfMemory);
+  if (side)
+    second.join();
+  else
+    look(newPath, newHeld, newPack, newOutOfMemory);
+  if (outOfMemory || newOutOfMemory) {
+    std::printf("Not enough memory\n");
     return 1;
   }
-  if (oldPack) return runPackComparison(setType, oldPath, newPath, verbose, updatePath);
+  // A pack beside a name that names nothing there is no misuse: the single
+  // run says which names cannot be opened.
+  struct stat st;
+  const char* single = oldPack ? newPath : oldPath;
+  if (oldPack != newPack && stat(single, &st) == 0) {
+    std::printf("Error: %s is a pack of listings and %s is one listing; give two packs or two listings\n",
+                oldPack ? oldPath : newPath, single);
+    return 1;
+  }
+  if (oldPack && newPack)
+    return runPackComparison(setType, oldPath, newPath, verbose, updatePath, oldHeld, newHeld);
   return runComparison(setType, oldPath, newPath, verbose, updatePath);
 }

@@ -18,6 +18,7 @@
 
 #include "listing/listing_head.h"
 #include "pack/pack_key.h"
+#include "system/system.h"
 
 namespace fs = std::filesystem;
 
@@ -33,12 +34,12 @@ std::string utf8Of(const fs::path& p) {
   return std::string(text.begin(), text.end());
 }
 
-int listFolder(const std::string& root, std::vector<std::string>& inner) {
+int listFolder(const std::string& root, std::vector<std::string>& inner, HeldLines* held) {
   std::error_code error;
   const fs::path base(std::u8string(root.begin(), root.end()));
   fs::recursive_directory_iterator it(base, fs::directory_options::skip_permission_denied, error);
   if (error) {
-    std::printf("Error opening %s\n", root.c_str());
+    printConsole(held, "Error opening %s\n", root.c_str());
     return 1;
   }
   for (const fs::recursive_directory_iterator end; it != end; it.increment(error)) {
@@ -48,7 +49,7 @@ int listFolder(const std::string& root, std::vector<std::string>& inner) {
     inner.push_back(utf8Of(it->path().lexically_relative(base)));
   }
   if (error) {
-    std::printf("Error reading %s\n", root.c_str());
+    printConsole(held, "Error reading %s\n", root.c_str());
     return 1;
   }
   return 0;
@@ -56,22 +57,22 @@ int listFolder(const std::string& root, std::vector<std::string>& inner) {
 
 }  // namespace
 
-bool namesPack(const std::string& path) {
+bool namesPack(const std::string& path, ArchiveFiles& held) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;
   if (S_ISDIR(st.st_mode)) return true;
-  return S_ISREG(st.st_mode) && archiveFileCount(path) > 1;
+  return S_ISREG(st.st_mode) && archiveFileCount(path, held) > 1;
 }
 
-int readPackSide(PackSide& side, ArchiveFiles& held) {
+int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines) {
   struct stat st;
   const bool folder = stat(side.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   std::vector<std::string> inner;
   std::vector<uint32_t> heldAt;
   if (folder) {
-    if (listFolder(side.path, inner) != 0) return 1;
+    if (listFolder(side.path, inner, lines) != 0) return 1;
   } else {
-    if (unpackArchiveFiles(side.path, held) != 0) return 1;
+    if (unpackArchiveFiles(side.path, held, lines) != 0) return 1;
     inner = held.names;
   }
   std::vector<uint32_t> order(inner.size());
@@ -104,6 +105,10 @@ int readPackSide(PackSide& side, ArchiveFiles& held) {
     if (!folder) l.held = i;
     softwareList.push_back(named);
     side.listings.push_back(std::move(l));
+  }
+  if (side.listings.empty()) {
+    printConsole(lines, "Error opening %s: it holds no listings\n", side.path.c_str());
+    return 1;
   }
   std::vector<std::string_view> paths;
   for (const PackListing& l : side.listings) paths.push_back(l.inner);

@@ -12,19 +12,23 @@
 
 #include "listing/archive_files.h"
 #include "pack/pack.h"
+#include "system/system.h"
 
 // Whether path names a pack: a folder, or a regular file that is an
-// archive (or a compressed tar) holding more than one file.
-bool namesPack(const std::string& path);
+// archive (or a compressed tar) holding more than one file. A compressed
+// tar's files may be kept in `held` on the way (see archiveFileCount).
+bool namesPack(const std::string& path, ArchiveFiles& held);
 
 // Finds the listings of the pack at side.path: a folder's files at any
-// depth, or an archive's files (whose bytes `held` then keeps, each
+// depth, or an archive's files (whose bytes `held` keeps, read unless
+// namesPack read them already, each
 // listing's `held` its position there). A file that is not a listing (see
 // listing/listing_head.h) is counted in side.passedOver. Sets each
 // listing's key (the shared top folder left out) and header name; the
 // listings come in byte order of their paths. Returns 0, or 1 after
-// printing one message when the folder cannot be walked or the archive
-// cannot be read.
-int readPackSide(PackSide& side, ArchiveFiles& held);
+// printing one message (to standard output, or into `lines`) when the
+// folder cannot be walked or the archive cannot be read, or holds no
+// listing ("Error opening %s: it holds no listings").
+int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines);
 
 #endif  // ROMDELTA_APP_PACK_FILES_H_

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <thread>
 
 #include "app/pack_files.h"
 #include "app/pack_jobs.h"
@@ -56,6 +57,27 @@ bool writePackLog(FILE* log, const PackRun& run, const PackJobs& jobs) {
   return true;
 }
 
+// Reads both sides, the new one on a second thread when one can be had;
+// the old side's messages come first.
+int readPackSides(PackRun& run, ArchiveFiles& oldHeld, ArchiveFiles& newHeld) {
+  HeldLines held;
+  std::thread second;
+  int newFailed = 1;
+  bool holding = holdLines(held);
+  if (holding && !startSecondThread(second, [&] { newFailed = readPackSide(run.newSide, newHeld, &held); }))
+    holding = false;
+  const int oldFailed = readPackSide(run.oldSide, oldHeld, nullptr);
+  if (!holding) return oldFailed + readPackSide(run.newSide, newHeld, nullptr);
+  second.join();
+  if (held.lost) {  // read it again, printing as it goes
+    run.newSide = PackSide{run.newSide.path, {}, 0};
+    newHeld = ArchiveFiles();
+    return oldFailed + readPackSide(run.newSide, newHeld, nullptr);
+  }
+  printHeldLines(held);
+  return oldFailed + newFailed;
+}
+
 bool prepareUpdateDir(const char* dir) {
   std::error_code error;
   const std::string text(dir);
@@ -69,16 +91,13 @@ bool prepareUpdateDir(const char* dir) {
 }  // namespace
 
 int runPackComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
-                      const char* updateDir) {
+                      const char* updateDir, ArchiveFiles& oldHeld, ArchiveFiles& newHeld) {
   PackRun run;
   run.oldSide.path = oldPath;
   run.newSide.path = newPath;
-  ArchiveFiles oldHeld, newHeld;
   PackJobs jobs;
   try {
-    int failed = readPackSide(run.oldSide, oldHeld);
-    failed += readPackSide(run.newSide, newHeld);
-    if (failed) return 1;
+    if (const int failed = readPackSides(run, oldHeld, newHeld)) return failed;
     if (updateDir && !prepareUpdateDir(updateDir)) return 1;
     pairListings(run);
     std::printf("Comparing %llu listings of %s with %llu listings of %s...\n",

@@ -45,22 +45,38 @@ void unpackAll(FILE* f, ListingKind kind, Unpacking& u, bool extract) {
 
 }  // namespace
 
-size_t archiveFileCount(const std::string& path) {
+bool isCompressedFile(const std::string& path) {
+  ListingKind kind;
+  FILE* f = openArchive(path, kind);
+  if (f) std::fclose(f);
+  return f && isCompressedKind(kind);
+}
+
+size_t archiveFileCount(const std::string& path, ArchiveFiles& files) {
   ListingKind kind;
   FILE* f = openArchive(path, kind);
   if (!f) return 0;
   Unpacking u;
-  unpackAll(f, kind, u, false);
+  const bool compressed = isCompressedKind(kind);
+  unpackAll(f, kind, u, compressed);
   std::fclose(f);
   // Not one file, or no member of that name: the walk listed them all.
-  return u.status == UnpackStatus::kOk || u.status == UnpackStatus::kNoSuchMember ? u.files.size() : 0;
+  if (u.status != UnpackStatus::kOk && u.status != UnpackStatus::kNoSuchMember) return 0;
+  if (compressed && u.files.size() > 1) {
+    files.names = std::move(u.files);
+    files.bytes = std::move(u.members);
+    files.read = true;
+    return files.names.size();
+  }
+  return u.files.size();
 }
 
-int unpackArchiveFiles(const std::string& path, ArchiveFiles& files) {
+int unpackArchiveFiles(const std::string& path, ArchiveFiles& files, HeldLines* held) {
+  if (files.read) return 0;
   ListingKind kind;
   FILE* f = openArchive(path, kind);
   if (!f) {
-    std::printf("Error opening %s\n", path.c_str());
+    printConsole(held, "Error opening %s\n", path.c_str());
     return 1;
   }
   Unpacking u;
@@ -71,15 +87,16 @@ int unpackArchiveFiles(const std::string& path, ArchiveFiles& files) {
     case UnpackStatus::kNoSuchMember:
       files.names = std::move(u.files);
       files.bytes = std::move(u.members);
+      files.read = true;
       return 0;
     case UnpackStatus::kDamaged:
-      std::printf("Error reading %s: %s\n", path.c_str(), u.reason);
+      printConsole(held, "Error reading %s: %s\n", path.c_str(), u.reason);
       return 1;
     case UnpackStatus::kNoMemory:
-      std::printf("Failed to allocate memory for dat\n");
+      printConsole(held, "Failed to allocate memory for dat\n");
       return 1;
     default:
-      std::printf("Error reading %s\n", path.c_str());
+      printConsole(held, "Error reading %s\n", path.c_str());
       return 1;
   }
 }

@@ -17,19 +17,27 @@
 #include "system/system.h"
 
 struct ArchiveFiles {
-  std::vector<std::string> names;     // as the archive stores them, "./" left out
+  bool read = false;                 // names and bytes hold the whole archive
+  std::vector<std::string> names;    // as the archive stores them, "./" left out
   std::vector<UnpackedBytes> bytes;  // each file's bytes, as names
 };
 
 // The number of files that the archive (ZIP, 7z, tar, or a tar in a
 // compressed stream) in the regular file at path holds; 0 when path names
-// no such file, or it cannot be read.
-size_t archiveFileCount(const std::string& path);
+// no such file, or it cannot be read. A tar in a compressed stream can
+// only be listed by decompressing all of it: its files are then kept in
+// `files` (files.read set) when there are more than one, so that they
+// need not be decompressed again.
+size_t archiveFileCount(const std::string& path, ArchiveFiles& files);
 
-// Reads every file of the archive at path. Returns 0, or 1 after printing
-// "Error reading %s: %s" (or "Error reading %s", "Failed to allocate
-// memory for dat").
-int unpackArchiveFiles(const std::string& path, ArchiveFiles& files);
+// Whether path names a regular file whose first bytes show a compressed
+// stream (gzip, xz, bzip2, zstd).
+bool isCompressedFile(const std::string& path);
+
+// Reads every file of the archive at path, unless files.read. Returns 0,
+// or 1 after printing "Error reading %s: %s" (or "Error reading %s",
+// "Failed to allocate memory for dat") to standard output or into held.
+int unpackArchiveFiles(const std::string& path, ArchiveFiles& files, HeldLines* held = nullptr);
 
 // Loads the listing of these bytes (one file of an archive) into a Dat
 // whose fileName is set, as loadDat does for a file: the "Loading" line

@@ -7,8 +7,9 @@
 // top folder) and from runs on each pair alone, which also give the
 // parts: every part equals the log of that pair's own run. The ZIPs run
 // in every mode; the software lists, 600 pairs and more, in one mode
-// (the verbose one) as folders and in the summary mode as tar.xz files,
-// and the sanitizer build checks their parts on a sample only.
+// (the verbose one) as folders, whose summary log the tar.xz files must
+// give too (the names aside); the sanitizer build checks the folders'
+// parts on a sample only and leaves the tar.xz files out.
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
@@ -245,14 +246,39 @@ TEST_F(SoftwareLists, AsFolders) {
   checkPackRun(os, ns, {"-v"}, cwd.path, underAddressSanitizer() ? 40 : 1);
 }
 
-TEST_F(SoftwareLists, AsTarXzFiles) {
+// The tar.xz files give the folders' log, the names aside: the same
+// pairing, moved games and parts (which the folders' run checks against
+// runs alone).
+TEST_F(SoftwareLists, AsTarXzFilesGiveTheFoldersLog) {
   if (!dir_) GTEST_SKIP() << "no shared data folder";
   if (underAddressSanitizer()) GTEST_SKIP() << "the folders' run stands for it in the sanitizer build";
   const std::string o = mame_ + "/hash-0.228.tar.xz", n = mame_ + "/hash-0.251.tar.xz";
+  ScopedTempDir cwd;
+  RunResult folders = runRomdelta({dir_->path + "/hash-0.228", dir_->path + "/hash-0.251"}, cwd.path);
+  ASSERT_EQ(folders.status, 0) << folders.out;
+  std::string expected = readText(cwd.path + "/romdelta.log");
+  for (const char* release : {"0.228", "0.251"}) {
+    const std::string from = dir_->path + "/hash-" + release + "/";
+    const std::string to = mame_ + "/hash-" + release + ".tar.xz/hash-" + release + "/";
+    for (size_t at = 0; (at = expected.find(from, at)) != std::string::npos; at += to.size())
+      expected.replace(at, from.size(), to);
+  }
+  RunResult r = runRomdelta({o, n}, cwd.path);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, kBanner + "Comparing 625 listings of " + o + " with 686 listings of " + n +
+                       "...\n\nReport has been written to romdelta.log\n");
+  EXPECT_EQ(readText(cwd.path + "/romdelta.log"), expected);
+  // And the test's own pairing of the archives' file lists.
   const Side os = sideOf(o, archiveFiles(o), true);
   const Side ns = sideOf(n, archiveFiles(n), true);
-  ScopedTempDir cwd;
-  checkPackRun(os, ns, {}, cwd.path, 25);
+  EXPECT_EQ(os.keys.size(), 625u);
+  EXPECT_EQ(ns.keys.size(), 686u);
+  for (const auto& [key, inner] : os.keys)
+    if (!ns.keys.count(key))
+      EXPECT_NE(expected.find("< " + key + " (" + o + "/" + inner + ")\n"), std::string::npos) << key;
+  for (const auto& [key, inner] : ns.keys)
+    if (!os.keys.count(key))
+      EXPECT_NE(expected.find("> " + key + " (" + n + "/" + inner + ")\n"), std::string::npos) << key;
 }
 
 }  // namespace
