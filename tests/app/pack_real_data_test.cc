@@ -273,12 +273,16 @@ TEST_F(SoftwareLists, AsTarXzFilesGiveTheFoldersLog) {
   const Side ns = sideOf(n, archiveFiles(n), true);
   EXPECT_EQ(os.keys.size(), 625u);
   EXPECT_EQ(ns.keys.size(), 686u);
-  for (const auto& [key, inner] : os.keys)
-    if (!ns.keys.count(key))
+  for (const auto& [key, inner] : os.keys) {
+    if (!ns.keys.count(key)) {
       EXPECT_NE(expected.find("< " + key + " (" + o + "/" + inner + ")\n"), std::string::npos) << key;
-  for (const auto& [key, inner] : ns.keys)
-    if (!os.keys.count(key))
+    }
+  }
+  for (const auto& [key, inner] : ns.keys) {
+    if (!os.keys.count(key)) {
       EXPECT_NE(expected.find("> " + key + " (" + n + "/" + inner + ")\n"), std::string::npos) << key;
+    }
+  }
 }
 
 }  // namespace
