@@ -61,7 +61,7 @@ bool namesPack(const std::string& path, ArchiveFiles& held) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;
   if (S_ISDIR(st.st_mode)) return true;
-  return S_ISREG(st.st_mode) && archiveFileCount(path, held) > 1;
+  return S_ISREG(st.st_mode) && (archiveFileCount(path, held) > 1 || isSoftwareListsFile(path));
 }
 
 int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines) {
@@ -72,7 +72,11 @@ int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines) {
   if (folder) {
     if (listFolder(side.path, inner, lines) != 0) return 1;
   } else {
-    if (unpackArchiveFiles(side.path, held, lines) != 0) return 1;
+    if (!held.read && isSoftwareListsFile(side.path)) {
+      if (readSoftwareListsFile(side.path, held, lines) != 0) return 1;
+    } else if (unpackArchiveFiles(side.path, held, lines) != 0) {
+      return 1;
+    }
     inner = held.names;
   }
   std::vector<uint32_t> order(inner.size());

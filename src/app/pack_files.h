@@ -14,13 +14,15 @@
 #include "pack/pack.h"
 #include "system/system.h"
 
-// Whether path names a pack: a folder, or a regular file that is an
-// archive (or a compressed tar) holding more than one file. A compressed
+// Whether path names a pack: a folder, a regular file that is an archive
+// (or a compressed tar) holding more than one file, or a <softwarelists>
+// document. A compressed
 // tar's files may be kept in `held` on the way (see archiveFileCount).
 bool namesPack(const std::string& path, ArchiveFiles& held);
 
 // Finds the listings of the pack at side.path: a folder's files at any
-// depth, or an archive's files (whose bytes `held` keeps, read unless
+// depth, a <softwarelists> document's lists (each named by its name), or
+// an archive's files (whose bytes `held` keeps, read unless
 // namesPack read them already, each
 // listing's `held` its position there). A file that is not a listing (see
 // listing/listing_head.h) is counted in side.passedOver. Sets each

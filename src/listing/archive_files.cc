@@ -4,11 +4,16 @@
 #include <cstdio>
 #include <new>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "listing/archive_input.h"
 #include "listing/archived_listing.h"
 #include "listing/listing_bytes.h"
+#include "listing/listing_head.h"
 #include "listing/listing_kind.h"
 #include "listing/memory_bound.h"
+#include "listing/software_lists.h"
 
 namespace {
 
@@ -99,4 +104,53 @@ int unpackArchiveFiles(const std::string& path, ArchiveFiles& files, HeldLines* 
       printConsole(held, "Error reading %s\n", path.c_str());
       return 1;
   }
+}
+
+bool isSoftwareListsFile(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string head;
+  bool failed = !isRegularFile(f);
+  if (!failed) {
+    head.resize(size_t{1} << 16);
+    head.resize(readBytes(f, head.data(), head.size(), failed));
+  }
+  std::fclose(f);
+  return !failed && listingKindOf(std::string_view(head).substr(0, kListingKindBytes)) == ListingKind::kPlain &&
+         listingHeadOf(head).softwareLists;
+}
+
+int readSoftwareListsFile(const std::string& path, ArchiveFiles& files, HeldLines* held) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    printConsole(held, "Error opening %s\n", path.c_str());
+    return 1;
+  }
+  std::string document;
+  bool failed = false;
+  char block[1 << 16];
+  for (size_t got; (got = readBytes(f, block, sizeof block, failed)) > 0;) document.append(block, got);
+  std::fclose(f);
+  std::vector<SoftwareListPiece> lists;
+  if (failed || !cutSoftwareLists(document, lists)) {
+    printConsole(held, "Error reading %s\n", path.c_str());
+    return 1;
+  }
+  document = std::string();
+  for (SoftwareListPiece& list : lists) {
+    UnpackedBytes bytes;
+    bytes.bytes = static_cast<char*>(resizeBlock(nullptr, list.document.size() + 1));
+    if (!bytes.bytes) {
+      printConsole(held, "Failed to allocate memory for dat\n");
+      return 1;
+    }
+    std::memcpy(bytes.bytes, list.document.data(), list.document.size());
+    bytes.size = list.document.size();
+    bytes.capacity = bytes.size + 1;
+    list.document = std::string();
+    files.names.push_back(std::move(list.name));
+    files.bytes.push_back(std::move(bytes));
+  }
+  files.read = true;
+  return 0;
 }

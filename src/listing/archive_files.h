@@ -39,6 +39,16 @@ bool isCompressedFile(const std::string& path);
 // "Failed to allocate memory for dat") to standard output or into held.
 int unpackArchiveFiles(const std::string& path, ArchiveFiles& files, HeldLines* held = nullptr);
 
+// Whether path names a regular file (not compressed, not an archive)
+// whose root element is <softwarelists>: a pack of software lists.
+bool isSoftwareListsFile(const std::string& path);
+
+// Reads the <softwarelists> document at path and keeps each of its lists
+// as a file of its own (software_lists.h), named by the list's name.
+// Returns 0, or 1 after printing "Error reading %s" (the file cannot be
+// read or its lists do not end) or "Failed to allocate memory for dat".
+int readSoftwareListsFile(const std::string& path, ArchiveFiles& files, HeldLines* held = nullptr);
+
 // Loads the listing of these bytes (one file of an archive) into a Dat
 // whose fileName is set, as loadDat does for a file: the "Loading" line
 // with its counts, or one message and the Dat released. Returns 0 or 1.

@@ -196,7 +196,7 @@ TEST(PackRealData, EmulatorDatFolderAsZips) {
   }
 }
 
-class SoftwareLists : public testing::Test {
+class PackSoftwareLists : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     mame_ = dataDir("mame");
@@ -231,10 +231,10 @@ class SoftwareLists : public testing::Test {
   static ScopedTempDir* dir_;
 };
 
-std::string SoftwareLists::mame_;
-ScopedTempDir* SoftwareLists::dir_ = nullptr;
+std::string PackSoftwareLists::mame_;
+ScopedTempDir* PackSoftwareLists::dir_ = nullptr;
 
-TEST_F(SoftwareLists, AsFolders) {
+TEST_F(PackSoftwareLists, AsFolders) {
   if (!dir_) GTEST_SKIP() << "no shared data folder";
   const std::string o = dir_->path + "/hash-0.228", n = dir_->path + "/hash-0.251";
   const Side os = sideOf(o, folderFiles(o), true);
@@ -249,7 +249,7 @@ TEST_F(SoftwareLists, AsFolders) {
 // The tar.xz files give the folders' log, the names aside: the same
 // pairing, moved games and parts (which the folders' run checks against
 // runs alone).
-TEST_F(SoftwareLists, AsTarXzFilesGiveTheFoldersLog) {
+TEST_F(PackSoftwareLists, AsTarXzFilesGiveTheFoldersLog) {
   if (!dir_) GTEST_SKIP() << "no shared data folder";
   if (underAddressSanitizer()) GTEST_SKIP() << "the folders' run stands for it in the sanitizer build";
   const std::string o = mame_ + "/hash-0.228.tar.xz", n = mame_ + "/hash-0.251.tar.xz";
