@@ -1,6 +1,7 @@
 // The report's shared text forms: the section header, the game line and
 // the ROM line. Lines are built in a caller's string, so a field of any
-// length fits; only the description cut (41 characters) limits a game line.
+// length fits; only the description cut (41 bytes, never inside a UTF-8
+// character: descriptionCutLength) limits a game line.
 #include <cstdio>
 
 #include "report/report.h"
@@ -29,7 +30,8 @@ void writeSectionHeader(FILE* log, std::string_view title) {
 }
 
 void appendGameLine(std::string& out, const Game& game) {
-  out.append(game.description.substr(0, kGameLineDescription));
+  const std::string_view description = game.description;
+  out.append(description.substr(0, descriptionCutLength(description, kGameLineDescription)));
   out.append(" [name: ");
   out.append(game.name);
   if (game.parentName != game.name) {

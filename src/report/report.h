@@ -39,9 +39,16 @@ inline bool showsAddedRom(uint32_t mask, const RomChange& r) {
 // and one blank line.
 void writeSectionHeader(FILE* log, std::string_view title);
 
-// Appends the game line of a game to out: the description cut to 41
-// characters, " [name: ", the name, " - parent: " and the parent name for a
-// clone, "]".
+// How many bytes of a description a line cut to width bytes shows: all of
+// a description of at most width bytes; else width, less the first bytes
+// of a character the cut would split when the description is valid UTF-8
+// as a whole. ASCII descriptions and those that are not valid UTF-8 are cut
+// at width bytes.
+size_t descriptionCutLength(std::string_view description, size_t width);
+
+// Appends the game line of a game to out: the description cut to 41 bytes
+// (descriptionCutLength), " [name: ", the name, " - parent: " and the
+// parent name for a clone, "]".
 void appendGameLine(std::string& out, const Game& game);
 
 // Appends the ROM line of a ROM to out:
@@ -56,7 +63,8 @@ void writeChangeSection(FILE* log, uint32_t mask, std::string_view title,
 
 // The rebuild list of one set type: the ZIPs named by the old games that
 // ownMask selects and by the parents of the old games that parentMask
-// selects, sorted by ZIP name.
+// selects, sorted by ZIP name, each line "description [rebuild name.zip]"
+// with the description cut to 56 bytes (descriptionCutLength).
 void writeRebuildList(FILE* log, uint32_t ownMask, uint32_t parentMask, std::string_view title,
                       const Changes& changes);
 

@@ -6,8 +6,9 @@
 // its own parent names its own). The first entry for a name keeps its
 // description. Duplicates are dropped by a stable sort on the name, which
 // keeps the first-gathered entry of each name and leaves the list sorted.
-// The game lists show the new game of each selected GameChange in table
-// order.
+// Each rebuild line shows its description cut to 56 bytes, never inside a
+// UTF-8 character (descriptionCutLength). The game lists show the new game
+// of each selected GameChange in table order.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -46,7 +47,8 @@ void writeRebuildList(FILE* log, uint32_t ownMask, uint32_t parentMask, std::str
   writeSectionHeader(log, title);
   std::string line;
   for (const RebuildEntry& e : entries) {
-    line.assign(e.description.substr(0, kRebuildDescription));
+    const size_t kept = descriptionCutLength(e.description, kRebuildDescription);
+    line.assign(e.description.substr(0, kept));
     line.append(" [rebuild ");
     line.append(e.zipName);
     line.append(".zip]\n");

@@ -22,39 +22,11 @@
 #include <string>
 
 #include "report/report.h"
+#include "report/utf8_sequence.h"
 
 namespace {
 
 constexpr const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
-
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The length of the valid UTF-8 sequence at value[at] (a byte >= 0x80), or
-// 0 when none begins there.
-size_t utf8Length(std::string_view value, size_t at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(value[at + i]); };
-  const size_t left = value.size() - at;
-  const unsigned char lead = byte(0);
-  size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong form
-    if (lead == 0xED) high = 0x9F;  // no surrogate
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;   // no overlong form
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (left < length || byte(1) < low || byte(1) > high) return 0;
-  for (size_t i = 2; i < length; ++i)
-    if (!isContinuation(byte(i))) return 0;
-  return length;
-}
 
 bool needsWork(unsigned char c) {
   return c < 0x20 || c >= 0x80 || c == '&' || c == '<' || c == '>' || c == '"';
@@ -72,7 +44,7 @@ void appendXmlText(std::string& out, std::string_view value) {
     if (i == value.size()) break;
     const unsigned char c = static_cast<unsigned char>(value[i]);
     if (c >= 0x80) {
-      const size_t length = utf8Length(value, i);
+      const size_t length = utf8SequenceLength(value, i);
       if (length == 0) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));

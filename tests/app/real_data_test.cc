@@ -21,9 +21,14 @@
 // old game without any CRC whose name is gone as a removal. Their counts
 // were taken with a Python XML parser while this test was written: every
 // <machine> under the root and every <rom> in it, less one game and three
-// ROMs for the "neogeo" machine.
+// ROMs for the "neogeo" machine. Both listings are UTF-8 and so is every
+// report of them: no description cut splits a character. The added
+// machine j_sup2p, "Super 2p Shuffle (Mdm) (SRU) (2p Stake, " (40 bytes)
+// and then a pound sign of two bytes, is shown in every mode with those 40
+// bytes alone (a cut at 41 would keep the sign's first byte).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <ostream>
@@ -34,6 +39,7 @@
 #include <vector>
 
 #include "archive_maker.h"
+#include "report/utf8_sequence.h"
 #include "test_support.h"
 
 namespace {
@@ -260,7 +266,9 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.err, "");
-    const std::vector<std::string> lines = linesOf(readText(dir.path + "/romdelta.log"));
+    const std::string log = readText(dir.path + "/romdelta.log");
+    EXPECT_TRUE(isValidUtf8(log)) << "a report of two UTF-8 listings that is not UTF-8";
+    const std::vector<std::string> lines = linesOf(log);
 
     int renames = 0;
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -279,6 +287,9 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
     }
 
     const bool summary = mode.empty() || mode[0] == "-v";
+    const std::string sup2p =
+        std::string(summary ? "> " : "") + "Super 2p Shuffle (Mdm) (SRU) (2p Stake,  [name: j_sup2p]";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), sup2p), lines.end()) << sup2p;
     const std::set<std::string> added =
         gamesOfSection(lines, summary ? "Game additions" : "Game additions (new ROMs required)");
     for (const std::string& name : crclessNew)

@@ -1,6 +1,7 @@
 // The report's shared text forms: the section header (dash arithmetic for
-// odd, even, short and over-long titles), the game line (41-character
-// description cut, parent part only for clones) and the ROM line (merge part
+// odd, even, short and over-long titles), the game line (41-byte
+// description cut of ASCII text, parent part only for clones; cuts of
+// UTF-8 text in description_cut_test.cc) and the ROM line (merge part
 // only when there is a merge name, size and CRC written as given). Fields
 // have no width limit, so long names must come out whole.
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 // Set-type sections: gathering of the rebuild list (own-set pass before the
 // parent-set pass, one line per ZIP name with the description of its first
-// entry), its byte-wise sort and 56-character description cut, the game
-// lists in table order, and sections that select nothing. GameChanges are
-// built directly where the case needs flags or descriptions that a listing
-// pair would not give so plainly; the rest goes through loader and matcher.
+// entry), its byte-wise sort and 56-byte description cut of ASCII text, the
+// game lists in table order, and sections that select nothing. GameChanges
+// are built directly where the case needs flags or descriptions that a
+// listing pair would not give so plainly; the rest goes through loader and
+// matcher.
 #include <gtest/gtest.h>
 
 #include <cstdio>
