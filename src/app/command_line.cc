@@ -12,7 +12,6 @@
 // line.
 #include "app/command_line.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -123,9 +122,8 @@ int runCommandLine(int argc, char** argv) {
   }
   // A pack beside a name that names nothing there is no misuse: the single
   // run says which names cannot be opened.
-  struct stat st;
   const char* single = oldPack ? newPath : oldPath;
-  if (oldPack != newPack && stat(single, &st) == 0) {
+  if (oldPack != newPack && pathExists(single)) {
     std::printf("Error: %s is a pack of listings and %s is one listing; give two packs or two listings\n",
                 oldPack ? oldPath : newPath, single);
     return 1;

@@ -7,8 +7,6 @@
 // that), its software list name and its header name.
 #include "app/pack_files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -55,18 +53,25 @@ int listFolder(const std::string& root, std::vector<std::string>& inner, HeldLin
   return 0;
 }
 
+// What is at the path; std::filesystem rather than stat, which on Windows
+// fails on a folder's name with a "/" after it.
+fs::file_status statusOf(const std::string& path) {
+  std::error_code error;
+  return fs::status(fs::path(std::u8string(path.begin(), path.end())), error);
+}
+
 }  // namespace
 
+bool pathExists(const std::string& path) { return fs::exists(statusOf(path)); }
+
 bool namesPack(const std::string& path, ArchiveFiles& held) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
-  if (S_ISDIR(st.st_mode)) return true;
-  return S_ISREG(st.st_mode) && (archiveFileCount(path, held) > 1 || isSoftwareListsFile(path));
+  const fs::file_status status = statusOf(path);
+  if (fs::is_directory(status)) return true;
+  return fs::is_regular_file(status) && (archiveFileCount(path, held) > 1 || isSoftwareListsFile(path));
 }
 
 int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines) {
-  struct stat st;
-  const bool folder = stat(side.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  const bool folder = fs::is_directory(statusOf(side.path));
   std::vector<std::string> inner;
   std::vector<uint32_t> heldAt;
   if (folder) {

@@ -20,6 +20,9 @@
 // tar's files may be kept in `held` on the way (see archiveFileCount).
 bool namesPack(const std::string& path, ArchiveFiles& held);
 
+// Whether anything is at the path.
+bool pathExists(const std::string& path);
+
 // Finds the listings of the pack at side.path: a folder's files at any
 // depth, a <softwarelists> document's lists (each named by its name), or
 // an archive's files (whose bytes `held` keeps, read unless
