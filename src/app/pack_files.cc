@@ -8,8 +8,10 @@
 #include "app/pack_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -32,7 +34,8 @@ std::string utf8Of(const fs::path& p) {
   return std::string(text.begin(), text.end());
 }
 
-int listFolder(const std::string& root, std::vector<std::string>& inner, HeldLines* held) {
+int listFolder(const std::string& root, std::vector<std::string>& inner, std::vector<uint64_t>& sizes,
+               HeldLines* held) {
   std::error_code error;
   const fs::path base(std::u8string(root.begin(), root.end()));
   fs::recursive_directory_iterator it(base, fs::directory_options::skip_permission_denied, error);
@@ -45,6 +48,8 @@ int listFolder(const std::string& root, std::vector<std::string>& inner, HeldLin
     std::error_code statError;
     if (!it->is_regular_file(statError)) continue;
     inner.push_back(utf8Of(it->path().lexically_relative(base)));
+    const uintmax_t size = it->file_size(statError);
+    sizes.push_back(statError ? 0 : static_cast<uint64_t>(size));
   }
   if (error) {
     printConsole(held, "Error reading %s\n", root.c_str());
@@ -73,9 +78,9 @@ bool namesPack(const std::string& path, ArchiveFiles& held) {
 int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines) {
   const bool folder = fs::is_directory(statusOf(side.path));
   std::vector<std::string> inner;
-  std::vector<uint32_t> heldAt;
+  std::vector<uint64_t> sizes;
   if (folder) {
-    if (listFolder(side.path, inner, lines) != 0) return 1;
+    if (listFolder(side.path, inner, sizes, lines) != 0) return 1;
   } else {
     if (!held.read && isSoftwareListsFile(side.path)) {
       if (readSoftwareListsFile(side.path, held, lines) != 0) return 1;
@@ -83,25 +88,37 @@ int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines) {
       return 1;
     }
     inner = held.names;
+    for (const UnpackedBytes& b : held.bytes) sizes.push_back(b.size);
   }
   std::vector<uint32_t> order(inner.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
                    [&](uint32_t a, uint32_t b) { return inner[a] < inner[b]; });
-  std::vector<bool> softwareList;
-  std::string head;
-  for (uint32_t i : order) {
-    bool readable = true;
-    if (folder) {
-      readable = readListingHead(joined(side.path, inner[i]), head);
-    } else {
-      const UnpackedBytes& b = held.bytes[i];
-      head.assign(b.bytes ? b.bytes : "", std::min(b.size, kListingHeadBytes));
+  // The first bytes of every file, looked at on several threads (half the
+  // processors: the other side is read at the same time).
+  std::vector<ListingHead> heads(inner.size());
+  std::vector<char> readable(inner.size(), 1);
+  std::atomic<bool> noMemory{false};
+  forEachOnThreads(inner.size(), std::max(1u, processorCount() / 2), [&](size_t i) {
+    try {
+      if (folder) {
+        std::string bytes;
+        readable[i] = readListingHead(joined(side.path, inner[i]), bytes, heads[i]);
+      } else {
+        const UnpackedBytes& b = held.bytes[i];
+        heads[i] = listingHeadOf(std::string_view(b.bytes ? b.bytes : "", std::min(b.size, kListingHeadBytes)));
+      }
+    } catch (const std::bad_alloc&) {
+      noMemory = true;
     }
+  });
+  if (noMemory) throw std::bad_alloc();
+  std::vector<bool> softwareList;
+  for (uint32_t i : order) {
     // A file that cannot be read is taken for a listing, so that its load
     // reports why, rather than passed over unseen.
-    ListingHead h = readable ? listingHeadOf(head) : ListingHead();
-    if (readable && !h.listing) {
+    ListingHead& h = heads[i];
+    if (readable[i] && !h.listing) {
       ++side.passedOver;
       continue;
     }
@@ -109,6 +126,7 @@ int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines) {
     l.inner = inner[i];
     l.name = joined(side.path, inner[i]);
     l.headerName = std::move(h.headerName);
+    l.size = sizes[i];
     const bool named = h.softwareList && !h.listName.empty();
     if (named) l.key = std::move(h.listName);
     if (!folder) l.held = i;

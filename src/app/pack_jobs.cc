@@ -1,5 +1,5 @@
-// See pack_jobs.h. Jobs are handed out in key order through one atomic
-// counter; the threads are this one and as many second threads as the
+// See pack_jobs.h. Jobs are handed out largest first (by the size of
+// their files) through one atomic counter; the threads are this one and as many second threads as the
 // machine has processors less one (none when the system refuses them).
 // On a terminal, a progress line counts the jobs done, overwriting itself.
 #include "app/pack_jobs.h"
@@ -23,6 +23,7 @@ struct Shared {
   Shared(PackRun& r, PackJobs& j) : run(r), jobs(j) {}
   PackRun& run;
   PackJobs& jobs;
+  std::vector<size_t> order;  // the jobs, largest first
   std::atomic<size_t> next{0};
   std::atomic<size_t> done{0};
   size_t total = 0;
@@ -149,9 +150,9 @@ void runJob(Shared& s, size_t i, int& slot) {
 void work(Shared& s) {
   int slot = -1;
   for (;;) {
-    const size_t i = s.next.fetch_add(1);
-    if (i >= s.run.pairs.size()) break;
-    if (!hasJob(s.run.pairs[i])) continue;
+    const size_t k = s.next.fetch_add(1);
+    if (k >= s.order.size()) break;
+    const size_t i = s.order[k];
     runJob(s, i, slot);
     const size_t done = s.done.fetch_add(1) + 1;
     if (s.progress) {
@@ -184,7 +185,18 @@ std::string updateDatafilePath(const std::string& updateDir, const std::string& 
 void runPackJobs(PackRun& run, PackJobs& jobs) {
   jobs.outcomes.assign(run.pairs.size(), PairOutcome());
   Shared s(run, jobs);
-  s.total = static_cast<size_t>(std::count_if(run.pairs.begin(), run.pairs.end(), hasJob));
+  // The largest pairs first, so that no large one is left to run alone at
+  // the end; the log's order does not depend on it.
+  std::vector<uint64_t> sizes(run.pairs.size(), 0);
+  for (size_t i = 0; i < run.pairs.size(); ++i) {
+    const ListingPair& p = run.pairs[i];
+    if (!hasJob(p)) continue;
+    if (p.oldListing != kNoPosition) sizes[i] += run.oldSide.listings[p.oldListing].size;
+    if (p.newListing != kNoPosition) sizes[i] += run.newSide.listings[p.newListing].size;
+    s.order.push_back(i);
+  }
+  std::stable_sort(s.order.begin(), s.order.end(), [&](size_t a, size_t b) { return sizes[a] > sizes[b]; });
+  s.total = s.order.size();
   s.progress = outputIsTerminal();
   const unsigned processors = processorCount();
   const size_t threads = std::min<size_t>(processors, std::max<size_t>(s.total, 1));

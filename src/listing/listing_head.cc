@@ -219,6 +219,7 @@ ListingHead xmlHead(std::string_view text) {
     head.softwareLists = true;
   } else if (root == "mame" || root == "datafile") {
     head.listing = true;
+    head.datafile = root == "datafile";
     attributeOf(c, "", closed);
     if (closed && root == "datafile") head.headerName = datafileHeaderName(c);
   }
@@ -290,14 +291,13 @@ ListingHead listingHeadOf(std::string_view bytes) {
   return format == ListingFormat::kXml ? xmlHead(bytes) : listinfoHead(bytes);
 }
 
-bool readListingHead(const std::string& path, std::string& bytes) {
-  bytes.clear();
+bool readListingHead(const std::string& path, std::string& bytes, ListingHead& head) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  bytes.resize(kListingHeadBytes);
+  bytes.resize(kListingHeadFirstBytes);
   bool failed = false;
   bytes.resize(readBytes(f, bytes.data(), bytes.size(), failed));
-  const ListingKind kind = failed ? ListingKind::kPlain : listingKindOf(bytes.substr(0, kListingKindBytes));
+  const ListingKind kind = failed ? ListingKind::kPlain : listingKindOf(std::string_view(bytes).substr(0, kListingKindBytes));
   if (!failed && kind != ListingKind::kPlain) {
     std::rewind(f);
     ArchiveInput input;
@@ -311,7 +311,17 @@ bool readListingHead(const std::string& path, std::string& bytes) {
     failed = u.status != UnpackStatus::kOk;
     if (!failed) bytes.assign(u.listing.bytes ? u.listing.bytes : "", std::min(u.listing.size, kListingHeadBytes));
   }
+  ListingHead h;
+  if (!failed) h = listingHeadOf(bytes);
+  if (!failed && kind == ListingKind::kPlain && bytes.size() == kListingHeadFirstBytes &&
+      (!h.listing || (h.datafile && h.headerName.empty()))) {
+    bytes.resize(kListingHeadBytes);
+    const size_t more = readBytes(f, bytes.data() + kListingHeadFirstBytes, kListingHeadBytes - kListingHeadFirstBytes, failed);
+    bytes.resize(kListingHeadFirstBytes + more);
+    if (!failed) h = listingHeadOf(bytes);
+  }
   std::fclose(f);
-  if (failed) bytes.clear();
-  return !failed;
+  if (failed) return false;
+  head = std::move(h);
+  return true;
 }

@@ -24,6 +24,9 @@
 #include <string_view>
 
 constexpr size_t kListingHeadBytes = size_t{1} << 20;
+// What readListingHead reads first: the root and header of nearly every
+// listing lie within it.
+constexpr size_t kListingHeadFirstBytes = size_t{16} << 10;
 
 struct ListingHead {
   bool listing = false;
@@ -31,14 +34,18 @@ struct ListingHead {
   bool softwareLists = false;  // a <softwarelists> document: several lists (no listing itself)
   std::string listName;        // a software list's name attribute
   std::string headerName;
+  bool datafile = false;       // a <datafile> root
 };
 
 ListingHead listingHeadOf(std::string_view firstBytes);
 
-// The first kListingHeadBytes bytes of the listing in the file at path (all
-// of a shorter one), as loading it would read them: decompressed when the
-// file is compressed or an archive of one file. Returns false when the
-// file cannot be opened or read or decompressed; `bytes` is then empty.
-bool readListingHead(const std::string& path, std::string& bytes);
+// What the first bytes of the listing in the file at path tell, as
+// loading it would read them: decompressed when the file is compressed or
+// an archive of one file. kListingHeadFirstBytes are looked at, and up to
+// kListingHeadBytes when they show no listing or a datafile without its
+// header name. Returns false when the file cannot be opened or read or
+// decompressed; `head` is then left as it was. `bytes` is a buffer the
+// caller keeps between calls.
+bool readListingHead(const std::string& path, std::string& bytes, ListingHead& head);
 
 #endif  // ROMDELTA_LISTING_LISTING_HEAD_H_

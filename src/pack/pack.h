@@ -25,6 +25,7 @@ struct PackListing {
   std::string key;         // see pack_key.h
   std::string headerName;  // the name in its header; empty when it has none
   uint32_t held = kNoPosition;  // an archive member: its bytes' position in the side's held bytes
+  uint64_t size = 0;            // its bytes (a compressed file's as stored)
 };
 
 // One side of the run.

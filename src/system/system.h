@@ -16,6 +16,8 @@
 #ifndef ROMDELTA_SYSTEM_SYSTEM_H_
 #define ROMDELTA_SYSTEM_SYSTEM_H_
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -53,6 +55,22 @@ bool startSecondThread(std::thread& thread, Fn&& fn) {
     return false;
   }
   return true;
+}
+
+// Calls fn(i) for every i below n, spread over this thread and up to
+// threads - 1 second threads (fewer, down to none, when the system refuses
+// them), and returns once every call has returned. fn must not throw.
+template <typename Fn>
+void forEachOnThreads(size_t n, unsigned threads, Fn fn) {
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < n;) fn(i);
+  };
+  std::thread others[16];
+  unsigned started = 0;
+  while (started + 1 < threads && started < 16 && startSecondThread(others[started], work)) ++started;
+  work();
+  for (unsigned t = 0; t < started; ++t) others[t].join();
 }
 
 // Console lines held in memory.
