@@ -263,3 +263,61 @@ TEST(PackRunFiles, CompressedAndArchivedFilesInAFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string software(const char* name, const char* description, const char* crc) {
+  return std::string("\t\t<software name=\"") + name + "\">\n\t\t\t<description>" + description +
+         "</description>\n\t\t\t<year>1985</year>\n\t\t\t<part name=\"cart\" interface=\"cart\">\n"
+         "\t\t\t\t<dataarea name=\"rom\" size=\"16\">\n\t\t\t\t\t<rom name=\"" + name +
+         ".bin\" size=\"16\" crc=\"" + crc + "\"/>\n\t\t\t\t</dataarea>\n\t\t\t</part>\n\t\t</software>\n";
+}
+
+std::string softwareList(const char* name, const std::string& softwares) {
+  return std::string("\t<softwarelist name=\"") + name + "\" description=\"" + name + " list\">\n" +
+         softwares + "\t</softwarelist>\n";
+}
+
+// A <softwarelists> document is a pack of its lists, named by their names.
+TEST(PackRunFiles, ASoftwareListsDocumentBesideAFolderOfLists) {
+  ScopedTempDir dir;
+  const std::string prolog = "<?xml version=\"1.0\"?>\n<!DOCTYPE softwarelists [\n<!ELEMENT softwarelists (softwarelist*)>\n]>\n";
+  const std::string oldNes = softwareList("nes", software("smb", "Super Mario Bros.", "11111111") +
+                                                     software("zelda", "The Legend of Zelda", "22222222"));
+  writeFile(dir.path + "/old.xml", prolog + "<softwarelists>\n" + oldNes +
+                                       softwareList("gb", software("tetris", "Tetris", "44444444")) +
+                                       "</softwarelists>\n");
+  writePack(dir.path + "/new",
+            {{"nes.xml", prolog + softwareList("nes", software("smb", "Super Mario Bros.", "11111111") +
+                                                          software("metroid", "Metroid", "33333333"))},
+             {"snes.xml", prolog + softwareList("snes", software("tetris2", "Tetris", "44444444"))},
+             {"softwarelist.dtd", "<!ELEMENT softwarelist (software+)>\n"}});
+  RunResult r = runRomdelta({"old.xml", "new"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBanner + "Comparing 2 listings of old.xml with 2 listings of new...\n\n"
+                             "Report has been written to romdelta.log\n");
+  const std::string nesPart =
+      "-------------------------------- Game removals --------------------------------\n\n"
+      "< The Legend of Zelda [name: zelda]\n\n"
+      "------------------------------- Game additions --------------------------------\n\n"
+      "> Metroid [name: metroid]\n\n";
+  EXPECT_EQ(readText(dir.path + "/romdelta.log"),
+            "---------------------------------- Listings -----------------------------------\n\n"
+            "< gb (old.xml/gb)\n"
+            "> snes (new/snes.xml)\n"
+            "nes: old.xml/nes -> new/nes.xml\n"
+            "0 listings unchanged\n"
+            "1 files passed over\n\n"
+            "--------------------------- Moved between listings ----------------------------\n\n"
+            "< gb/tetris\n"
+            "> snes/tetris2\n\n"
+            "==== nes ====\n" + nesPart);
+  // The part is the log of the list run alone.
+  writeFile(dir.path + "/nes-old.xml", prolog + oldNes);
+  ScopedTempDir single;
+  RunResult alone = runRomdelta({dir.path + "/nes-old.xml", dir.path + "/new/nes.xml"}, single.path);
+  EXPECT_EQ(alone.status, 0) << alone.out;
+  EXPECT_EQ(readText(single.path + "/romdelta.log"), nesPart);
+}
+
+}  // namespace
