@@ -153,7 +153,16 @@ void work(Shared& s) {
     const size_t k = s.next.fetch_add(1);
     if (k >= s.order.size()) break;
     const size_t i = s.order[k];
-    runJob(s, i, slot);
+    try {
+      runJob(s, i, slot);
+    } catch (const std::bad_alloc&) {  // a name or a console line: the pair is not compared
+      PairOutcome& out = s.jobs.outcomes[i];
+      ++out.failures;
+      out.console.clear();
+      out.console.shrink_to_fit();
+      std::lock_guard<std::mutex> hold(s.lock);
+      s.jobs.scratchFailed = true;  // the run ends with "Not enough memory"
+    }
     const size_t done = s.done.fetch_add(1) + 1;
     if (s.progress) {
       std::lock_guard<std::mutex> hold(s.lock);
