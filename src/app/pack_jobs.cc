@@ -35,11 +35,16 @@ bool hasJob(const ListingPair& p) { return p.status != PairStatus::kNotPaired; }
 
 // Loads one listing of the pair into dat; the console lines of a load that
 // failed go to the outcome. Returns whether it loaded.
+// Loads without held lines print as they go, one load at a time.
+std::mutex unheldConsole;
+
 bool loadListing(const PackListing& l, ArchiveFiles* held, Dat& dat, PairOutcome& out) {
   dat = Dat();
   dat.fileName = l.name;
   HeldLines lines;
   const bool holding = holdLines(lines);
+  std::unique_lock<std::mutex> console(unheldConsole, std::defer_lock);
+  if (!holding) console.lock();
   int failed;
   if (l.held != kNoPosition && held) {
     UnpackedBytes& bytes = held->bytes[l.held];

@@ -221,6 +221,17 @@ TEST_F(PackRunTest, APackBesideOneListingIsMisuse) {
   EXPECT_EQ(readFile(dir.path + "/romdelta.log"), "an earlier report\n");
 }
 
+TEST_F(PackRunTest, ALogThatCannotBeWrittenIsLeftEmpty) {
+  writeFile(dir.path + "/romdelta.log", "an earlier report\n");
+  RunOptions refused;
+  refused.refuse = "log-writes";
+  RunResult r = runRomdelta({"old", "new"}, dir.path, refused);
+  EXPECT_EQ(r.status, 1);
+  const std::string expected = console("old", "new");
+  EXPECT_EQ(r.out, expected.substr(0, expected.find("\nReport")) + "Error writing romdelta.log\n");
+  EXPECT_EQ(readFile(dir.path + "/romdelta.log"), "");
+}
+
 TEST_F(PackRunTest, APackWithoutDifferences) {
   writePack(dir.path + "/a", {kOldPack[1], kOldPack[6]});
   writePack(dir.path + "/b", {{"Beta (v1.1).dat", kNewPack[1].content}});
