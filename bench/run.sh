@@ -9,7 +9,7 @@
 #
 #   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
 #                [--callgrind] [--scaling] [--xml] [--mame [--mame-runs R]]
-#                [--compressed] [--packs]
+#                [--compressed] [--packs] [--softlist]
 #
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
@@ -41,13 +41,25 @@
 #                beside the run on the plain files (target: at most the
 #                plain run's peak plus the two decompressed listings)
 #   --packs      also time every mode on the two releases' software lists
-#                (../shared/data/mame/hash-*.tar.xz, unpacked once into DIR)
+#                (../shared/data/mame/hash-*.tar.xz, unpacked once into
+#                DIR/softlist)
 #                as folders, on four processors (taskset -c 0-3), beside
 #                cat of the same files, in $mameRuns interleaved rounds:
 #                targets at most 1.5 s and at most 4x cat; and each mode's
 #                peak RSS against the largest single pair's (the list whose
 #                two files are largest together, its largest mode) times
 #                the four threads plus 32 MB
+#   --softlist   also time the software lists of two releases
+#                (../shared/data/mame/hash-0.228.tar.xz and hash-0.251.tar.xz,
+#                unpacked once into DIR/softlist): every mode, wc -l and
+#                diff on the pair of the largest list (cpc_flop) in
+#                interleaved rounds, and every mode on all lists present in
+#                both, one pair after another, beside wc -l on the same
+#                files (all in one run, and pair by pair); then the lists loaded alone (romdelta_load_rate)
+#                beside arcade XML: a cut of each MAME release's listing
+#                of the same size as its cpc_flop (the first machines of it)
+#                and the whole listings (target: the software list is read
+#                no slower per byte than the arcade cut, within 10%)
 #
 # Installs hyperfine, GNU time (and valgrind for --callgrind) from Debian's
 # packages when they are missing. Builds with the release preset. The exit
@@ -67,6 +79,7 @@ mame=0
 mameRuns=5
 compressed=0
 packs=0
+softlist=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --games) games=$2; shift 2 ;;
@@ -80,6 +93,7 @@ while [ $# -gt 0 ]; do
     --mame-runs) mameRuns=$2; shift 2 ;;
     --compressed) compressed=1; shift ;;
     --packs) packs=1; shift ;;
+    --softlist) softlist=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -103,7 +117,7 @@ fi
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target romdelta romdelta_gen >/dev/null
+cmake --build --preset release -j "$jobs" --target romdelta romdelta_gen romdelta_load_rate >/dev/null
 romdelta=$root/build/release/romdelta
 gen=$root/build/release/bench/romdelta_gen
 
@@ -399,8 +413,9 @@ if [ "$compressed" = 1 ]; then
   fi
 fi
 
-# timeCommands TAG NAME COMMAND [NAME COMMAND]...: as timePair for any
-# number of commands.
+# timeCommands TAG NAME COMMAND...: times the commands in $mameRuns
+# interleaved rounds after a warm-up round; leaves the medians (seconds)
+# in median[TAG|NAME].
 timeCommands() {
   local tag=$1 csv="$dir/round-$1.csv" log="$dir/hyperfine-$1.log" samples="$dir/samples-$1.csv"
   shift
@@ -431,18 +446,17 @@ if [ "$packs" = 1 ]; then
   if [ ! -s "$mameData/hash-0.228.tar.xz" ] || [ ! -s "$mameData/hash-0.251.tar.xz" ]; then
     echo "no software lists in $mameData: the packs are not timed"
   else
+    sl=$dir/softlist
+    mkdir -p "$sl"
     for r in 0.228 0.251; do
-      if [ ! -d "$dir/hash-$r" ]; then
-        echo "unpacking hash-$r.tar.xz..."
-        (cd "$dir" && tar xJf "$mameData/hash-$r.tar.xz")
-      fi
+      [ -d "$sl/hash-$r" ] || { echo "unpacking hash-$r..."; tar -C "$sl" -xJf "$mameData/hash-$r.tar.xz"; }
     done
     cpus="taskset -c 0-3"
-    pbytes=$(du -cb "$dir/hash-0.228" "$dir/hash-0.251" | tail -1 | cut -f1)
-    echo "software lists: hash-0.228 ($(ls "$dir/hash-0.228" | grep -c '\.xml$') lists), hash-0.251 ($(ls "$dir/hash-0.251" | grep -c '\.xml$') lists), $pbytes bytes in all"
+    pbytes=$(du -cb "$sl/hash-0.228" "$sl/hash-0.251" | tail -1 | cut -f1)
+    echo "software lists: hash-0.228 ($(ls "$sl/hash-0.228" | grep -c '\.xml$') lists), hash-0.251 ($(ls "$sl/hash-0.251" | grep -c '\.xml$') lists), $pbytes bytes in all"
     echo "timing $mameRuns interleaved rounds of every mode on four processors ($cpus) beside cat..."
-    cmds=(cat "$cpus sh -c 'cat hash-0.228/* hash-0.251/* >/dev/null'")
-    for m in "${modes[@]}"; do cmds+=("$(label "$m")" "$cpus $romdelta${m:+ $m} hash-0.228 hash-0.251"); done
+    cmds=(cat "$cpus sh -c 'cat softlist/hash-0.228/* softlist/hash-0.251/* >/dev/null'")
+    for m in "${modes[@]}"; do cmds+=("$(label "$m")" "$cpus $romdelta${m:+ $m} softlist/hash-0.228 softlist/hash-0.251"); done
     timeCommands packs "${cmds[@]}"
     ct=${median["packs|cat"]}
     printf "%-14s %10s %9s\n" command "median ms" "x cat"
@@ -456,22 +470,102 @@ if [ "$packs" = 1 ]; then
       printf "%-14s %10s %9s  %s\n" "$name" "$(ms "$t")" "$(ratio "$t" "$ct")" "$verdict"
     done
     # The largest single pair: the list whose two files are largest together.
-    largest=$(cd "$dir" && for f in hash-0.228/*.xml; do
+    largest=$(cd "$sl" && for f in hash-0.228/*.xml; do
       b=hash-0.251/${f#hash-0.228/}
       [ -f "$b" ] && echo "$(( $(stat -c %s "$f") + $(stat -c %s "$b") )) ${f#hash-0.228/}"
     done | sort -n | tail -1 | cut -d' ' -f2)
     pairKb=0
     for m in "${modes[@]}"; do
-      kb=$(cd "$dir" && /usr/bin/time -f "%M" "$romdelta" ${m:+"$m"} "hash-0.228/$largest" "hash-0.251/$largest" 2>&1 >/dev/null | tail -1)
+      kb=$(cd "$dir" && /usr/bin/time -f "%M" "$romdelta" ${m:+"$m"} "softlist/hash-0.228/$largest" "softlist/hash-0.251/$largest" 2>&1 >/dev/null | tail -1)
       [ "$kb" -gt "$pairKb" ] && pairKb=$kb
     done
     bound=$((pairKb * 4 + 32 * 1024))
     echo "largest single pair: $largest, peak RSS $pairKb KB; bound for four threads: $bound KB"
     for m in "${modes[@]}"; do
-      kb=$(cd "$dir" && /usr/bin/time -f "%M" $cpus "$romdelta" ${m:+"$m"} hash-0.228 hash-0.251 2>&1 >/dev/null | tail -1)
+      kb=$(cd "$dir" && /usr/bin/time -f "%M" $cpus "$romdelta" ${m:+"$m"} softlist/hash-0.228 softlist/hash-0.251 2>&1 >/dev/null | tail -1)
       verdict=ok
       atMost "$kb" "$bound" || { verdict="OVER the bound"; failed=1; }
       printf "  peak RSS of %-12s %8s KB  %s\n" "$(label "$m")" "$kb" "$verdict"
+    done
+  fi
+fi
+
+if [ "$softlist" = 1 ]; then
+  echo
+  mameData=$root/../shared/data/mame
+  if [ ! -s "$mameData/hash-0.228.tar.xz" ] || [ ! -s "$mameData/hash-0.251.tar.xz" ]; then
+    echo "no software lists in $mameData: they are not timed"
+  else
+    sl=$dir/softlist
+    mkdir -p "$sl"
+    for r in 0.228 0.251; do
+      [ -d "$sl/hash-$r" ] || { echo "unpacking hash-$r..."; tar -C "$sl" -xJf "$mameData/hash-$r.tar.xz"; }
+    done
+    (cd "$sl/hash-0.228" && ls -- *.xml) | while read -r f; do
+      [ -e "$sl/hash-0.251/$f" ] && echo "$f"
+    done > "$sl/common.txt"
+    count=$(wc -l < "$sl/common.txt")
+    oldOf[cpc_flop]=softlist/hash-0.228/cpc_flop.xml
+    newOf[cpc_flop]=softlist/hash-0.251/cpc_flop.xml
+    ccombined=$(( $(stat -c %s "$dir/${oldOf[cpc_flop]}") + $(stat -c %s "$dir/${newOf[cpc_flop]}") ))
+    echo "cpc_flop pair: $ccombined bytes of XML; timing $mameRuns interleaved rounds of every command on it..."
+    rounds=$mameRuns timeAll cpc_flop
+    wc=${median["cpc_flop|wc -l"]}
+    printf "%-14s %10s %9s %10s\n" command "median ms" "x wc -l" "XML MB/s"
+    for name in "wc -l" "diff" "romdelta" "romdelta -v" "romdelta -m" "romdelta -s" "romdelta -n"; do
+      t=${median["cpc_flop|$name"]}
+      printf "%-14s %10s %9s %10s\n" "$name" "$(ms "$t")" "$(ratio "$t" "$wc")" \
+        "$(awk -v b="$ccombined" -v t="$t" 'BEGIN { printf "%.0f", b / t / 1e6 }')"
+    done
+
+    acombined=0
+    while read -r f; do
+      acombined=$((acombined + $(stat -c %s "$sl/hash-0.228/$f") + $(stat -c %s "$sl/hash-0.251/$f")))
+    done < "$sl/common.txt"
+    echo
+    echo "all $count lists present in both ($acombined bytes of XML), one pair after another; $mameRuns interleaved rounds..."
+    cmds=("wc -l" "sh -c 'cd softlist && wc -l \$(sed \"s|^|hash-0.228/|\" common.txt) \$(sed \"s|^|hash-0.251/|\" common.txt) >/dev/null'")
+    cmds+=("wc -l per pair" "sh -c 'cd softlist && while read -r f; do wc -l hash-0.228/\$f hash-0.251/\$f >/dev/null || exit 1; done < common.txt'")
+    for m in "${modes[@]}"; do
+      cmds+=("$(label "$m")" "sh -c 'cd softlist && while read -r f; do $romdelta${m:+ $m} hash-0.228/\$f hash-0.251/\$f >/dev/null || exit 1; done < common.txt'")
+    done
+    timeCommands lists "${cmds[@]}"
+    wc=${median["lists|wc -l"]}
+    printf "%-16s %10s %9s %10s %13s\n" command "median ms" "x wc -l" "XML MB/s" "ms per pair"
+    for name in "wc -l" "wc -l per pair" "romdelta" "romdelta -v" "romdelta -m" "romdelta -s" "romdelta -n"; do
+      t=${median["lists|$name"]}
+      printf "%-16s %10s %9s %10s %13s\n" "$name" "$(ms "$t")" "$(ratio "$t" "$wc")" \
+        "$(awk -v b="$acombined" -v t="$t" 'BEGIN { printf "%.0f", b / t / 1e6 }')" \
+        "$(awk -v c="$count" -v t="$t" 'BEGIN { printf "%.2f", t * 1000 / c }')"
+    done
+
+    echo
+    echo "loading alone (romdelta_load_rate, medians of 15): software lists beside arcade XML"
+    loads=("$sl/hash-0.228/cpc_flop.xml" "$sl/hash-0.251/cpc_flop.xml")
+    if [ -s "$mameData/mame-0.228.xml.xz" ] && [ -s "$mameData/mame-0.251.xml.xz" ]; then
+      for r in 0.228 0.251; do
+        f=mame-$r.xml
+        [ -s "$dir/$f" ] || { echo "decompressing $f..."; xz -dc "$mameData/$f.xz" > "$dir/$f.part" && mv "$dir/$f.part" "$dir/$f"; }
+        cut=$dir/arcade-cut-$r.xml
+        if [ ! -s "$cut" ]; then
+          size=$(stat -c %s "$sl/hash-$r/cpc_flop.xml")
+          # The first machines of the listing up to about the same size, closed.
+          head -c "$size" "$dir/$f" | sed '$d' | tac | sed -n '/<\/machine>/,$p' | tac > "$cut.part"
+          echo "</mame>" >> "$cut.part" && mv "$cut.part" "$cut"
+        fi
+        loads+=("$cut" "$dir/$f")
+      done
+    fi
+    "$root/build/release/bench/romdelta_load_rate" 15 "${loads[@]}" | tee "$dir/load-rate.txt" \
+      | awk -F'\t' '{ printf "  %-58s %9s %15s %14s %10s %10s\n", $1, $2, $3, $4, $5, $6 }'
+    rate() { awk -F'\t' -v f="$1" '$1 == f { sub(/ MB\/s/, "", $6); print $6 }' "$dir/load-rate.txt"; }
+    for r in 0.228 0.251; do
+      [ -s "$dir/arcade-cut-$r.xml" ] || continue
+      s=$(rate "$sl/hash-$r/cpc_flop.xml")
+      a=$(rate "$dir/arcade-cut-$r.xml")
+      verdict=ok
+      atMost "$a" "$(awk -v s="$s" 'BEGIN { print s * 1.1 }')" || { verdict="SLOWER per byte than the arcade cut"; failed=1; }
+      echo "  $r: cpc_flop $s MB/s, arcade cut $a MB/s  $verdict"
     done
   fi
 fi

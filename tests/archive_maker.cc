@@ -96,3 +96,30 @@ bool unpackCompressed(const std::string& from, const std::string& to) {
   archive_read_free(a);
   return ok;
 }
+
+std::vector<std::string> unpackMembers(const std::string& from, const std::string& suffix,
+                                       const std::string& to) {
+  std::vector<std::string> names;
+  archive* a = archive_read_new();
+  archive_read_support_filter_all(a);
+  archive_read_support_format_all(a);
+  archive_entry* entry = nullptr;
+  bool ok = archive_read_open_filename(a, from.c_str(), 1 << 16) == ARCHIVE_OK;
+  char buffer[1 << 16];
+  while (ok && archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+    const std::string path = archive_entry_pathname(entry);
+    if (archive_entry_filetype(entry) != AE_IFREG || path.size() < suffix.size() ||
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    const std::string name = path.substr(path.rfind('/') + 1);
+    FILE* out = std::fopen((to + "/" + name).c_str(), "wb");
+    ok = out != nullptr;
+    for (la_ssize_t n; ok && (n = archive_read_data(a, buffer, sizeof buffer)) != 0;)
+      ok = n > 0 && std::fwrite(buffer, 1, static_cast<size_t>(n), out) == static_cast<size_t>(n);
+    if (out && std::fclose(out) != 0) ok = false;
+    names.push_back(name);
+  }
+  archive_read_free(a);
+  if (!ok) names.clear();
+  return names;
+}

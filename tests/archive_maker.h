@@ -42,4 +42,10 @@ inline std::string packOne(Packing packing, const std::string& name, const std::
 // `to` with libarchive's reader. False when it cannot.
 bool unpackCompressed(const std::string& from, const std::string& to);
 
+// Unpacks every regular member of the archive `from` whose name ends in
+// `suffix` into the folder `to`, under the last part of its name, and
+// returns those names in archive order. Empty when it cannot.
+std::vector<std::string> unpackMembers(const std::string& from, const std::string& suffix,
+                                       const std::string& to);
+
 #endif  // ROMDELTA_TESTS_ARCHIVE_MAKER_H_

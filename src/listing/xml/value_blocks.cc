@@ -27,12 +27,18 @@ bool startBlock(ValueBlocks& store, size_t size) {
 
 }  // namespace
 
-bool storeValue(ValueBlocks& store, const char* bytes, size_t size, std::string_view& value) {
+bool storeValueRoom(ValueBlocks& store, size_t size, char*& room, std::string_view& value) {
   if (store.capacity - store.used < size && !startBlock(store, size)) return false;
-  char* copy = store.block + store.used;
-  if (size) std::memcpy(copy, bytes, size);
+  room = store.block + store.used;
   store.used += size;
-  value = {copy, size};
+  value = {room, size};
+  return true;
+}
+
+bool storeValue(ValueBlocks& store, const char* bytes, size_t size, std::string_view& value) {
+  char* copy = nullptr;
+  if (!storeValueRoom(store, size, copy, value)) return false;
+  if (size) std::memcpy(copy, bytes, size);
   return true;
 }
 

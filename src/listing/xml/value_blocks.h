@@ -34,6 +34,11 @@ struct ValueBlocks {
 // Returns false when memory runs out.
 bool storeValue(ValueBlocks& store, const char* bytes, size_t size, std::string_view& value);
 
+// Reserves room for a value of `size` bytes, which the caller then fills
+// through `room`, and sets `value` to a view of it. Returns false when
+// memory runs out.
+bool storeValueRoom(ValueBlocks& store, size_t size, char*& room, std::string_view& value);
+
 // Starts a value that appendToValue grows and closeValue ends.
 void openValue(ValueBlocks& store);
 

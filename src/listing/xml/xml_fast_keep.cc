@@ -5,7 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "listing/dat/clone_merges.h"
 #include "listing/dat/dat_index.h"
+#include "listing/xml/software_values.h"
 #include "listing/xml/xml_fast_text.h"
 
 namespace {
@@ -89,6 +91,34 @@ KeepResult readRom(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
   return KeepResult::kOk;
 }
 
+// A <rom> of a software list: a ROM only when it has a name.
+KeepResult readSoftwareRom(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
+  bool named = false;
+  for (const XmlAttribute& a : attributes) named = named || nameIs(a, "name");
+  if (!named) return KeepResult::kOk;
+  Rom rom;
+  for (const XmlAttribute& a : attributes) {
+    const bool name = nameIs(a, "name");
+    const bool size = !name && nameIs(a, "size");
+    const bool crc = !name && !size && nameIs(a, "crc");
+    if (!name && !size && !crc) continue;
+    std::string_view text;
+    KeepResult r = valueOf(k, a, text);
+    if (r != KeepResult::kOk) return r;
+    const bool stored = name   ? storeValue(k.values, text.data(), text.size(), rom.name)
+                        : size ? storeSoftwareSize(k.values, text, rom.size)
+                               : storeSoftwareCrc(k.values, text, rom.crc);
+    if (!stored) return KeepResult::kNoMemory;
+  }
+  try {
+    k.dat->roms.push_back(rom);
+  } catch (const std::bad_alloc&) {
+    return KeepResult::kNoMemory;
+  }
+  ++k.current.romCount;
+  return KeepResult::kOk;
+}
+
 }  // namespace
 
 void beginKeep(FastKeep& k, Dat& dat) {
@@ -103,15 +133,23 @@ KeepResult keepStart(FastKeep& k, size_t depth, std::string_view name,
                      const std::vector<XmlAttribute>& attributes) {
   if (depth == 3) {
     if (!k.inGame) return KeepResult::kOk;
-    if (name == "rom") return readRom(k, attributes);
+    if (name == "rom" && !k.softwareList) return readRom(k, attributes);
     if (name == "description") {
       k.inDescription = true;
       openValue(k.values);
+    } else if (name == "part" && k.softwareList) {
+      k.inPart = true;
     }
+  } else if (depth == 5) {
+    if (k.inDataArea && name == "rom") return readSoftwareRom(k, attributes);
+  } else if (depth == 4) {
+    if (k.inPart && name == "dataarea") k.inDataArea = true;
   } else if (depth == 2) {
-    if (name == "machine" || name == "game") return startGame(k, attributes);
+    if (k.softwareList ? name == "software" : (name == "machine" || name == "game"))
+      return startGame(k, attributes);
   } else if (depth == 1) {
-    if (name != "mame" && name != "datafile") return KeepResult::kQuit;
+    k.softwareList = name == "softwarelist";
+    if (!k.softwareList && name != "mame" && name != "datafile") return KeepResult::kQuit;
   }
   return KeepResult::kOk;
 }
@@ -122,11 +160,15 @@ bool keepEnd(FastKeep& k, size_t depth) {
       k.inDescription = false;
       k.current.description = closeValue(k.values);
     }
+    k.inPart = false;
+  } else if (depth == 4) {
+    k.inDataArea = false;
   } else if (depth == 2 && k.inGame) {
     k.inGame = false;
-    if (k.current.name == "neogeo") ++k.dat->neogeoCount;
+    k.inPart = k.inDataArea = false;
+    if (!k.softwareList && k.current.name == "neogeo") ++k.dat->neogeoCount;
     try {
-      closeGame(*k.dat, k.current, k.scratch);
+      if (!k.softwareList) closeGame(*k.dat, k.current, k.scratch);
       k.dat->games.push_back(k.current);
     } catch (const std::bad_alloc&) {
       return false;
@@ -145,6 +187,7 @@ bool finishKeep(FastKeep& k) {
   dat.gameCount = static_cast<int64_t>(dat.games.size());
   dat.romCount = static_cast<int64_t>(dat.roms.size());
   try {
+    if (k.softwareList) settleDerivedMerges(dat, k.scratch);
     indexDat(dat);
   } catch (const std::bad_alloc&) {
     return false;

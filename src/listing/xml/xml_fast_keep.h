@@ -1,9 +1,13 @@
 // What the XML fast path keeps of the elements it scans, the same as the
-// expat reader (xml_reader.cc): the root (depth 1) must be <mame> or
-// <datafile>; each <machine> or <game> at depth 2 is a game (name,
-// cloneof); inside one, each <rom> at depth 3 is a ROM (name, merge, size,
-// crc, each whole) and the text directly inside a <description> at
-// depth 3 is its description, a later one replacing an earlier one. Kept
+// expat reader (xml_reader.cc): the root (depth 1) must be <mame>,
+// <datafile> or <softwarelist>; each <machine> or <game> at depth 2 is a
+// game (name, cloneof); inside one, each <rom> at depth 3 is a ROM (name,
+// merge, size, crc, each whole) and the text directly inside a
+// <description> at depth 3 is its description, a later one replacing an
+// earlier one. In a software list each <software> at depth 2 is a game and
+// each named <rom> at depth 5 inside a <part>/<dataarea> a ROM (name, size,
+// crc, see software_values.h), its merge names derived at the end
+// (clone_merges.h). Kept
 // values are decoded into the Dat's value blocks; one with a raw tab, CR
 // or LF (which XML would make a space) makes the fast path give up.
 #ifndef ROMDELTA_LISTING_XML_XML_FAST_KEEP_H_
@@ -37,6 +41,9 @@ struct FastKeep {
   Game current;
   bool inGame = false;
   bool inDescription = false;
+  bool softwareList = false;  // the root is <softwarelist>
+  bool inPart = false;        // inside a software's <part>
+  bool inDataArea = false;    // inside a <dataarea> of that part
   std::string decoded;
 };
 

@@ -17,10 +17,11 @@
 // no "]]>" in text, comments without "--", PIs not named xml..., and only
 // blanks, comments and PIs after the root. The fast path gives up on
 // anything else, on a raw tab, CR or LF in a kept attribute value (which
-// XML would turn into a space), and on a root other than <mame> or
-// <datafile>. What it keeps, and at which depth, is what the expat reader
-// keeps (xml_reader.cc); the values go to the same value blocks, and
-// closeGame and indexDat finish the Dat in the same way.
+// XML would turn into a space), and on a root other than <mame>,
+// <datafile> or <softwarelist>. What it keeps, and at which depth, is
+// what the expat reader keeps (xml_reader.cc); the values go to the same
+// value blocks, and closeGame (or, for a software list,
+// settleDerivedMerges) and indexDat finish the Dat in the same way.
 #ifndef ROMDELTA_LISTING_XML_XML_FAST_SCAN_H_
 #define ROMDELTA_LISTING_XML_XML_FAST_SCAN_H_
 

@@ -2,16 +2,26 @@
 // fast path in front of it, xml_fast_scan.cc, mirrors what this file
 // keeps; a change here must be made there too.)
 //
-// The reader follows the element depth. The root (depth 1) must be <mame>
-// or <datafile>. Below it (depth 2) each <machine> or <game> element is one
-// game: its name attribute is the name, its cloneof attribute the parent
-// name (the game's own name when absent). Below a game (depth 3) each <rom>
-// element is one ROM, taking its name, merge, size and crc attributes
-// (each whole), each empty when absent; the text directly
-// inside <description> is the description (a later one replaces an earlier
-// one). Every other element, with all it holds (the header, disks, samples,
-// device references, chips, inputs, ...), and every other attribute are
-// passed over. Expat decodes entities and character references; external
+// The reader follows the element depth. The root (depth 1) must be <mame>,
+// <datafile> or <softwarelist>. Below <mame> or <datafile> (depth 2) each
+// <machine> or <game> element is one game: its name attribute is the name,
+// its cloneof attribute the parent name (the game's own name when absent).
+// Below a game (depth 3) each <rom> element is one ROM, taking its name,
+// merge, size and crc attributes (each whole), each empty when absent; the
+// text directly inside <description> is the description (a later one
+// replaces an earlier one). Every other element, with all it holds (the
+// header, disks, samples, device references, chips, inputs, ...), and
+// every other attribute are passed over.
+//
+// A software list is read alike, one game per <software> at depth 2
+// (name, cloneof, description), its ROMs deeper: each <rom> with a name
+// attribute at depth 5 inside a <dataarea> (depth 4) inside a <part>
+// (depth 3), taking its name, size and crc, the CRC lower-cased and a
+// hexadecimal size in decimal (software_values.h); a <rom> without a name
+// (a load flag entry), disks and every other element are passed over, and
+// so is a merge attribute: the merge names are derived by CRC once the
+// whole list is read (clone_merges.h), so the games are closed then rather
+// than at their end tags. Expat decodes entities and character references; external
 // entities and DTD subsets are never read, and a kept value that would
 // lose an entity reference because of that makes the listing fail (see
 // xml_entity_guard.h).
@@ -37,7 +47,9 @@
 #include <new>
 #include <string>
 
+#include "listing/dat/clone_merges.h"
 #include "listing/dat/dat_index.h"
+#include "listing/xml/software_values.h"
 #include "listing/xml/value_blocks.h"
 #include "listing/xml/xml_encoding.h"
 #include "listing/xml/xml_entity_guard.h"
@@ -58,7 +70,7 @@ size_t chunkBytesAfter(size_t fed, const XmlChunkSizes& sizes) {
   return std::clamp(fed / 4, sizes.expatChunk, sizes.expatMaxChunk);
 }
 
-const char kWrongRoot[] = "the root element is neither <mame> nor <datafile>";
+const char kWrongRoot[] = "the root element is not <mame>, <datafile> or <softwarelist>";
 const char kNoMemory[] = "out of memory";
 const char kUndefinedEntity[] = "undefined entity";
 
@@ -73,6 +85,9 @@ struct XmlReader {
   long depth = 0;
   bool inGame = false;
   bool inDescription = false;
+  bool softwareList = false;  // the root is <softwarelist>
+  bool inPart = false;        // inside a software's <part>
+  bool inDataArea = false;    // inside a <dataarea> of that part
   const char* stopReason = nullptr;  // why a callback stopped the parser
   long stopLine = 0;
   XmlEntityGuard entities;
@@ -121,9 +136,12 @@ void startGame(XmlReader& r, const XML_Char** atts) {
 
 void endGame(XmlReader& r) {
   r.inGame = false;
-  if (r.current.name == "neogeo") ++r.dat.neogeoCount;
+  r.inPart = r.inDataArea = false;
+  // The counts line leaves out the arcade Neo Geo BIOS set; a software of
+  // that name is an ordinary one.
+  if (!r.softwareList && r.current.name == "neogeo") ++r.dat.neogeoCount;
   try {
-    closeGame(r.dat, r.current, r.scratch);
+    if (!r.softwareList) closeGame(r.dat, r.current, r.scratch);
     r.dat.games.push_back(r.current);
   } catch (const std::bad_alloc&) {
     stopParser(r, kNoMemory);
@@ -152,6 +170,37 @@ void readRom(XmlReader& r, const XML_Char** atts) {
         break;
     }
   }
+  try {
+    r.dat.roms.push_back(rom);
+  } catch (const std::bad_alloc&) {
+    stopParser(r, kNoMemory);
+    return;
+  }
+  ++r.current.romCount;
+}
+
+// A <rom> of a software list: a ROM only when it has a name.
+void readSoftwareRom(XmlReader& r, const XML_Char** atts) {
+  Rom rom;
+  bool named = false;
+  for (; *atts; atts += 2) {
+    const XML_Char* key = atts[0];
+    const std::string_view value(atts[1]);
+    bool stored = true;
+    if (is(key, "name")) {
+      named = true;
+      stored = storeValue(r.values, value.data(), value.size(), rom.name);
+    } else if (is(key, "size")) {
+      stored = storeSoftwareSize(r.values, value, rom.size);
+    } else if (is(key, "crc")) {
+      stored = storeSoftwareCrc(r.values, value, rom.crc);
+    }
+    if (!stored) {
+      stopParser(r, kNoMemory);
+      return;
+    }
+  }
+  if (!named) return;
   try {
     r.dat.roms.push_back(rom);
   } catch (const std::bad_alloc&) {
@@ -208,15 +257,24 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts) {
   long depth = ++r.depth;
   if (depth == 3) {
     if (!r.inGame) return;
-    if (is(name, "rom")) {
+    if (is(name, "rom") && !r.softwareList) {
       if (!losesEntity(r)) readRom(r, atts);
     } else if (is(name, "description")) {
       startDescription(r);
+    } else if (is(name, "part") && r.softwareList) {
+      r.inPart = true;
     }
+  } else if (depth == 5) {
+    if (r.inDataArea && is(name, "rom") && !losesEntity(r)) readSoftwareRom(r, atts);
+  } else if (depth == 4) {
+    if (r.inPart && is(name, "dataarea")) r.inDataArea = true;
   } else if (depth == 2) {
-    if ((is(name, "machine") || is(name, "game")) && !losesEntity(r)) startGame(r, atts);
+    if (r.softwareList ? is(name, "software") : (is(name, "machine") || is(name, "game"))) {
+      if (!losesEntity(r)) startGame(r, atts);
+    }
   } else if (depth == 1) {
-    if (!is(name, "mame") && !is(name, "datafile")) stopParser(r, kWrongRoot);
+    r.softwareList = is(name, "softwarelist");
+    if (!r.softwareList && !is(name, "mame") && !is(name, "datafile")) stopParser(r, kWrongRoot);
   }
 }
 
@@ -225,6 +283,9 @@ void XMLCALL onEnd(void* data, const XML_Char*) {
   long depth = r.depth--;
   if (depth == 3) {
     if (r.inDescription) endDescription(r);
+    r.inPart = false;
+  } else if (depth == 4) {
+    r.inDataArea = false;
   } else if (depth == 2) {
     if (r.inGame) endGame(r);
   }
@@ -351,6 +412,7 @@ bool finishParse(XmlParse& p) {
   dat.gameCount = static_cast<int64_t>(dat.games.size());
   dat.romCount = static_cast<int64_t>(dat.roms.size());
   try {
+    if (p.reader.softwareList) settleDerivedMerges(dat, p.reader.scratch);
     indexDat(dat);
   } catch (const std::bad_alloc&) {
     failNoMemory(p);

@@ -1,7 +1,9 @@
 // The XML listing reader: MAME's own listing (a <mame> root holding
-// <machine> elements, or <game> elements in older releases) and the
+// <machine> elements, or <game> elements in older releases), the
 // datafile form of ROM managers (a <datafile> root holding <game> or
-// <machine> elements after a <header>).
+// <machine> elements after a <header>) and MAME's software lists (a
+// <softwarelist> root holding <software> elements, whose merge names are
+// derived by CRC, see clone_merges.h).
 //
 // The front door (listing/listing.h) tells an XML listing from listinfo
 // text by its first bytes and hands it over with those bytes already read:

@@ -206,8 +206,12 @@ const ErrorCase kErrorCases[] = {
      "not well-formed (invalid token)"},
     {"blank lines before the error are counted, CR LF as one line",
      "\r\n\n\r<mame>\n<machine>\n</mame>\n", 6, "mismatched tag"},
-    {"another kind of XML document", "<?xml version=\"1.0\"?>\n\n<softwarelist name=\"x\"/>", 3,
-     "the root element is neither <mame> nor <datafile>"},
+    {"another kind of XML document", "<?xml version=\"1.0\"?>\n\n<catalog name=\"x\"/>", 3,
+     "the root element is not <mame>, <datafile> or <softwarelist>"},
+    {"several software lists in one file",
+     "<softwarelists>\n<softwarelist name=\"a\">\n<software name=\"s\"/>\n</softwarelist>\n"
+     "</softwarelists>\n",
+     1, "the root element is not <mame>, <datafile> or <softwarelist>"},
 };
 
 TEST(XmlReader, MalformedDocumentsNameTheLine) {

@@ -128,6 +128,35 @@ inline const Doc kAccepted[] = {
     {"lowercase and mixed-case hex in character references",
      "<mame><machine name=\"&#x4a;&#x6B;\"><description>&#xe9;&#x20aC;&#x1f600;"
      "</description><rom name=\"&#xa;\" crc=\"&#x61;&#x62;\"/></machine></mame>"},
+    {"a software list: clones before and after their parents, load flags, disks, "
+     "upper-case CRCs, hexadecimal sizes, several parts and data areas",
+     "<?xml version=\"1.0\"?>\n"
+     "<!DOCTYPE softwarelist SYSTEM \"softwarelist.dtd\">\n"
+     "<softwarelist name=\"cpc_flop\" description=\"Amstrad CPC disks\">\n"
+     "\t<software name=\"b\" cloneof=\"a\" supported=\"no\">\n"
+     "\t\t<description>B &amp; co</description>\n"
+     "\t\t<year>1986</year>\n"
+     "\t\t<part name=\"flop1\" interface=\"floppy_3\">\n"
+     "\t\t\t<feature name=\"part_id\" value=\"Side A\"/>\n"
+     "\t\t\t<dataarea name=\"flop\" size=\"0x2000\">\n"
+     "\t\t\t\t<rom name=\"b.dsk\" size=\"0x2000\" crc=\"1A2B3C4D\" sha1=\"00\"/>\n"
+     "\t\t\t\t<rom size=\"0x2000\" offset=\"0x2000\" loadflag=\"reload\"/>\n"
+     "\t\t\t\t<rom name=\"x.dsk\" size=\"12\" crc=\"99999999\"/>\n"
+     "\t\t\t</dataarea>\n"
+     "\t\t\t<diskarea name=\"cdrom\"><disk name=\"b\" sha1=\"11\"/></diskarea>\n"
+     "\t\t</part>\n"
+     "\t</software>\n"
+     "\t<software name=\"a\">\n"
+     "\t\t<description>A</description>\n"
+     "\t\t<part name=\"flop1\"><dataarea name=\"flop\">"
+     "<rom name=\"a.dsk\" size=\"8192\" crc=\"1a2b3c4d\"/></dataarea></part>\n"
+     "\t\t<part name=\"flop2\"><dataarea name=\"flop\">"
+     "<rom name=\"x.dsk\" size=\"0xC\" crc=\"99999999\"/>"
+     "<rom name=\"u.dsk\" size=\"0xC\" status=\"nodump\"/></dataarea></part>\n"
+     "\t</software>\n"
+     "\t<software name=\"c\" cloneof=\"b\"><part name=\"p\"><dataarea name=\"d\">"
+     "<rom name=\"c\" crc=\"99999999\" size=\"0x00\"/></dataarea></part></software>\n"
+     "</softwarelist>\n"},
     {"names with digits, dots, dashes, colons and underscores",
      "<mame><_x:y.z-1 a:b=\"1\" _c=\"2\"/><machine name=\"n\"><a-b.c_d:e>t</a-b.c_d:e>"
      "</machine></mame>"},
@@ -161,6 +190,9 @@ inline const Doc kGivenUp[] = {
     {"no blank between attributes", "<mame><machine name=\"a\"cloneof=\"b\"/></mame>"},
     {"unquoted value", "<mame><machine name=a/></mame>"},
     {"wrong root", "<mamex><machine name=\"a\"/></mamex>"},
+    {"several software lists in one document",
+     "<softwarelists><softwarelist name=\"a\"><software name=\"s\"/></softwarelist>"
+     "</softwarelists>"},
     {"CDATA after the root", "<mame/><![CDATA[x]]>"},
     {"DOCTYPE in the body", "<mame><!DOCTYPE x></mame>"},
     {"control character", "<mame><machine name=\"a\x01\"/></mame>"},
