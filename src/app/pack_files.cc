@@ -88,7 +88,7 @@ int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines) {
       return 1;
     }
     inner = held.names;
-    for (const UnpackedBytes& b : held.bytes) sizes.push_back(b.size);
+    for (const HeldFile& f : held.files) sizes.push_back(f.size);
   }
   std::vector<uint32_t> order(inner.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -105,8 +105,8 @@ int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines) {
         std::string bytes;
         readable[i] = readListingHead(joined(side.path, inner[i]), bytes, heads[i]);
       } else {
-        const UnpackedBytes& b = held.bytes[i];
-        heads[i] = listingHeadOf(std::string_view(b.bytes ? b.bytes : "", std::min(b.size, kListingHeadBytes)));
+        const HeldFile& f = held.files[i];
+        heads[i] = listingHeadOf(std::string_view(f.bytes ? f.bytes.get() : "", std::min(f.size, kListingHeadBytes)));
       }
     } catch (const std::bad_alloc&) {
       noMemory = true;

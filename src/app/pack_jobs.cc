@@ -47,9 +47,7 @@ bool loadListing(const PackListing& l, ArchiveFiles* held, Dat& dat, PairOutcome
   if (!holding) console.lock();
   int failed;
   if (l.held != kNoPosition && held) {
-    UnpackedBytes& bytes = held->bytes[l.held];
-    failed = loadDatFromBytes(dat, bytes, holding ? &lines : nullptr);
-    std::free(bytes.release());  // the Dat holds what it keeps
+    failed = loadDatFromBytes(dat, held->files[l.held], holding ? &lines : nullptr);
   } else {
     failed = loadDat(dat, holding ? &lines : nullptr);
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "listing/archive_input.h"
+#include "listing/archive_reader.h"
 #include "listing/archived_listing.h"
 #include "listing/listing_bytes.h"
 #include "listing/listing_head.h"
@@ -48,6 +49,20 @@ void unpackAll(FILE* f, ListingKind kind, Unpacking& u, bool extract) {
   unpackListing(input, u);
 }
 
+// Takes the decompressed members over.
+void keepMembers(Unpacking& u, ArchiveFiles& files) {
+  files.files.clear();
+  files.files.reserve(u.members.size());
+  for (UnpackedBytes& b : u.members) {
+    HeldFile f;
+    f.size = b.size;
+    f.bytes.reset(b.release());
+    files.files.push_back(std::move(f));
+  }
+  u.members.clear();
+  files.read = true;
+}
+
 }  // namespace
 
 bool isCompressedFile(const std::string& path) {
@@ -69,8 +84,7 @@ size_t archiveFileCount(const std::string& path, ArchiveFiles& files) {
   if (u.status != UnpackStatus::kOk && u.status != UnpackStatus::kNoSuchMember) return 0;
   if (compressed && u.files.size() > 1) {
     files.names = std::move(u.files);
-    files.bytes = std::move(u.members);
-    files.read = true;
+    keepMembers(u, files);
     return files.names.size();
   }
   return u.files.size();
@@ -91,8 +105,7 @@ int unpackArchiveFiles(const std::string& path, ArchiveFiles& files, HeldLines* 
     case UnpackStatus::kOk:
     case UnpackStatus::kNoSuchMember:
       files.names = std::move(u.files);
-      files.bytes = std::move(u.members);
-      files.read = true;
+      keepMembers(u, files);
       return 0;
     case UnpackStatus::kDamaged:
       printConsole(held, "Error reading %s: %s\n", path.c_str(), u.reason);
@@ -138,18 +151,17 @@ int readSoftwareListsFile(const std::string& path, ArchiveFiles& files, HeldLine
   }
   document = std::string();
   for (SoftwareListPiece& list : lists) {
-    UnpackedBytes bytes;
-    bytes.bytes = static_cast<char*>(resizeBlock(nullptr, list.document.size() + 1));
-    if (!bytes.bytes) {
+    HeldFile file;
+    file.bytes.reset(static_cast<char*>(resizeBlock(nullptr, list.document.size() + 1)));
+    if (!file.bytes) {
       printConsole(held, "Failed to allocate memory for dat\n");
       return 1;
     }
-    std::memcpy(bytes.bytes, list.document.data(), list.document.size());
-    bytes.size = list.document.size();
-    bytes.capacity = bytes.size + 1;
+    std::memcpy(file.bytes.get(), list.document.data(), list.document.size());
+    file.size = list.document.size();
     list.document = std::string();
     files.names.push_back(std::move(list.name));
-    files.bytes.push_back(std::move(bytes));
+    files.files.push_back(std::move(file));
   }
   files.read = true;
   return 0;

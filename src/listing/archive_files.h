@@ -9,17 +9,23 @@
 #define ROMDELTA_LISTING_ARCHIVE_FILES_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "listing/archive_reader.h"
 #include "listing/dat/dat.h"
 #include "system/system.h"
 
+// One file's bytes, obtained with malloc.
+struct HeldFile {
+  std::unique_ptr<char[], MallocRelease> bytes;
+  size_t size = 0;
+};
+
 struct ArchiveFiles {
-  bool read = false;                 // names and bytes hold the whole archive
-  std::vector<std::string> names;    // as the archive stores them, "./" left out
-  std::vector<UnpackedBytes> bytes;  // each file's bytes, as names
+  bool read = false;               // names and files hold the whole archive
+  std::vector<std::string> names;  // as the archive stores them, "./" left out
+  std::vector<HeldFile> files;     // each file's bytes, as names
 };
 
 // The number of files that the archive (ZIP, 7z, tar, or a tar in a
@@ -51,7 +57,8 @@ int readSoftwareListsFile(const std::string& path, ArchiveFiles& files, HeldLine
 
 // Loads the listing of these bytes (one file of an archive) into a Dat
 // whose fileName is set, as loadDat does for a file: the "Loading" line
-// with its counts, or one message and the Dat released. Returns 0 or 1.
-int loadDatFromBytes(Dat& dat, UnpackedBytes& bytes, HeldLines* held);
+// with its counts, or one message and the Dat released. The file's bytes
+// are released (or kept by the Dat) either way. Returns 0 or 1.
+int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held);
 
 #endif  // ROMDELTA_LISTING_ARCHIVE_FILES_H_

@@ -31,6 +31,7 @@
 #include <system_error>
 
 #include "listing/archive_files.h"
+#include "listing/archive_reader.h"
 #include "listing/archived_listing.h"
 #include "listing/listinfo/listinfo_reader.h"
 #include "listing/listing.h"
@@ -199,8 +200,12 @@ int loadDat(Dat& dat, HeldLines* held) {
   return 1;
 }
 
-int loadDatFromBytes(Dat& dat, UnpackedBytes& bytes, HeldLines* held) {
+int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held) {
   printConsole(held, "Loading %s...", dat.fileName.c_str());
+  UnpackedBytes bytes;
+  bytes.size = bytes.capacity = file.size;
+  bytes.bytes = file.bytes.release();
+  file.size = 0;
   int failed = 1;
   try {
     failed = parseUnpackedListing(dat, bytes, held);
