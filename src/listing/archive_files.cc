@@ -2,6 +2,8 @@
 #include "listing/archive_files.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <new>
 
 #include <cstdlib>
@@ -18,9 +20,18 @@
 
 namespace {
 
+// Whether the path names a regular file, looked at without opening it: a
+// pipe opened and closed again would lose what its writer wrote.
+bool namesRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(
+      std::filesystem::status(std::filesystem::path(std::u8string(path.begin(), path.end())), error));
+}
+
 // Opens the regular file at path and tells its kind; null when it is not
 // a regular file or not an archive or compressed kind.
 FILE* openArchive(const std::string& path, ListingKind& kind) {
+  if (!namesRegularFile(path)) return nullptr;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return nullptr;
   if (!isRegularFile(f)) {
@@ -120,6 +131,7 @@ int unpackArchiveFiles(const std::string& path, ArchiveFiles& files, HeldLines* 
 }
 
 bool isSoftwareListsFile(const std::string& path) {
+  if (!namesRegularFile(path)) return false;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   std::string head;
