@@ -122,7 +122,7 @@ int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines) {
       ++side.passedOver;
       continue;
     }
-    PackListing l;
+    SideListing l;
     l.inner = inner[i];
     l.name = joined(side.path, inner[i]);
     l.headerName = std::move(h.headerName);
@@ -138,7 +138,7 @@ int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines) {
     return 1;
   }
   std::vector<std::string_view> paths;
-  for (const PackListing& l : side.listings) paths.push_back(l.inner);
+  for (const SideListing& l : side.listings) paths.push_back(l.inner);
   const size_t top = sharedTopFolder(paths);
   for (size_t i = 0; i < side.listings.size(); ++i)
     if (!softwareList[i]) side.listings[i].key = pathKey(side.listings[i].inner.substr(top));

@@ -38,7 +38,7 @@ bool hasJob(const ListingPair& p) { return p.status != PairStatus::kNotPaired; }
 // Loads without held lines print as they go, one load at a time.
 std::mutex unheldConsole;
 
-bool loadListing(const PackListing& l, ArchiveFiles* held, Dat& dat, PairOutcome& out) {
+bool loadListing(const SideListing& l, ArchiveFiles* held, Dat& dat, PairOutcome& out) {
   dat = Dat();
   dat.fileName = l.name;
   HeldLines lines;

@@ -19,7 +19,7 @@
 constexpr uint32_t kNoPosition = 0xFFFFFFFFu;
 
 // One listing of a pack.
-struct PackListing {
+struct SideListing {
   std::string inner;       // its path inside the pack, "/" between folders
   std::string name;        // as a run on it alone names it (the pack's path, "/", inner)
   std::string key;         // see pack_key.h
@@ -31,7 +31,7 @@ struct PackListing {
 // One side of the run.
 struct PackSide {
   std::string path;  // as given on the command line
-  std::vector<PackListing> listings;
+  std::vector<SideListing> listings;
   int64_t passedOver = 0;  // files that are not listings
 };
 

@@ -11,9 +11,9 @@
 
 namespace {
 
-std::vector<uint32_t> byField(const std::vector<PackListing>& listings,
+std::vector<uint32_t> byField(const std::vector<SideListing>& listings,
                               const std::vector<uint32_t>& positions,
-                              std::string PackListing::*field) {
+                              std::string SideListing::*field) {
   std::vector<uint32_t> order = positions;
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     return listings[a].*field < listings[b].*field;
@@ -21,7 +21,7 @@ std::vector<uint32_t> byField(const std::vector<PackListing>& listings,
   return order;
 }
 
-std::vector<uint32_t> allOf(const std::vector<PackListing>& listings) {
+std::vector<uint32_t> allOf(const std::vector<SideListing>& listings) {
   std::vector<uint32_t> all(listings.size());
   for (uint32_t i = 0; i < all.size(); ++i) all[i] = i;
   return all;
@@ -29,9 +29,9 @@ std::vector<uint32_t> allOf(const std::vector<PackListing>& listings) {
 
 // Splits one side's listings, in key order, into those whose key is unique
 // (returned) and the not-paired ones (appended to pairs).
-std::vector<uint32_t> uniqueKeys(const std::vector<PackListing>& listings, bool old,
+std::vector<uint32_t> uniqueKeys(const std::vector<SideListing>& listings, bool old,
                                  std::vector<ListingPair>& pairs) {
-  const std::vector<uint32_t> order = byField(listings, allOf(listings), &PackListing::key);
+  const std::vector<uint32_t> order = byField(listings, allOf(listings), &SideListing::key);
   std::vector<uint32_t> unique;
   for (size_t i = 0; i < order.size();) {
     size_t j = i + 1;
@@ -57,13 +57,13 @@ std::vector<uint32_t> uniqueKeys(const std::vector<PackListing>& listings, bool 
 // stand once on each side (and are not empty); the others go to the
 // left-over lists.
 void pairBy(const PackRun& run, const std::vector<uint32_t>& olds,
-            const std::vector<uint32_t>& news, std::string PackListing::*field, bool byHeader,
+            const std::vector<uint32_t>& news, std::string SideListing::*field, bool byHeader,
             std::vector<ListingPair>& pairs, std::vector<uint32_t>& oldLeft,
             std::vector<uint32_t>& newLeft) {
   const auto& ol = run.oldSide.listings;
   const auto& nl = run.newSide.listings;
-  auto runEnd = [](const std::vector<PackListing>& l, const std::vector<uint32_t>& v, size_t i,
-                   std::string PackListing::*f) {
+  auto runEnd = [](const std::vector<SideListing>& l, const std::vector<uint32_t>& v, size_t i,
+                   std::string SideListing::*f) {
     size_t j = i + 1;
     while (j < v.size() && l[v[j]].*f == l[v[i]].*f) ++j;
     return j;
@@ -101,11 +101,11 @@ void pairListings(PackRun& run) {
   const std::vector<uint32_t> olds = uniqueKeys(run.oldSide.listings, true, pairs);
   const std::vector<uint32_t> news = uniqueKeys(run.newSide.listings, false, pairs);
   std::vector<uint32_t> oldLeft, newLeft;
-  pairBy(run, olds, news, &PackListing::key, false, pairs, oldLeft, newLeft);
+  pairBy(run, olds, news, &SideListing::key, false, pairs, oldLeft, newLeft);
   std::vector<uint32_t> oldRest, newRest;
-  pairBy(run, byField(run.oldSide.listings, oldLeft, &PackListing::headerName),
-         byField(run.newSide.listings, newLeft, &PackListing::headerName),
-         &PackListing::headerName, true, pairs, oldRest, newRest);
+  pairBy(run, byField(run.oldSide.listings, oldLeft, &SideListing::headerName),
+         byField(run.newSide.listings, newLeft, &SideListing::headerName),
+         &SideListing::headerName, true, pairs, oldRest, newRest);
   for (uint32_t o : oldRest) {
     ListingPair p;
     p.key = run.oldSide.listings[o].key;

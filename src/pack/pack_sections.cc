@@ -45,7 +45,7 @@ void writeListingsSection(FILE* log, const PackRun& run) {
   for (const ListingPair& p : run.pairs) {
     if (p.status == PairStatus::kNotPaired) {
       const bool old = p.oldListing != kNoPosition;
-      const PackListing& l = old ? olds[p.oldListing] : news[p.newListing];
+      const SideListing& l = old ? olds[p.oldListing] : news[p.newListing];
       std::fprintf(log, "%s (%s): not paired, %u listings of the %s pack have this key\n",
                    p.key.c_str(), l.name.c_str(), p.keyHolders, old ? "old" : "new");
     } else if (notCompared(p)) {

@@ -10,8 +10,8 @@
 
 namespace {
 
-PackListing listing(const char* key) {
-  PackListing l;
+SideListing listing(const char* key) {
+  SideListing l;
   l.key = key;
   return l;
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-PackListing listing(const char* key, const char* header = "") {
-  PackListing l;
+SideListing listing(const char* key, const char* header = "") {
+  SideListing l;
   l.key = key;
   l.inner = key;
   l.name = key;
