@@ -30,7 +30,9 @@
 #                decompressed once into DIR) in interleaved rounds as for
 #                the generated pair: medians, ratios, XML bytes per second
 #                (target >= 200 MB/s) and peak RSS (target <= half the two
-#                XML files); diff takes seconds there, hence its own count
+#                XML files); diff takes seconds there, hence its own count;
+#                then -v and -n with -d (the disks) beside the same runs
+#                without it (target: at most 1.05 times)
 #   --mame-runs R  timed rounds on the MAME pair (default 5)
 #   --compressed also time whole -v runs on the generated pair and the MAME
 #                pair given as zip and as xz files (made in DIR with zip
@@ -354,6 +356,20 @@ timePair() {
       }
     }')
 }
+
+# Disks (-d) on the MAME pair beside the same runs without them, in -v and
+# -n (the CHD lists), in interleaved rounds: target at most 1.05 times.
+if [ "$mame" = 1 ] && [ -n "${oldOf[mame]:-}" ]; then
+  for m in -v -n; do
+    timePair "mame-disks$m" plain "$romdelta $m ${oldOf[mame]} ${newOf[mame]}" \
+      disks "$romdelta -d $m ${oldOf[mame]} ${newOf[mame]}"
+    t=${median["mame-disks$m|plain"]}
+    u=${median["mame-disks$m|disks"]}
+    verdict=ok
+    atMost "$(ratio "$u" "$t")" 1.05 || { verdict="OVER 1.05x the run without -d"; failed=1; }
+    echo "romdelta -d $m: median $(ms "$u") ms against $(ms "$t") ms without -d = $(ratio "$u" "$t") x  $verdict"
+  done
+fi
 
 # timePacked TAG OLD NEW: OLD and NEW are plain listings in $dir, and
 # OLD.zip, NEW.zip, OLD.xz and NEW.xz beside them; prints the -v run on

@@ -5,11 +5,12 @@
 // option adds the set type chosen so far to the error count, which allows at
 // most one of -m, -s, -n and forbids -v after it. -u FILE, with any report
 // mode, also writes the update datafile to FILE; given twice, or without
-// its argument (the parser then returns '?'), it is misuse. All misuse is
+// its argument (the parser then returns '?'), it is misuse. -d, anywhere
+// among the options, adds the disks (CHDs) to the report. All misuse is
 // gathered before the usage text is printed, once. Two names that each name
-// a pack of listings (a folder, an archive of several files) make a pack
-// run (pack_run.h); a pack beside a single listing is misuse, told in one
-// line.
+// a pack of listings (a folder, an archive of several files, a
+// <softwarelists> document) make a pack run (pack_run.h); a pack beside a
+// single listing is misuse, told in one line.
 #include "app/command_line.h"
 
 #include <unistd.h>
@@ -45,6 +46,7 @@ void printUsage() {
   std::fputs("Use verbose mode (the -v option) for a detailed report of ROM changes.\n", stdout);
   std::fputs("Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n",
              stdout);
+  std::fputs("Use -d to also report which CHDs (disk images) changed.\n", stdout);
 }
 
 }  // namespace
@@ -54,10 +56,11 @@ int runCommandLine(int argc, char** argv) {
   std::fflush(stdout);  // before any diagnostic of the option parser
   SetType setType = SET_NONE;
   bool verbose = false;
+  bool withDisks = false;
   const char* updatePath = nullptr;
   int errors = 0;
   int letter;
-  while ((letter = getopt(argc, argv, "+msnvu:?")) != -1) {
+  while ((letter = getopt(argc, argv, "+msnvdu:?")) != -1) {
     switch (letter) {
       case 'm':
         errors += setType;
@@ -74,6 +77,9 @@ int runCommandLine(int argc, char** argv) {
       case 'v':
         errors += setType;
         verbose = true;
+        break;
+      case 'd':
+        withDisks = true;
         break;
       case 'u':
         if (updatePath) errors += 1;
@@ -129,6 +135,7 @@ int runCommandLine(int argc, char** argv) {
     return 1;
   }
   if (oldPack && newPack)
-    return runPackComparison(setType, oldPath, newPath, verbose, updatePath, oldHeld, newHeld);
-  return runComparison(setType, oldPath, newPath, verbose, updatePath);
+    return runPackComparison(setType, oldPath, newPath, verbose, updatePath, withDisks, oldHeld,
+                             newHeld);
+  return runComparison(setType, oldPath, newPath, verbose, updatePath, withDisks);
 }

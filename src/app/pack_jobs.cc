@@ -82,13 +82,14 @@ FILE* scratchOf(Shared& s, int& slot) {
   return f;
 }
 
-void writePart(Shared& s, int& slot, PairOutcome& out, const Dat& oldDat, const Changes& changes) {
+void writePart(Shared& s, int& slot, PairOutcome& out, const Dat& oldDat, const Dat& newDat,
+               const Changes& changes) {
   FILE* f = scratchOf(s, slot);
   if (!f) return;
   out.scratch = slot;
   out.partAt = static_cast<int64_t>(ftello(f));
   try {
-    writeReport(f, s.jobs.setType, s.jobs.verbose, oldDat, changes);
+    writeReport(f, s.jobs.setType, s.jobs.verbose, oldDat, changes, s.jobs.withDisks ? &newDat : nullptr);
   } catch (const std::bad_alloc&) {
     std::lock_guard<std::mutex> hold(s.lock);
     s.jobs.scratchFailed = true;
@@ -96,9 +97,10 @@ void writePart(Shared& s, int& slot, PairOutcome& out, const Dat& oldDat, const 
   out.partSize = static_cast<int64_t>(ftello(f)) - out.partAt;
 }
 
-void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& newDat,
-                 const Changes& changes) {
-  if (s.jobs.updateDir.empty() || !updateDatafileHasGames(newDat, changes)) return;
+void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& oldDat,
+                 const Dat& newDat, const Changes& changes) {
+  const Dat* disks = s.jobs.withDisks ? &oldDat : nullptr;
+  if (s.jobs.updateDir.empty() || !updateDatafileHasGames(newDat, changes, disks)) return;
   const std::string path = updateDatafilePath(s.jobs.updateDir, p.key);
   std::error_code error;
   std::filesystem::create_directories(
@@ -106,7 +108,7 @@ void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& n
   HeldLines lines;
   const bool holding = holdLines(lines);
   if (writeUpdateFile(path.c_str(), s.run.oldSide.listings[p.oldListing].name.c_str(),
-                      s.run.newSide.listings[p.newListing].name.c_str(), newDat, changes,
+                      s.run.newSide.listings[p.newListing].name.c_str(), newDat, changes, disks,
                       holding ? &lines : nullptr) != 0) {
     ++out.failures;
     if (lines.size) out.console.append(lines.text.get(), lines.size);
@@ -126,11 +128,11 @@ void runJob(Shared& s, size_t i, int& slot) {
   try {
     if (p.status == PairStatus::kPaired && oldLoaded && newLoaded) {
       Changes changes;
-      matchGames(oldDat, newDat, changes);
+      matchGames(oldDat, newDat, changes, kSideBySidePairings, s.jobs.withDisks);
       p.changed = !changes.games.empty();
       if (p.changed) {
-        writePart(s, slot, out, oldDat, changes);
-        writeUpdate(s, p, out, newDat, changes);
+        writePart(s, slot, out, oldDat, newDat, changes);
+        writeUpdate(s, p, out, oldDat, newDat, changes);
       }
       for (const GameChange& c : changes.games) {
         if (c.flags & CHG_GAME_REMOVED) keepGames(out.games, true, oldDat, *c.oldGame);

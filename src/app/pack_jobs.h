@@ -36,6 +36,7 @@ struct PairOutcome {
 struct PackJobs {
   SetType setType = SET_NONE;
   bool verbose = false;
+  bool withDisks = false;  // -d: each pair's disks compared and reported
   std::string updateDir;  // empty: no update datafiles
   ArchiveFiles* oldHeld = nullptr;
   ArchiveFiles* newHeld = nullptr;

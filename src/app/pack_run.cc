@@ -91,7 +91,8 @@ bool prepareUpdateDir(const char* dir) {
 }  // namespace
 
 int runPackComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
-                      const char* updateDir, ArchiveFiles& oldHeld, ArchiveFiles& newHeld) {
+                      const char* updateDir, bool withDisks, ArchiveFiles& oldHeld,
+                      ArchiveFiles& newHeld) {
   PackRun run;
   run.oldSide.path = oldPath;
   run.newSide.path = newPath;
@@ -106,6 +107,7 @@ int runPackComparison(SetType setType, const char* oldPath, const char* newPath,
     std::fflush(stdout);
     jobs.setType = setType;
     jobs.verbose = verbose;
+    jobs.withDisks = withDisks;
     if (updateDir) jobs.updateDir = updateDir;
     jobs.oldHeld = &oldHeld;
     jobs.newHeld = &newHeld;

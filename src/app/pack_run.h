@@ -13,8 +13,10 @@
 // at updateDir/KEY.dat. Returns 0 after a complete run; the number of
 // packs that cannot be read or hold no listing; else 1 when any listing
 // failed to load, or the log or a datafile could not be written.
-// oldHeld and newHeld hold what namesPack read of each.
+// withDisks (-d) compares and reports each pair's disks as a run on the
+// pair alone does. oldHeld and newHeld hold what namesPack read of each.
 int runPackComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
-                      const char* updateDir, ArchiveFiles& oldHeld, ArchiveFiles& newHeld);
+                      const char* updateDir, bool withDisks, ArchiveFiles& oldHeld,
+                      ArchiveFiles& newHeld);
 
 #endif  // ROMDELTA_APP_PACK_RUN_H_

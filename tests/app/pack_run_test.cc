@@ -114,7 +114,7 @@ std::string partOf(const std::string& log, const std::string& key) {
   return log.substr(from, next == std::string::npos ? std::string::npos : next + 1 - from);
 }
 
-const std::vector<std::vector<std::string>> kModes = {{}, {"-v"}, {"-m"}, {"-s"}, {"-n"}};
+const std::vector<std::vector<std::string>> kModes = {{}, {"-v"}, {"-m"}, {"-s"}, {"-n"}, {"-d", "-s"}};
 
 std::vector<std::string> with(std::vector<std::string> options, std::vector<std::string> names) {
   options.insert(options.end(), names.begin(), names.end());

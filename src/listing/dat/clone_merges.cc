@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "listing/dat/dat_index.h"
+#include "listing/dat/disk_order.h"
 #include "listing/dat/text_order.h"
 
 namespace {
@@ -71,6 +72,61 @@ const Rom* mergeSource(const Dat& dat, const Game& parent, const Rom& rom,
   return nullptr;
 }
 
+// Disks merge alike, on SHA1 (in lower case) instead of CRC: the parent
+// disk of the same SHA1 and name, else the first of that SHA1 in document
+// order. A parent of more than a few disks has its disk positions sorted,
+// within its run, once by (SHA1, name, position) and once by (SHA1,
+// position), and is searched there by binary search.
+struct DiskTables {
+  std::vector<uint32_t> bySha1Name;
+  std::vector<uint32_t> bySha1;
+  std::vector<bool> sorted;  // per game: its runs in the tables are sorted
+};
+
+void sortDisksOf(const Dat& dat, size_t parent, DiskTables& t) {
+  const Game& p = dat.games[parent];
+  if (t.sorted[parent] || p.diskCount <= kLinearSearchRoms) return;
+  t.sorted[parent] = true;
+  const Disk* disks = dat.disks.data();
+  std::sort(t.bySha1Name.begin() + p.firstDisk, t.bySha1Name.begin() + p.firstDisk + p.diskCount,
+            [&](uint32_t a, uint32_t b) {
+              if (int c = compareSha1(disks[a].sha1, disks[b].sha1)) return c < 0;
+              if (int c = compareText(disks[a].name, disks[b].name)) return c < 0;
+              return a < b;
+            });
+  std::sort(t.bySha1.begin() + p.firstDisk, t.bySha1.begin() + p.firstDisk + p.diskCount,
+            [&](uint32_t a, uint32_t b) {
+              const int c = compareSha1(disks[a].sha1, disks[b].sha1);
+              return c != 0 ? c < 0 : a < b;
+            });
+}
+
+const Disk* diskMergeSource(const Dat& dat, const Game& parent, const Disk& disk, const DiskTables& t) {
+  const uint32_t first = parent.firstDisk, last = parent.firstDisk + parent.diskCount;
+  const Disk* disks = dat.disks.data();
+  if (parent.diskCount <= kLinearSearchRoms) {
+    const Disk* found = nullptr;
+    for (uint32_t i = first; i < last; ++i) {
+      if (!sameSha1(disks[i].sha1, disk.sha1)) continue;
+      if (sameText(disks[i].name, disk.name)) return &disks[i];
+      if (!found) found = &disks[i];
+    }
+    return found;
+  }
+  auto named = std::lower_bound(t.bySha1Name.begin() + first, t.bySha1Name.begin() + last, disk,
+                                [&](uint32_t p, const Disk& d) {
+                                  if (int c = compareSha1(disks[p].sha1, d.sha1)) return c < 0;
+                                  return compareText(disks[p].name, d.name) < 0;
+                                });
+  if (named != t.bySha1Name.begin() + last && sameSha1(disks[*named].sha1, disk.sha1) &&
+      sameText(disks[*named].name, disk.name))
+    return &disks[*named];
+  auto any = std::lower_bound(t.bySha1.begin() + first, t.bySha1.begin() + last, disk,
+                              [&](uint32_t p, const Disk& d) { return compareSha1(disks[p].sha1, d.sha1) < 0; });
+  if (any != t.bySha1.begin() + last && sameSha1(disks[*any].sha1, disk.sha1)) return &disks[*any];
+  return nullptr;
+}
+
 }  // namespace
 
 void settleDerivedMerges(Dat& dat, RomSortScratch& scratch) {
@@ -95,12 +151,18 @@ void settleDerivedMerges(Dat& dat, RomSortScratch& scratch) {
     for (size_t i = 0; i < byCrcName.size(); ++i) byCrcName[i] = static_cast<uint32_t>(i);
     std::vector<uint32_t> byCrc(byCrcName);
     std::vector<bool> sorted(gameCount, false);
+    DiskTables diskTables;
+    diskTables.bySha1Name.resize(dat.disks.size());
+    for (size_t i = 0; i < dat.disks.size(); ++i) diskTables.bySha1Name[i] = static_cast<uint32_t>(i);
+    diskTables.bySha1 = diskTables.bySha1Name;
+    diskTables.sorted.assign(gameCount, false);
     const Rom* roms = dat.roms.data();
     for (size_t c = 0; c < gameCount; ++c) {
       const Game& clone = dat.games[c];
-      if (sameText(clone.parentName, clone.name) || clone.romCount == 0) continue;
+      if (sameText(clone.parentName, clone.name) || (clone.romCount == 0 && clone.diskCount == 0)) continue;
       const int64_t parent = findParent(dat, byName, clone.parentName);
       parentOf[c] = parent;
+      if (parent >= 0) sortDisksOf(dat, static_cast<size_t>(parent), diskTables);
       if (parent < 0 || sorted[static_cast<size_t>(parent)]) continue;
       const Game& p = dat.games[static_cast<size_t>(parent)];
       if (p.romCount <= kLinearSearchRoms) continue;
@@ -128,6 +190,11 @@ void settleDerivedMerges(Dat& dat, RomSortScratch& scratch) {
                                 ? mergeSourceInRun(dat, p, rom)
                                 : mergeSource(dat, p, rom, byCrcName, byCrc);
         if (source) rom.merge = source->name;
+      }
+      for (uint32_t i = clone.firstDisk; i < clone.firstDisk + clone.diskCount; ++i) {
+        Disk& disk = dat.disks[i];
+        if (disk.sha1.empty()) continue;
+        if (const Disk* source = diskMergeSource(dat, p, disk, diskTables)) disk.merge = source->name;
       }
     }
   }

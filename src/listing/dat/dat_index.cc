@@ -4,7 +4,9 @@
 // indexDat then, once: sorts the games by name (stable, so equal names keep
 // file order), fills parent descriptions by name lookup, builds the
 // signature index sorted by (signature, game position) and the ROM index
-// sorted by CRC text. The lookups are binary searches that return the first
+// sorted by CRC text, then the disk index sorted by SHA1 text in lower
+// case (disk_order.h); closeGame puts the game's disk run into disk order
+// too. The lookups are binary searches that return the first
 // entry among equals, so every result is the same on every platform.
 //
 // Speed: the names and CRC texts are views into the listing's bytes, spread
@@ -26,6 +28,7 @@
 #include <cstring>
 
 #include "listing/dat/crc32.h"
+#include "listing/dat/disk_order.h"
 #include "listing/dat/large_memory.h"
 #include "listing/dat/rom_order.h"
 #include "listing/dat/text_order.h"
@@ -204,6 +207,18 @@ void buildRomIndex(Dat& dat, const IndexKeys& keys) {
   }
 }
 
+// The disk index: every disk with a SHA1 text, stably sorted by it in
+// lower case. Listings hold a few thousand disks at most, so a plain sort.
+void buildDiskIndex(Dat& dat) {
+  dat.diskIndex.clear();
+  dat.diskIndex.reserve(dat.disks.size());
+  for (const Disk& disk : dat.disks)
+    if (!disk.sha1.empty()) dat.diskIndex.push_back(&disk);
+  std::stable_sort(dat.diskIndex.begin(), dat.diskIndex.end(), [](const Disk* a, const Disk* b) {
+    return compareSha1(a->sha1, b->sha1) < 0;
+  });
+}
+
 }  // namespace
 
 void closeGame(Dat& dat, Game& game, RomSortScratch& scratch) {
@@ -212,6 +227,7 @@ void closeGame(Dat& dat, Game& game, RomSortScratch& scratch) {
   uint32_t reg = 0xFFFFFFFFu;
   for (const Rom& rom : run) reg = crc32Update(reg, rom.crc);
   game.signature = ~reg;
+  sortDiskRun({dat.disks.data() + game.firstDisk, game.diskCount});
 }
 
 void indexDat(Dat& dat) {
@@ -245,6 +261,7 @@ void indexDatWithKeys(Dat& dat, const IndexKeys& indexKeys) {
             });
 
   buildRomIndex(dat, indexKeys);
+  buildDiskIndex(dat);
 }
 
 const Game* findGameByName(const Dat& dat, std::string_view name) {
@@ -268,4 +285,15 @@ bool hasRomCrc(std::span<const RomIndexEntry> romIndex, std::string_view crc) {
                                return compareCrc(e.crcPrefix, e.rom->crc, prefix, key) < 0;
                              });
   return it != romIndex.end() && compareCrc(it->crcPrefix, it->rom->crc, prefix, crc) == 0;
+}
+
+const Disk* findDiskBySha1(std::span<const Disk* const> diskIndex, std::string_view sha1) {
+  if (sha1.empty()) return nullptr;
+  auto it = std::lower_bound(diskIndex.begin(), diskIndex.end(), sha1,
+                             [](const Disk* d, std::string_view key) { return compareSha1(d->sha1, key) < 0; });
+  return it != diskIndex.end() && sameSha1((*it)->sha1, sha1) ? *it : nullptr;
+}
+
+bool hasDiskSha1(std::span<const Disk* const> diskIndex, std::string_view sha1) {
+  return findDiskBySha1(diskIndex, sha1) != nullptr;
 }

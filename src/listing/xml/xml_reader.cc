@@ -7,21 +7,24 @@
 // <machine> or <game> element is one game: its name attribute is the name,
 // its cloneof attribute the parent name (the game's own name when absent).
 // Below a game (depth 3) each <rom> element is one ROM, taking its name,
-// merge, size and crc attributes (each whole), each empty when absent; the
-// text directly inside <description> is the description (a later one
-// replaces an earlier one). Every other element, with all it holds (the
-// header, disks, samples, device references, chips, inputs, ...), and
+// merge, size and crc attributes (each whole), each empty when absent, and
+// each <disk> element one disk, taking its name, sha1 and merge attributes
+// likewise; the text directly inside <description> is the description (a
+// later one replaces an earlier one). Every other element, with all it
+// holds (the header, samples, device references, chips, inputs, ...), and
 // every other attribute are passed over.
 //
 // A software list is read alike, one game per <software> at depth 2
 // (name, cloneof, description), its ROMs deeper: each <rom> with a name
 // attribute at depth 5 inside a <dataarea> (depth 4) inside a <part>
 // (depth 3), taking its name, size and crc, the CRC lower-cased and a
-// hexadecimal size in decimal (software_values.h); a <rom> without a name
-// (a load flag entry), disks and every other element are passed over, and
-// so is a merge attribute: the merge names are derived by CRC once the
-// whole list is read (clone_merges.h), so the games are closed then rather
-// than at their end tags. Expat decodes entities and character references; external
+// hexadecimal size in decimal (software_values.h), and its disks: each
+// <disk> at depth 5 inside a <diskarea> (depth 4) inside a <part>, taking
+// its name and sha1; a <rom> without a name (a load flag entry) and every
+// other element are passed over, and so is a merge attribute: the merge
+// names are derived (by CRC for ROMs, by SHA1 for disks) once the whole
+// list is read (clone_merges.h), so the games are closed then rather than
+// at their end tags. Expat decodes entities and character references; external
 // entities and DTD subsets are never read, and a kept value that would
 // lose an entity reference because of that makes the listing fail (see
 // xml_entity_guard.h).
@@ -88,6 +91,7 @@ struct XmlReader {
   bool softwareList = false;  // the root is <softwarelist>
   bool inPart = false;        // inside a software's <part>
   bool inDataArea = false;    // inside a <dataarea> of that part
+  bool inDiskArea = false;    // inside a <diskarea> of that part
   const char* stopReason = nullptr;  // why a callback stopped the parser
   long stopLine = 0;
   XmlEntityGuard entities;
@@ -122,6 +126,7 @@ void startGame(XmlReader& r, const XML_Char** atts) {
   r.inGame = true;
   r.current = Game();
   r.current.firstRom = static_cast<uint32_t>(r.dat.roms.size());
+  r.current.firstDisk = static_cast<uint32_t>(r.dat.disks.size());
   bool hasParent = false;
   for (; *atts; atts += 2) {
     if (is(atts[0], "name")) {
@@ -136,7 +141,7 @@ void startGame(XmlReader& r, const XML_Char** atts) {
 
 void endGame(XmlReader& r) {
   r.inGame = false;
-  r.inPart = r.inDataArea = false;
+  r.inPart = r.inDataArea = r.inDiskArea = false;
   // The counts line leaves out the arcade Neo Geo BIOS set; a software of
   // that name is an ordinary one.
   if (!r.softwareList && r.current.name == "neogeo") ++r.dat.neogeoCount;
@@ -177,6 +182,29 @@ void readRom(XmlReader& r, const XML_Char** atts) {
     return;
   }
   ++r.current.romCount;
+}
+
+// A <disk>: its name, sha1 and merge attributes; in a software list, whose
+// merge names are derived, its merge attribute is passed over.
+void readDisk(XmlReader& r, const XML_Char** atts) {
+  Disk disk;
+  for (; *atts; atts += 2) {
+    const XML_Char* key = atts[0];
+    const XML_Char* value = atts[1];
+    if (is(key, "name"))
+      storeShared(r, value, disk.merge, disk.name);
+    else if (is(key, "merge") && !r.softwareList)
+      storeShared(r, value, disk.name, disk.merge);
+    else if (is(key, "sha1"))
+      store(r, value, std::strlen(value), disk.sha1);
+  }
+  try {
+    r.dat.disks.push_back(disk);
+  } catch (const std::bad_alloc&) {
+    stopParser(r, kNoMemory);
+    return;
+  }
+  ++r.current.diskCount;
 }
 
 // A <rom> of a software list: a ROM only when it has a name.
@@ -259,6 +287,8 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts) {
     if (!r.inGame) return;
     if (is(name, "rom") && !r.softwareList) {
       if (!losesEntity(r)) readRom(r, atts);
+    } else if (is(name, "disk") && !r.softwareList) {
+      if (!losesEntity(r)) readDisk(r, atts);
     } else if (is(name, "description")) {
       startDescription(r);
     } else if (is(name, "part") && r.softwareList) {
@@ -266,8 +296,10 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts) {
     }
   } else if (depth == 5) {
     if (r.inDataArea && is(name, "rom") && !losesEntity(r)) readSoftwareRom(r, atts);
+    if (r.inDiskArea && is(name, "disk") && !losesEntity(r)) readDisk(r, atts);
   } else if (depth == 4) {
     if (r.inPart && is(name, "dataarea")) r.inDataArea = true;
+    if (r.inPart && is(name, "diskarea")) r.inDiskArea = true;
   } else if (depth == 2) {
     if (r.softwareList ? is(name, "software") : (is(name, "machine") || is(name, "game"))) {
       if (!losesEntity(r)) startGame(r, atts);
@@ -285,7 +317,7 @@ void XMLCALL onEnd(void* data, const XML_Char*) {
     if (r.inDescription) endDescription(r);
     r.inPart = false;
   } else if (depth == 4) {
-    r.inDataArea = false;
+    r.inDataArea = r.inDiskArea = false;
   } else if (depth == 2) {
     if (r.inGame) endGame(r);
   }
@@ -372,6 +404,7 @@ bool beginParse(XmlParse& p, std::string_view start, bool final, const XmlChunkS
   Dat& dat = r.dat;
   dat.games.clear();
   dat.roms.clear();
+  dat.disks.clear();
   dat.neogeoCount = 0;
   r.values.blocks = &dat.valueBlocks;
   const XmlEncoding encoding = encodingOf(start);
