@@ -41,7 +41,9 @@
 #                xz -dc), in $mameRuns interleaved rounds: the run's ratio
 #                to the decompression (target <= 1.3) and its peak RSS
 #                beside the run on the plain files (target: at most the
-#                plain run's peak plus the two decompressed listings)
+#                plain run's peak plus 32 MB, and for xz plus the memory
+#                the two xz decoders need, their dictionaries, as
+#                xz --robot -lvv gives it)
 #   --packs      also time every mode on the two releases' software lists
 #                (../shared/data/mame/hash-*.tar.xz, unpacked once into
 #                DIR/softlist)
@@ -375,11 +377,15 @@ fi
 # OLD.zip, NEW.zip, OLD.xz and NEW.xz beside them; prints the -v run on
 # each kind beside the decompression of both files alone, and the peaks.
 timePacked() {
-  local tag=$1 po=$2 pn=$3 kind t u verdict plainKb kb unpacked
+  local tag=$1 po=$2 pn=$3 kind t u verdict plainKb kb unpacked decoders allowed
   unpacked=$(( $(stat -c %s "$dir/$po") + $(stat -c %s "$dir/$pn") ))
+  decoders=0
+  for f in "$po" "$pn"; do
+    decoders=$(( decoders + $(xz --robot -lvv "$dir/$f.xz" | awk '$1 == "summary" { print $2 }') ))
+  done
   plainKb=$(cd "$dir" && /usr/bin/time -f "%M" "$romdelta" -v "$po" "$pn" 2>&1 >/dev/null | tail -1)
   echo "$tag: $po and $pn, $unpacked bytes decompressed; peak RSS of -v on the plain files: $plainKb KB"
-  printf "  %-5s %12s %12s %9s %12s  %s\n" kind "run ms" "unpack ms" "run/unp" "peak KB" verdict
+  printf "  %-5s %12s %12s %9s %12s %12s  %s\n" kind "run ms" "unpack ms" "run/unp" "peak KB" "allowed KB" verdict
   for kind in zip xz; do
     if [ "$kind" = zip ]; then
       timePair "$tag-$kind" run "$romdelta -v $po.zip $pn.zip" \
@@ -393,8 +399,11 @@ timePacked() {
     kb=$(cd "$dir" && /usr/bin/time -f "%M" "$romdelta" -v "$po.$kind" "$pn.$kind" 2>&1 >/dev/null | tail -1)
     verdict=ok
     atMost "$(ratio "$t" "$u")" 1.3 || { verdict="OVER 1.3x the decompression"; failed=1; }
-    atMost $((kb * 1024)) $((plainKb * 1024 + unpacked)) || { verdict="$verdict, OVER the peak"; failed=1; }
-    printf "  %-5s %12s %12s %9s %12s  %s\n" "$kind" "$(ms "$t")" "$(ms "$u")" "$(ratio "$t" "$u")" "$kb" "$verdict"
+    allowed=$(( plainKb * 1024 + (32 << 20) ))
+    [ "$kind" = xz ] && allowed=$(( allowed + decoders ))
+    atMost $((kb * 1024)) "$allowed" || { verdict="$verdict, OVER the peak"; failed=1; }
+    printf "  %-5s %12s %12s %9s %12s %12s  %s\n" "$kind" "$(ms "$t")" "$(ms "$u")" "$(ratio "$t" "$u")" "$kb" \
+      $((allowed / 1024)) "$verdict"
   done
 }
 

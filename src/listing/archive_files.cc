@@ -2,21 +2,20 @@
 #include "listing/archive_files.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
-#include <new>
-
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
 
-#include "listing/archive_input.h"
-#include "listing/archive_reader.h"
-#include "listing/archived_listing.h"
-#include "listing/listing_bytes.h"
+#include "input/archive_input.h"
+#include "input/archive_reader.h"
+#include "input/file_bytes.h"
+#include "input/listing_kind.h"
+#include "input/memory_bound.h"
 #include "listing/listing_head.h"
-#include "listing/listing_kind.h"
-#include "listing/memory_bound.h"
 #include "listing/software_lists.h"
+#include "system/system.h"
 
 namespace {
 

@@ -8,14 +8,9 @@
 #include <cstring>
 #include <memory>
 
-#include "listing/archive_input.h"
-#include "listing/archive_reader.h"
-#include "listing/listing_bytes.h"
+#include "input/byte_source.h"
+#include "input/utf16_text.h"
 #include "listing/listing_format.h"
-#include "listing/listing_kind.h"
-#include "listing/memory_bound.h"
-#include "listing/utf16_text.h"
-#include "system/system.h"
 
 namespace {
 
@@ -291,37 +286,40 @@ ListingHead listingHeadOf(std::string_view bytes) {
   return format == ListingFormat::kXml ? xmlHead(bytes) : listinfoHead(bytes);
 }
 
+namespace {
+
+// Reads from the source until `bytes` holds `want` bytes or the listing
+// ends; false on a failure of the source.
+bool readUpTo(ByteSource& source, std::string& bytes, size_t want) {
+  const size_t had = bytes.size();
+  bytes.resize(want);
+  bool error = false;
+  size_t have = had;
+  while (have < want) {
+    const size_t got = readSource(source, bytes.data() + have, want - have, error);
+    if (error) return false;
+    if (got == 0) break;
+    have += got;
+  }
+  bytes.resize(have);
+  return true;
+}
+
+}  // namespace
+
 bool readListingHead(const std::string& path, std::string& bytes, ListingHead& head) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bytes.resize(kListingHeadFirstBytes);
-  bool failed = false;
-  bytes.resize(readBytes(f, bytes.data(), bytes.size(), failed));
-  const ListingKind kind = failed ? ListingKind::kPlain : listingKindOf(std::string_view(bytes).substr(0, kListingKindBytes));
-  if (!failed && kind != ListingKind::kPlain) {
-    std::rewind(f);
-    ArchiveInput input;
-    input.file = f;
-    input.seekable = isRegularFile(f);
-    Unpacking u;
-    u.kind = kind;
-    u.extract = true;
-    u.bound = listingMemoryBound();
-    unpackListing(input, u);
-    failed = u.status != UnpackStatus::kOk;
-    if (!failed) bytes.assign(u.listing.bytes ? u.listing.bytes : "", std::min(u.listing.size, kListingHeadBytes));
-  }
+  ByteSource source;
+  bytes.clear();
+  if (!openSourceFile(source, path)) return false;
+  bool ok = beginSource(source, "") && readUpTo(source, bytes, kListingHeadFirstBytes);
   ListingHead h;
-  if (!failed) h = listingHeadOf(bytes);
-  if (!failed && kind == ListingKind::kPlain && bytes.size() == kListingHeadFirstBytes &&
-      (!h.listing || (h.datafile && h.headerName.empty()))) {
-    bytes.resize(kListingHeadBytes);
-    const size_t more = readBytes(f, bytes.data() + kListingHeadFirstBytes, kListingHeadBytes - kListingHeadFirstBytes, failed);
-    bytes.resize(kListingHeadFirstBytes + more);
-    if (!failed) h = listingHeadOf(bytes);
+  if (ok) h = listingHeadOf(bytes);
+  if (ok && bytes.size() == kListingHeadFirstBytes && (!h.listing || (h.datafile && h.headerName.empty()))) {
+    ok = readUpTo(source, bytes, kListingHeadBytes);
+    if (ok) h = listingHeadOf(bytes);
   }
-  std::fclose(f);
-  if (failed) return false;
+  closeSource(source);
+  if (!ok) return false;
   head = std::move(h);
   return true;
 }

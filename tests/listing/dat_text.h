@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "listing/dat/crc32.h"
 #include "listing/dat/disk_order.h"
+#include "system/crc32.h"
 #include "listing/listing.h"
 
 inline std::string escapedText(std::string_view text) {

@@ -4,7 +4,8 @@
 // reads (Dat, Game, Rom and the index entries) and what the readers call to
 // settle them: closeGame, indexDat, the ROM and text orders, CRC-32, the
 // lookups (dat_index.h) and large reservations. It uses nothing of the
-// program but itself: no reader, no file access, no console.
+// program but itself and system/ (the CRC-32): no reader, no file access,
+// no console.
 //
 // A Dat owns the listing's bytes (a read-only mapping of the file, or a
 // buffer holding the bytes as read or as decompressed, or, for a listing
@@ -81,7 +82,7 @@ struct RomIndexEntry {
 };
 
 // Releases a listing file mapped into memory: the procedure that mapped it
-// (see listing/listing_bytes.h) sets `unmap`, so that these records need
+// (input/file_bytes.h) sets `unmap`, so that these records need
 // not know how the platform maps files.
 struct FileMappingRelease {
   size_t size = 0;
@@ -92,7 +93,7 @@ struct FileMappingRelease {
 };
 
 // Frees bytes obtained with malloc (a listing decompressed from an
-// archive or a compressed file, see archive_reader.h).
+// archive or a compressed file, or read whole from a pipe).
 struct MallocRelease {
   void operator()(char* bytes) const { std::free(bytes); }
 };
@@ -109,8 +110,8 @@ struct Dat {
   // The listing file mapped for reading, when loadDat could map it; the
   // records then refer into the mapping and text stays empty.
   std::unique_ptr<const char[], FileMappingRelease> mapping;
-  // The decompressed bytes of a listinfo listing read from an archive or
-  // a compressed file; the records then refer into them.
+  // The bytes of a listinfo listing read whole (from a pipe, an archive or
+  // a compressed file); the records then refer into them.
   std::unique_ptr<char[], MallocRelease> unpacked;
   std::vector<Game> games;
   std::vector<SignatureEntry> signatureIndex;

@@ -27,8 +27,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "listing/dat/crc32.h"
 #include "listing/dat/disk_order.h"
+#include "system/crc32.h"
 #include "listing/dat/large_memory.h"
 #include "listing/dat/rom_order.h"
 #include "listing/dat/text_order.h"

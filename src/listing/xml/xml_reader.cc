@@ -477,38 +477,6 @@ int parseXmlListing(Dat& dat, std::string_view text, XmlError& error,
   return parseXmlListingExpat(dat, text, error, sizes);
 }
 
-int parseGrowingXmlListing(Dat& dat, GrowingBytes& bytes, XmlError& error) {
-  XmlSource source;
-  source.growing = &bytes;
-  // The first two bytes tell the encoding; the fast path reads UTF-8 alone.
-  char first[2];
-  bool failed = false;
-  const size_t got = readGrowing(bytes, 0, first, sizeof first, failed);
-  const FastScanResult fast = encodingOf(std::string_view(first, got)) == XmlEncoding::kUtf8
-                                  ? scanXmlFast(dat, source, kFastScanChunkBytes)
-                                  : FastScanResult::kGiveUp;
-  if (fast == FastScanResult::kDone) return 0;
-  if (fast == FastScanResult::kGiveUp) {
-    // Expat reads the whole document once it has ended.
-    std::unique_lock<std::mutex> hold(bytes.lock);
-    bytes.grown.wait(hold, [&] { return bytes.ended; });
-    if (!bytes.failed) {
-      const std::string_view text(bytes.bytes ? bytes.bytes : "", bytes.size);
-      hold.unlock();
-      return parseXmlListingExpat(dat, text, error);
-    }
-  }
-  freeDat(dat);
-  error = XmlError();
-  if (fast == FastScanResult::kNoMemory) {
-    error.message = kNoMemory;
-    error.noMemory = true;
-  } else {
-    error.readError = true;
-  }
-  return 1;
-}
-
 int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error,
                          const XmlChunkSizes& sizes) {
   XmlParse p(dat);
@@ -518,13 +486,11 @@ int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error,
   return 1;
 }
 
-int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error,
-                   const XmlChunkSizes& sizes) {
+int readXmlSource(Dat& dat, ByteSource& source, std::string_view start, XmlError& error,
+                  const XmlChunkSizes& sizes) {
   bool readError = false;
   FastScanResult fast = FastScanResult::kGiveUp;
-  if (rereadable && encodingOf(start) == XmlEncoding::kUtf8) {
-    XmlSource source;
-    source.file = f;
+  if (sourceRereadable(source) && encodingOf(start) == XmlEncoding::kUtf8) {
     fast = scanXmlFast(dat, source, sizes.fastBuffer);
     if (fast == FastScanResult::kDone) return 0;
     // Giving up: expat reads the document again from where `start` ended.
@@ -544,7 +510,7 @@ int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, X
         failNoMemory(p);
         break;
       }
-      size_t got = readBytes(f, buffer, chunk, readError);
+      size_t got = readSource(source, static_cast<char*>(buffer), chunk, readError);
       if (readError) break;
       fed += got;
       bool final = got < chunk;
@@ -564,4 +530,11 @@ int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, X
     error = p.error;
   }
   return 1;
+}
+
+int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error,
+                   const XmlChunkSizes& sizes) {
+  ByteSource source;
+  fileSource(source, f, rereadable, start.size());
+  return readXmlSource(dat, source, start, error, sizes);
 }

@@ -6,7 +6,7 @@
 //
 // A regular file is mapped into memory read-only (no copy, and no fresh
 // memory to fault in for the bytes), with every page mapped at once where
-// the system offers it. The Dat's FileMappingRelease unmaps it. On Windows
+// the system offers it. MappedBytes.unmap releases it. On Windows
 // the mapping object is closed at once: the view keeps it alive.
 #include <sys/stat.h>
 
@@ -17,7 +17,7 @@
 #include <sys/mman.h>
 #endif
 
-#include "listing/listing_bytes.h"
+#include "input/file_bytes.h"
 
 namespace {
 
@@ -71,11 +71,11 @@ size_t regularFileSize(FILE* f) {
   return static_cast<size_t>(st.st_size);
 }
 
-bool mapFile(FILE* f, Dat& dat) {
+bool mapFile(FILE* f, MappedBytes& out) {
   const size_t size = regularFileSize(f);
   if (size == 0) return false;
   const char* bytes = mapBytes(f, size);
   if (!bytes) return false;
-  dat.mapping = {bytes, FileMappingRelease{size, unmapFile}};
+  out = MappedBytes{bytes, size, unmapFile};
   return true;
 }

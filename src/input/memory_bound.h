@@ -9,11 +9,11 @@
 // process is allowed (RLIMIT_AS), whichever is less. Memory beyond the
 // physical would be handed out by the system and then paged or killed
 // for; the limit makes that an orderly failure instead.
-#ifndef ROMDELTA_LISTING_MEMORY_BOUND_H_
-#define ROMDELTA_LISTING_MEMORY_BOUND_H_
+#ifndef ROMDELTA_INPUT_MEMORY_BOUND_H_
+#define ROMDELTA_INPUT_MEMORY_BOUND_H_
 
 #include <cstddef>
 
 size_t listingMemoryBound();
 
-#endif  // ROMDELTA_LISTING_MEMORY_BOUND_H_
+#endif  // ROMDELTA_INPUT_MEMORY_BOUND_H_

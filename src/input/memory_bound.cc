@@ -2,7 +2,7 @@
 // space limit from getrlimit. Windows: the physical memory from
 // GlobalMemoryStatusEx, and the virtual address space left to the process
 // from the same call in place of an address-space limit.
-#include "listing/memory_bound.h"
+#include "input/memory_bound.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,7 +1,7 @@
 // See archive_input.h. The read callback hands libarchive one block at a
 // time: the held memory itself, the caller's start bytes, or a buffer
 // filled with readBytes (system.h); every block passes through keepTail.
-#include "listing/archive_input.h"
+#include "input/archive_input.h"
 
 #include <archive.h>
 #include <sys/types.h>

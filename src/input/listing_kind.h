@@ -11,8 +11,8 @@
 // headers; an old header without it is taken for text). Text cannot
 // start so: every signature but tar's begins with a byte that a listing
 // does not begin with, or with a sequence no listing has.
-#ifndef ROMDELTA_LISTING_LISTING_KIND_H_
-#define ROMDELTA_LISTING_LISTING_KIND_H_
+#ifndef ROMDELTA_INPUT_LISTING_KIND_H_
+#define ROMDELTA_INPUT_LISTING_KIND_H_
 
 #include <cstddef>
 #include <string_view>
@@ -38,4 +38,4 @@ inline bool isCompressedKind(ListingKind kind) {
          kind == ListingKind::kZstd;
 }
 
-#endif  // ROMDELTA_LISTING_LISTING_KIND_H_
+#endif  // ROMDELTA_INPUT_LISTING_KIND_H_

@@ -7,34 +7,31 @@
 // tar, told by the kind of its first decompressed bytes (listing_kind.h).
 // Each call walks the whole archive: every file is listed, so a member
 // named twice is found ambiguous, and the data of the chosen one is
-// decompressed into one buffer that the readers then parse as they parse
-// a plain file's bytes.
+// decompressed: streamed into a piece stream (piece_stream.h) that a
+// reader on another thread takes it from as it comes, the reader stopping
+// the extraction when it stops; or else collected into one buffer.
 //
-// With u.growing set, every byte decompressed is published there as it
-// comes (the buffer moved only under its lock), so that a reader on
-// another thread parses while this one decompresses; the reader stopping
-// stops the extraction.
-//
-// The buffer never holds more than a bound (memory_bound.h): the size an
-// archive claims only sizes the first allocation, so a member that
-// expands past the bound fails as out of memory, whatever it claims.
+// The collected buffer never holds more than a bound (memory_bound.h): the
+// size an archive claims only sizes the first allocation, so a member that
+// expands past the bound fails as out of memory, whatever it claims. A
+// pipe holding a ZIP or a 7z is held in memory first, within the bound.
 // Every kind but gzip checks its own data (ZIP, 7z and bzip2 by CRC-32,
 // xz by its check, zstd by its checksum when the stream carries one);
 // libarchive does not check a gzip stream's trailer, so the reader
 // compares the CRC-32 and length of everything decompressed with it. A
 // stream of several gzip members concatenated carries only the last
 // member's trailer there and so fails that check.
-#ifndef ROMDELTA_LISTING_ARCHIVE_READER_H_
-#define ROMDELTA_LISTING_ARCHIVE_READER_H_
+#ifndef ROMDELTA_INPUT_ARCHIVE_READER_H_
+#define ROMDELTA_INPUT_ARCHIVE_READER_H_
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "listing/archive_input.h"
-#include "listing/listing_kind.h"
-#include "listing/xml/growing_bytes.h"
+#include "input/archive_input.h"
+#include "input/listing_kind.h"
+#include "input/piece_stream.h"
 
 enum class UnpackStatus {
   kOk,
@@ -71,12 +68,13 @@ struct Unpacking {
   bool extract = false;     // false: only check that the listing is there
   bool extractAll = false;  // an archive: every file into `members` (member and extract unused)
   size_t bound = 0;         // the most bytes the listing may take
-  GrowingBytes* growing = nullptr;  // when set, the listing is published there as it grows
+  PieceStream* pieces = nullptr;  // when set, the listing is streamed there, not collected
   // What was found.
   UnpackStatus status = UnpackStatus::kOk;
   const char* reason = "";         // kDamaged: a few words, static text
   std::vector<std::string> files;  // the archive's files, in its order
-  UnpackedBytes listing;           // kOk with extract: the listing's bytes
+  bool archiveFound = false;       // an archive, or a compressed stream holding a tar
+  UnpackedBytes listing;           // kOk with extract, collected: the listing's bytes
   std::vector<UnpackedBytes> members;  // kOk with extractAll: each file's bytes, as `files`
 };
 
@@ -84,4 +82,4 @@ struct Unpacking {
 // The input is an archive or compressed kind, u.kind.
 void unpackListing(ArchiveInput& input, Unpacking& u);
 
-#endif  // ROMDELTA_LISTING_ARCHIVE_READER_H_
+#endif  // ROMDELTA_INPUT_ARCHIVE_READER_H_

@@ -1,7 +1,7 @@
 // The standard CRC-32 (IEEE 802.3, ZIP): bit-reflected, polynomial
 // 0xEDB88320, register starting at all ones and complemented at the end.
-#ifndef ROMDELTA_LISTING_DAT_CRC32_H_
-#define ROMDELTA_LISTING_DAT_CRC32_H_
+#ifndef ROMDELTA_SYSTEM_CRC32_H_
+#define ROMDELTA_SYSTEM_CRC32_H_
 
 #include <cstdint>
 #include <string_view>
@@ -15,4 +15,4 @@ inline uint32_t crc32(std::string_view bytes) {
   return ~crc32Update(0xFFFFFFFFu, bytes);
 }
 
-#endif  // ROMDELTA_LISTING_DAT_CRC32_H_
+#endif  // ROMDELTA_SYSTEM_CRC32_H_

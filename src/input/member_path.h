@@ -10,8 +10,8 @@
 // Member names are compared as the archive stores them, less a leading
 // "./" or "/" (tar archives made of "." store "./name"), so the name a
 // listing of the archive shows is the name to give.
-#ifndef ROMDELTA_LISTING_MEMBER_PATH_H_
-#define ROMDELTA_LISTING_MEMBER_PATH_H_
+#ifndef ROMDELTA_INPUT_MEMBER_PATH_H_
+#define ROMDELTA_INPUT_MEMBER_PATH_H_
 
 #include <string>
 #include <string_view>
@@ -29,4 +29,4 @@ bool splitMemberPath(std::string_view path, MemberPath& out);
 // A member's name as it is shown and compared (see above).
 std::string_view memberNameOf(std::string_view stored);
 
-#endif  // ROMDELTA_LISTING_MEMBER_PATH_H_
+#endif  // ROMDELTA_INPUT_MEMBER_PATH_H_

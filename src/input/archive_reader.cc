@@ -9,10 +9,12 @@
 // byte decompressed passes through readStream, which keeps the gzip
 // check. A gzip stream is read to its end before its trailer is compared.
 //
-// The listing's buffer starts at the size the entry claims (or 1 MB) and
-// doubles up to the bound; once it is full at the bound, one more byte
-// read means the content is larger than the bound allows.
-#include "listing/archive_reader.h"
+// Streamed, the listing goes into the piece stream a piece at a time, as
+// the reader frees room. Collected, its buffer starts at the size the
+// entry claims (or 1 MB) and doubles up to the bound; once it is full at
+// the bound, one more byte read means the content is larger than the
+// bound allows.
+#include "input/archive_reader.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -22,11 +24,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
-#include "listing/dat/crc32.h"
-#include "listing/dat/large_memory.h"
-#include "listing/member_path.h"
+#include "system/crc32.h"
+#include "input/member_path.h"
 #include "system/system.h"
 
 namespace {
@@ -151,9 +151,33 @@ la_ssize_t readChain(archive*, void* data, const void** block) {
   return readStream(*c.stream, c.block, sizeof c.block);
 }
 
-// Reads everything `read` gives into u.listing, within the bound.
+// Streams everything `read` gives into u.pieces, a piece at a time, as
+// room comes free; false after recording a failure (the reader stopping
+// is one: "stopped").
+template <typename Read>
+bool streamListing(Unpacking& u, Read read) {
+  for (;;) {
+    char* to = nullptr;
+    const size_t room = pieceRoom(*u.pieces, to, kPieceBytes);
+    if (room == 0) {
+      if (u.pieces->noRing)
+        failWith(u, UnpackStatus::kNoMemory);
+      else
+        failWith(u, UnpackStatus::kDamaged, "stopped");
+      return false;
+    }
+    const la_ssize_t got = read(to, room);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    publishPiece(*u.pieces, static_cast<size_t>(got));
+  }
+}
+
+// Reads everything `read` gives into u.listing, within the bound, or
+// streams it into u.pieces when set.
 template <typename Read>
 bool readListing(Unpacking& u, size_t claimed, Read read) {
+  if (u.pieces) return streamListing(u, read);
   UnpackedBytes& out = u.listing;
   size_t first = claimed > 0 && claimed < SIZE_MAX ? claimed + 1 : kFirstCapacity;
   first = std::max<size_t>(std::min(first, u.bound), 1);
@@ -167,38 +191,18 @@ bool readListing(Unpacking& u, size_t claimed, Read read) {
         return false;
       }
       const size_t grown = out.capacity == 0 ? first : std::min(std::max(out.capacity, size_t{1} << 20) * 2, u.bound);
-      char* bigger;
-      if (u.growing) {
-        std::lock_guard<std::mutex> hold(u.growing->lock);
-        bigger = static_cast<char*>(resizeBlock(out.bytes, grown));
-        if (bigger) u.growing->bytes = bigger;
-      } else {
-        bigger = static_cast<char*>(resizeBlock(out.bytes, grown));
-      }
+      char* bigger = static_cast<char*>(resizeBlock(out.bytes, grown));
       if (!bigger) {
         failWith(u, UnpackStatus::kNoMemory);
         return false;
       }
-      // Huge pages only for a buffer that is not expected to grow: advice on
-      // part of a block splits its mapping, which then can no longer be
-      // moved when it grows, only copied.
-      if (out.capacity == 0 && claimed > 0) adviseHugePages(bigger, grown);
       out.bytes = bigger;
       out.capacity = grown;
     }
-    // A piece at a time: libarchive fills the whole of what it is asked
-    // for before it returns, and a reader on another thread waits on it.
     const la_ssize_t got = read(out.bytes + out.size, std::min(out.capacity - out.size, kPieceBytes));
     if (got < 0) return false;
     if (got == 0) return true;
     out.size += static_cast<size_t>(got);
-    if (u.growing) {
-      if (growingStopped(*u.growing)) {
-        failWith(u, UnpackStatus::kDamaged, "stopped");
-        return false;
-      }
-      publishGrowing(*u.growing, out.bytes, out.size);
-    }
   }
 }
 
@@ -251,6 +255,7 @@ void unpackArchive(ArchiveInput& input, Unpacking& u) {
   Reader reader;
   if (!reader.a) return failWith(u, UnpackStatus::kNoMemory);
   supportKind(reader.a, u.kind);
+  u.archiveFound = true;
   if (openArchiveInput(reader.a, input) != ARCHIVE_OK || !walkMembers(reader.a, u))
     fail(u, input, reader.a);
 }
@@ -275,6 +280,7 @@ void unpackStream(ArchiveInput& input, Unpacking& u) {
   }
   s.firstSize = peeked;
   if (listingKindOf(std::string_view(s.first, s.firstSize)) == ListingKind::kTar) {
+    u.archiveFound = true;
     auto chain = std::make_unique<Chain>();  // outlives the tar reader
     chain->stream = &s;
     Reader tar;
@@ -302,6 +308,26 @@ void unpackStream(ArchiveInput& input, Unpacking& u) {
   if (s.gzip && !gzipTrailerMatches(input, ~s.crc, s.size)) failWith(u, UnpackStatus::kDamaged, "bad CRC");
 }
 
+// Whether the archive is a ZIP of nothing but its end record at byte 0:
+// an archive that holds no files (libarchive takes it for damage).
+bool isEmptyZip(ArchiveInput& input) {
+  char first[4] = {};
+  size_t got = 0;
+  if (!input.file) {
+    got = std::min<size_t>(4, input.memory.size());
+    std::memcpy(first, input.memory.data(), got);
+  } else if (!input.seekable) {
+    got = std::min<size_t>(4, input.start.size());
+    std::memcpy(first, input.start.data(), got);
+  } else {
+    bool failed = false;
+    std::rewind(input.file);
+    got = readBytes(input.file, first, 4, failed);
+    std::rewind(input.file);
+  }
+  return got == 4 && std::memcmp(first, "PK\x05\x06", 4) == 0;
+}
+
 }  // namespace
 
 UnpackedBytes::~UnpackedBytes() { std::free(bytes); }
@@ -318,10 +344,15 @@ void unpackListing(ArchiveInput& input, Unpacking& u) {
   u.reason = "";
   u.files.clear();
   u.members.clear();
+  u.archiveFound = false;
   std::unique_ptr<char[]> held;
   if ((u.kind == ListingKind::kZip || u.kind == ListingKind::kSevenZip) && input.file && !input.seekable &&
       !holdPipe(input, held, u.bound))
     return failWith(u, input.readError ? UnpackStatus::kReadError : UnpackStatus::kNoMemory);
+  if (u.kind == ListingKind::kZip && isEmptyZip(input)) {
+    u.archiveFound = true;
+    return failWith(u, UnpackStatus::kNoSuchMember);
+  }
   if (isArchiveKind(u.kind))
     unpackArchive(input, u);
   else

@@ -1,7 +1,7 @@
 // See listing_kind.h. A table of signatures, each a byte string at an
 // offset; bzip2 is checked apart because its header carries a variable
 // block size digit between two fixed parts.
-#include "listing/listing_kind.h"
+#include "input/listing_kind.h"
 
 namespace {
 

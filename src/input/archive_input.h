@@ -9,8 +9,8 @@
 // first; a kind that must seek is held in memory first (holdPipe).
 // The last eight bytes read are kept: a gzip stream ends with the CRC-32
 // and length of its content there (gzipTrailerMatches).
-#ifndef ROMDELTA_LISTING_ARCHIVE_INPUT_H_
-#define ROMDELTA_LISTING_ARCHIVE_INPUT_H_
+#ifndef ROMDELTA_INPUT_ARCHIVE_INPUT_H_
+#define ROMDELTA_INPUT_ARCHIVE_INPUT_H_
 
 #include <cstdint>
 #include <cstdio>
@@ -47,4 +47,4 @@ int openArchiveInput(archive* a, ArchiveInput& input);
 // this CRC-32 and length.
 bool gzipTrailerMatches(const ArchiveInput& input, uint32_t crc, uint64_t size);
 
-#endif  // ROMDELTA_LISTING_ARCHIVE_INPUT_H_
+#endif  // ROMDELTA_INPUT_ARCHIVE_INPUT_H_

@@ -1,7 +1,7 @@
 // See member_path.h. The file system is asked through std::filesystem, so
 // that the same code serves every platform; only the separator and the
 // form of the root differ.
-#include "listing/member_path.h"
+#include "input/member_path.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,7 +1,7 @@
 // The archive reader on archives made by libarchive's writer: every kind
 // round trip from a file and from a pipe, members named and not, the
 // member messages' file lists, damaged input of each kind, and the bound.
-#include "listing/archive_reader.h"
+#include "input/archive_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "archive_maker.h"
 #include "fault_files.h"
-#include "listing/listing_kind.h"
-#include "listing/member_path.h"
+#include "input/listing_kind.h"
+#include "input/member_path.h"
 #include "test_support.h"
 
 namespace {
@@ -193,11 +193,15 @@ TEST(ArchiveReader, ChoosingAMember) {
       }
     }
   }
-  // An archive without entries: a 7z says so; an empty ZIP (only its end
-  // record) is not read by libarchive, and an empty tar has no header to
-  // be told by, so it is read as text.
+  // An archive without entries: a 7z and an empty ZIP (only its end
+  // record) hold no files, from a file and from a pipe; an empty tar has
+  // no header to be told by, so it is read as text.
   EXPECT_EQ(statusName(unpack(pack(Packing::kSevenZip, {}), "", false).status), "no such member");
-  EXPECT_EQ(statusName(unpack(pack(Packing::kZip, {}), "", false).status), "damaged");
+  for (bool fromPipe : {false, true}) {
+    const Outcome empty = unpack(pack(Packing::kZip, {}), "", true, size_t{1} << 30, fromPipe);
+    EXPECT_EQ(statusName(empty.status), "no such member") << fromPipe;
+    EXPECT_TRUE(empty.files.empty());
+  }
   EXPECT_EQ(listingKindOf(pack(Packing::kTar, {})), ListingKind::kPlain);
 }
 

@@ -6,7 +6,7 @@
 // (a whole CRC text of a listing) take one step of eight look-ups: the
 // register XORed into the first four bytes, and each byte's entry taken
 // from the table of its distance to the end of the eight.
-#include "listing/dat/crc32.h"
+#include "system/crc32.h"
 
 #include <array>
 #include <cstring>

@@ -7,8 +7,8 @@
 // sequence writes it: a listing's keys and CRCs are ASCII, and a name with
 // a broken character still reads as a name. A NUL unit becomes a NUL byte,
 // which ends the text of its line as in any listinfo file.
-#ifndef ROMDELTA_LISTING_UTF16_TEXT_H_
-#define ROMDELTA_LISTING_UTF16_TEXT_H_
+#ifndef ROMDELTA_INPUT_UTF16_TEXT_H_
+#define ROMDELTA_INPUT_UTF16_TEXT_H_
 
 #include <cstddef>
 #include <memory>
@@ -20,4 +20,4 @@
 bool utf16ToUtf8(std::string_view bytes, bool bigEndian, std::unique_ptr<char[]>& text,
                  size_t& size);
 
-#endif  // ROMDELTA_LISTING_UTF16_TEXT_H_
+#endif  // ROMDELTA_INPUT_UTF16_TEXT_H_

@@ -2,7 +2,7 @@
 // worst case at once (three bytes for every two: a unit outside ASCII, or a
 // lone surrogate; a pair of units takes four for four), plus the bytes of
 // an odd last byte.
-#include "listing/utf16_text.h"
+#include "input/utf16_text.h"
 
 #include <cstdint>
 #include <new>
