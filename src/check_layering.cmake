@@ -13,7 +13,7 @@ set(uses_listing "listing/dat;listing/listinfo;listing/xml;input;system")
 set(uses_compare "listing/dat;system")
 set(uses_report "compare;listing/dat")
 set(uses_pack "report")
-set(uses_app "listing;listing/dat;compare;report;pack;system")
+set(uses_app "input;listing;listing/dat;compare;report;pack;system")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cc)
 set(faults "")

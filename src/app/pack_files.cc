@@ -1,8 +1,10 @@
-// See pack_files.h. A folder's files are found with a recursive directory
-// walk (links followed to files, not into folders; entries that cannot be
-// looked at are skipped) and sorted by their path below the folder, "/"
-// between its parts on every platform. An archive's files come in its own
-// order and are sorted the same way. The first bytes of each file tell
+// See pack_files.h. A folder's files are the input stage's listing of it
+// (listing_entries.h: its regular files at any depth, by their path below
+// the folder, "/" between its parts on every platform, in byte order). An
+// archive is read whole in one pass instead of listed: opening each of its
+// files as a member would decompress a compressed tar once per listing.
+// An archive's files come in its own order and are sorted the same way.
+// The first bytes of each file tell
 // whether it is a listing (a folder's compressed file decompressed for
 // that), its software list name and its header name.
 #include "app/pack_files.h"
@@ -16,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "input/listing_entries.h"
 #include "listing/listing_head.h"
 #include "pack/pack_key.h"
 #include "system/system.h"
@@ -29,31 +32,20 @@ std::string joined(const std::string& pack, const std::string& inner) {
   return pack + "/" + inner;
 }
 
-std::string utf8Of(const fs::path& p) {
-  const std::u8string text = p.generic_u8string();
-  return std::string(text.begin(), text.end());
-}
-
+// A folder's files by the input stage's listing of a pack, with their
+// sizes (which order the pairs' jobs).
 int listFolder(const std::string& root, std::vector<std::string>& inner, std::vector<uint64_t>& sizes,
                HeldLines* held) {
-  std::error_code error;
-  const fs::path base(std::u8string(root.begin(), root.end()));
-  fs::recursive_directory_iterator it(base, fs::directory_options::skip_permission_denied, error);
-  if (error) {
-    printConsole(held, "Error opening %s\n", root.c_str());
-    return 1;
-  }
-  for (const fs::recursive_directory_iterator end; it != end; it.increment(error)) {
-    if (error) break;
-    std::error_code statError;
-    if (!it->is_regular_file(statError)) continue;
-    inner.push_back(utf8Of(it->path().lexically_relative(base)));
-    const uintmax_t size = it->file_size(statError);
-    sizes.push_back(statError ? 0 : static_cast<uint64_t>(size));
-  }
-  if (error) {
+  PackListing entries;
+  if (!listPackEntries(root, entries) || entries.kind != PackKind::kFolder) {
     printConsole(held, "Error reading %s\n", root.c_str());
     return 1;
+  }
+  for (ListingEntry& e : entries.entries) {
+    std::error_code error;
+    const uintmax_t size = fs::file_size(fs::path(std::u8string(e.file.begin(), e.file.end())), error);
+    sizes.push_back(error ? 0 : static_cast<uint64_t>(size));
+    inner.push_back(std::move(e.name));
   }
   return 0;
 }
