@@ -30,9 +30,6 @@
 
 namespace {
 
-constexpr const char* kLogName = "romdelta.log";
-constexpr size_t kLogBuffer = 1 << 20;
-
 struct RebuildPlan {
   uint32_t ownMask;
   uint32_t parentMask;
@@ -50,23 +47,20 @@ RebuildPlan rebuildPlanFor(SetType setType) {
   }
 }
 
-// Leaves a file that could not be finished, for lack of memory or of room,
-// empty, so that no part of a report or datafile can pass for all of it.
+}  // namespace
+
 void emptyFile(const char* path, const char* mode) {
   if (FILE* f = std::fopen(path, mode)) std::fclose(f);
 }
 
-// Writes the update datafile to path. Prints one message and returns 1
-// when it cannot be opened, written or closed, or names a listing or the
-// log; one that cannot be finished is left empty.
 int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
-                    const Dat& newDat, const Changes& changes, const Dat* oldDat) {
+                    const Dat& newDat, const Changes& changes, const Dat* oldDat, HeldLines* held) {
   FILE* out = nullptr;
   if (!sameRegularFile(path, oldPath) && !sameRegularFile(path, newPath) &&
       !sameRegularFile(path, kLogName))
     out = std::fopen(path, "wb");
   if (!out) {
-    std::printf("Error opening %s for writing\n", path);
+    printConsole(held, "Error opening %s for writing\n", path);
     return 1;
   }
   std::setvbuf(out, nullptr, _IOFBF, kLogBuffer);
@@ -80,16 +74,18 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
   const bool closeFailed = std::fclose(out) != 0;
   if (outOfMemory) {
     emptyFile(path, "wb");
-    std::printf("Not enough memory\n");
+    printConsole(held, "Not enough memory\n");
     return 1;
   }
   if (writeFailed || closeFailed) {
     emptyFile(path, "wb");
-    std::printf("Error writing %s\n", path);
+    printConsole(held, "Error writing %s\n", path);
     return 1;
   }
   return 0;
 }
+
+namespace {
 
 // The CHD section of the set type, when the disks were compared.
 void writeChdPart(FILE* log, SetType setType, bool verbose, const Dat& oldDat, const Dat* newDat,

@@ -124,6 +124,11 @@ struct ChdLists {
 // std::bad_alloc.
 void buildChdLists(const Dat& oldDat, const Dat& newDat, ChdLayout layout, ChdLists& lists);
 
+// Whether the update datafile of these changes holds a game: whether the
+// collection lacks any ROM file (with oldDat: or disk) for the new listing.
+bool updateDatafileHasGames(const Dat& newDat, const Changes& changes,
+                            const Dat* oldDat = nullptr);
+
 // Appends value to out as XML character data, fit for element content and
 // for a double-quoted attribute: & < > " as entities, tab, line feed and
 // carriage return as character references, each byte that does not begin
