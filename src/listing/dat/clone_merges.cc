@@ -1,36 +1,12 @@
 // See clone_merges.h. Positions in the tables are 32-bit like every other
-// position in the records. The ROM tables hold, for each game, its ROM
-// positions in [firstRom, firstRom + romCount) sorted within that range,
-// so a game's sorted ROMs are found at the same place as its ROM run.
+// position in the records.
 #include "listing/dat/clone_merges.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <vector>
 
-#include "listing/dat/dat_index.h"
 #include "listing/dat/text_order.h"
 
 namespace {
-
-// A game's place in name order: the first eight bytes of its name
-// (text_order.h), which decide most comparisons without a look at the
-// name itself, and its position, which decides between equal names.
-struct NameKey {
-  uint64_t prefix;
-  uint32_t game;
-};
-
-// The position of the first game in document order named `name`, or -1.
-int64_t findParent(const Dat& dat, const std::vector<NameKey>& byName, std::string_view name) {
-  const uint64_t prefix = leadingBytes(name);
-  auto it = std::lower_bound(byName.begin(), byName.end(), name, [&](const NameKey& k, std::string_view n) {
-    if (k.prefix != prefix) return k.prefix < prefix;
-    return compareText(dat.games[k.game].name, n) < 0;
-  });
-  if (it == byName.end() || !sameText(dat.games[it->game].name, name)) return -1;
-  return it->game;
-}
 
 // Parents with at most this many ROMs are searched from end to end.
 constexpr uint32_t kLinearSearchRoms = 16;
@@ -49,9 +25,9 @@ const Rom* mergeSourceInRun(const Dat& dat, const Game& parent, const Rom& rom) 
 }
 
 // The same through the parent's sorted tables.
-const Rom* mergeSource(const Dat& dat, const Game& parent, const Rom& rom,
-                       const std::vector<uint32_t>& byCrcName,
-                       const std::vector<uint32_t>& byCrc) {
+const Rom* mergeSource(const Dat& dat, const Game& parent, const Rom& rom, const CloneMergeTables& tables) {
+  const std::vector<uint32_t>& byCrcName = tables.byCrcName;
+  const std::vector<uint32_t>& byCrc = tables.byCrc;
   const auto first = parent.firstRom;
   const auto last = parent.firstRom + parent.romCount;
   const Rom* roms = dat.roms.data();
@@ -71,65 +47,43 @@ const Rom* mergeSource(const Dat& dat, const Game& parent, const Rom& rom,
   return nullptr;
 }
 
+// Sorts the parent's ranges of both tables, once per parent. The position
+// breaks ties, so the first of equal CRC texts in byCrc is the first in
+// document order.
+void sortParentTables(const Dat& dat, const Game& p, size_t parent, CloneMergeTables& tables) {
+  if (tables.sorted.empty()) {
+    tables.sorted.resize(dat.games.size(), 0);
+    tables.byCrcName.resize(dat.roms.size());
+    tables.byCrc.resize(dat.roms.size());
+  }
+  if (tables.sorted[parent]) return;
+  tables.sorted[parent] = 1;
+  const Rom* roms = dat.roms.data();
+  const auto begin = static_cast<std::ptrdiff_t>(p.firstRom);
+  const auto end = begin + static_cast<std::ptrdiff_t>(p.romCount);
+  for (uint32_t i = p.firstRom; i < p.firstRom + p.romCount; ++i) tables.byCrcName[i] = tables.byCrc[i] = i;
+  std::sort(tables.byCrc.begin() + begin, tables.byCrc.begin() + end, [&](uint32_t a, uint32_t b) {
+    const int k = compareText(roms[a].crc, roms[b].crc);
+    return k != 0 ? k < 0 : a < b;
+  });
+  std::sort(tables.byCrcName.begin() + begin, tables.byCrcName.begin() + end, [&](uint32_t a, uint32_t b) {
+    if (int k = compareText(roms[a].crc, roms[b].crc)) return k < 0;
+    if (int k = compareText(roms[a].name, roms[b].name)) return k < 0;
+    return a < b;
+  });
+}
+
 }  // namespace
 
-void settleDerivedMerges(Dat& dat, RomSortScratch& scratch) {
-  const size_t gameCount = dat.games.size();
-  bool anyClone = false;
-  for (const Game& g : dat.games) anyClone = anyClone || !sameText(g.parentName, g.name);
-  if (anyClone) {
-    // Games by name, equal names in document order (the position decides
-    // the ties, so the sort needs no buffer of its own).
-    std::vector<NameKey> byName(gameCount);
-    for (size_t i = 0; i < gameCount; ++i)
-      byName[i] = {leadingBytes(dat.games[i].name), static_cast<uint32_t>(i)};
-    std::sort(byName.begin(), byName.end(), [&](const NameKey& a, const NameKey& b) {
-      if (a.prefix != b.prefix) return a.prefix < b.prefix;
-      const int c = compareText(dat.games[a.game].name, dat.games[b.game].name);
-      return c != 0 ? c < 0 : a.game < b.game;
-    });
-    // Each clone's parent, or -1; and the parents with many ROMs, whose
-    // runs are searched through sorted tables rather than from end to end.
-    std::vector<int64_t> parentOf(gameCount, -1);
-    std::vector<uint32_t> byCrcName(dat.roms.size());
-    for (size_t i = 0; i < byCrcName.size(); ++i) byCrcName[i] = static_cast<uint32_t>(i);
-    std::vector<uint32_t> byCrc(byCrcName);
-    std::vector<bool> sorted(gameCount, false);
-    const Rom* roms = dat.roms.data();
-    for (size_t c = 0; c < gameCount; ++c) {
-      const Game& clone = dat.games[c];
-      if (sameText(clone.parentName, clone.name) || clone.romCount == 0) continue;
-      const int64_t parent = findParent(dat, byName, clone.parentName);
-      parentOf[c] = parent;
-      if (parent < 0 || sorted[static_cast<size_t>(parent)]) continue;
-      const Game& p = dat.games[static_cast<size_t>(parent)];
-      if (p.romCount <= kLinearSearchRoms) continue;
-      sorted[static_cast<size_t>(parent)] = true;
-      std::sort(byCrc.begin() + p.firstRom, byCrc.begin() + p.firstRom + p.romCount,
-                [&](uint32_t a, uint32_t b) {
-                  const int k = compareText(roms[a].crc, roms[b].crc);
-                  return k != 0 ? k < 0 : a < b;
-                });
-      std::sort(byCrcName.begin() + p.firstRom, byCrcName.begin() + p.firstRom + p.romCount,
-                [&](uint32_t a, uint32_t b) {
-                  if (int k = compareText(roms[a].crc, roms[b].crc)) return k < 0;
-                  if (int k = compareText(roms[a].name, roms[b].name)) return k < 0;
-                  return a < b;
-                });
-    }
-    for (size_t c = 0; c < gameCount; ++c) {
-      if (parentOf[c] < 0) continue;
-      const Game& clone = dat.games[c];
-      const Game& p = dat.games[static_cast<size_t>(parentOf[c])];
-      for (uint32_t i = clone.firstRom; i < clone.firstRom + clone.romCount; ++i) {
-        Rom& rom = dat.roms[i];
-        if (rom.crc.empty()) continue;
-        const Rom* source = p.romCount <= kLinearSearchRoms
-                                ? mergeSourceInRun(dat, p, rom)
-                                : mergeSource(dat, p, rom, byCrcName, byCrc);
-        if (source) rom.merge = source->name;
-      }
-    }
+void deriveCloneMerges(Dat& dat, const Game& clone, size_t parent, CloneMergeTables& tables) {
+  const Game& p = dat.games[parent];
+  if (p.romCount == 0) return;
+  const bool linear = p.romCount <= kLinearSearchRoms;
+  if (!linear) sortParentTables(dat, p, parent, tables);
+  for (uint32_t i = clone.firstRom; i < clone.firstRom + clone.romCount; ++i) {
+    Rom& rom = dat.roms[i];
+    if (rom.crc.empty()) continue;
+    const Rom* source = linear ? mergeSourceInRun(dat, p, rom) : mergeSource(dat, p, rom, tables);
+    if (source) rom.merge = source->name;
   }
-  for (Game& g : dat.games) closeGame(dat, g, scratch);
 }

@@ -7,24 +7,39 @@
 // is not in the listing gets no merge names, and a game naming itself is
 // no clone. Clones may stand before or after their parents.
 //
-// settleDerivedMerges does this once the whole listing is read, while the
-// games still stand in document order and each game's ROM run is still in
-// document order (the reader has not called closeGame yet), and then calls
-// closeGame for every game: the merge name is part of the ROM order, so
-// the runs are sorted only once their merge names are set. Working storage
-// is a few tables of positions (games by name, each clone's parent, and,
-// for parents of more than a few ROMs, their ROMs by CRC text and name and
-// by CRC text alone), nothing per game or ROM. A parent of a few ROMs is
-// searched from end to end; a larger one through its sorted tables, by
-// binary search, so a listing costs n log n whatever its games hold.
+// indexDatDerivingMerges (dat_index.h) finds each clone's parent once, in
+// the name order it sorts the games into, and calls deriveCloneMerges
+// while every ROM run is still in document order (no game is closed yet):
+// the merge name is part of the ROM order, so the runs are sorted only
+// once their merge names are set. A parent of a few ROMs is searched from
+// end to end; a larger one through sorted tables of its ROM positions (by
+// CRC text and name, and by CRC text alone), sorted on the first search
+// and kept for its other clones, by binary search, so a listing costs
+// n log n whatever its games hold. The tables are made only when some
+// parent has more than a few ROMs, nothing is allocated per game or ROM.
 #ifndef ROMDELTA_LISTING_DAT_CLONE_MERGES_H_
 #define ROMDELTA_LISTING_DAT_CLONE_MERGES_H_
 
-#include "listing/dat/dat.h"
-#include "listing/dat/rom_order.h"
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
-// Sets the derived merge names of the Dat's clones, then closes every game
-// (dat_index.h). Throws std::bad_alloc when memory runs out.
-void settleDerivedMerges(Dat& dat, RomSortScratch& scratch);
+#include "listing/dat/dat.h"
+
+// The sorted tables of the larger parents, reused from clone to clone.
+// Both hold, for each such parent, its ROM positions in [firstRom,
+// firstRom + romCount) sorted within that range, so a parent's sorted ROMs
+// are found at the same place as its ROM run; `sorted` marks the parents
+// (by position in the game table) whose ranges are sorted.
+struct CloneMergeTables {
+  std::vector<uint32_t> byCrcName;
+  std::vector<uint32_t> byCrc;
+  std::vector<uint8_t> sorted;
+};
+
+// Sets the derived merge names of the clone's ROMs from its parent, the
+// game at position `parent` of the game table. Both ROM runs must still
+// be in document order. Throws std::bad_alloc when memory runs out.
+void deriveCloneMerges(Dat& dat, const Game& clone, size_t parent, CloneMergeTables& tables);
 
 #endif  // ROMDELTA_LISTING_DAT_CLONE_MERGES_H_

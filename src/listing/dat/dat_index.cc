@@ -4,7 +4,11 @@
 // indexDat then, once: sorts the games by name (stable, so equal names keep
 // file order), fills parent descriptions by name lookup, builds the
 // signature index sorted by (signature, game position) and the ROM index
-// sorted by CRC text. The lookups are binary searches that return the first
+// sorted by CRC text. For a software list indexDatDerivingMerges does the
+// same with the derived merge names between the name sort and the closing
+// of the games: the parent found for a clone's description is the one its
+// merge names come from, so the games are sorted by name and their
+// parents looked up once. The lookups are binary searches that return the first
 // entry among equals, so every result is the same on every platform.
 //
 // Speed: the names and CRC texts are views into the listing's bytes, spread
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "listing/dat/clone_merges.h"
 #include "listing/dat/crc32.h"
 #include "listing/dat/large_memory.h"
 #include "listing/dat/rom_order.h"
@@ -46,27 +51,35 @@ NameKey nameKey(std::string_view name, uint32_t game) {
 }
 
 // Orders a key against a name by name alone; reads the name behind the key
-// (in games) only when the first sixteen bytes cannot decide.
-int compareKeyToName(const NameKey& key, std::string_view keyName, const NameKey& probe,
-                     std::string_view name) {
+// (in the game table) only when the first sixteen bytes cannot decide.
+int compareKeyToName(const NameKey& key, const Game* games, const NameKey& probe, std::string_view name) {
   if (key.high != probe.high) return key.high < probe.high ? -1 : 1;
   if (key.low != probe.low) return key.low < probe.low ? -1 : 1;
   if (key.size == probe.size && key.size <= 16) return 0;
-  return keyName.compare(name);
+  return games[key.game].name.compare(name);
 }
 
-void sortGamesByName(Dat& dat, const std::vector<uint64_t>& nameBytes, std::vector<NameKey>& keys) {
+// Sorts the name keys of the games, which stay where they are: keys[j]
+// then names the game that belongs at position j of name order.
+void sortNameKeys(const Dat& dat, const std::vector<uint64_t>& nameBytes, std::vector<NameKey>& keys) {
   const std::vector<Game>& games = dat.games;
   keys.resize(games.size());
   for (size_t i = 0; i < games.size(); ++i)
     keys[i] = {nameBytes[2 * i], nameBytes[2 * i + 1], static_cast<uint32_t>(games[i].name.size()),
                static_cast<uint32_t>(i)};
-  std::sort(keys.begin(), keys.end(), [&](const NameKey& a, const NameKey& b) {
-    if (int c = compareKeyToName(a, games[a.game].name, b, games[b.game].name)) return c < 0;
+  const Game* table = games.data();
+  std::sort(keys.begin(), keys.end(), [table](const NameKey& a, const NameKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    if (a.size != b.size || a.size > 16)
+      if (int c = compareKeyToName(a, table, b, table[b.game].name)) return c < 0;
     return a.game < b.game;
   });
-  // Put every game where its key stands, cycle by cycle, in place: keys[j]
-  // names the game that belongs at j, and afterwards names j itself.
+}
+
+// Puts every game where its key stands, cycle by cycle, in place: keys[j]
+// names the game that belongs at j, and afterwards names j itself.
+void placeGamesInKeyOrder(Dat& dat, std::vector<NameKey>& keys) {
   for (size_t i = 0; i < keys.size(); ++i) {
     if (keys[i].game == i) continue;
     const Game moving = dat.games[i];
@@ -87,11 +100,11 @@ void sortGamesByName(Dat& dat, const std::vector<uint64_t>& nameBytes, std::vect
 // The first game of that name, found in the sorted keys, or nullptr.
 const Game* findByKeys(const Dat& dat, const std::vector<NameKey>& keys, std::string_view name) {
   const NameKey probe = nameKey(name, 0);
+  const Game* games = dat.games.data();
   auto it = std::lower_bound(keys.begin(), keys.end(), probe, [&](const NameKey& k, const NameKey& p) {
-    return compareKeyToName(k, dat.games[k.game].name, p, name) < 0;
+    return compareKeyToName(k, games, p, name) < 0;
   });
-  if (it == keys.end() || compareKeyToName(*it, dat.games[it->game].name, probe, name) != 0)
-    return nullptr;
+  if (it == keys.end() || compareKeyToName(*it, games, probe, name) != 0) return nullptr;
   return &dat.games[it->game];
 }
 
@@ -146,10 +159,78 @@ ByteRanks ranksAt(const std::vector<uint64_t>& prefixes, int shift) {
 // Below this many ROMs a plain sort beats the pass over 65,536 buckets.
 constexpr size_t kBucketedIndexMin = 1 << 16;
 
+// A ROM index of middle size whose prefixes decide is sorted in counting
+// passes too, on a shorter key: where each of the eight byte positions
+// takes at most 16 values among the non-zero prefixes (hexadecimal digits
+// of one case, as in real listings), a prefix's ranks at its eight
+// positions, four bits each, make a 32-bit number in the same order, equal
+// only for equal prefixes. The zero prefixes (the empty texts) go first;
+// the others are sorted on that number in three passes over 11, 11 and 10
+// bits. Returns false, having done nothing, where some position takes more
+// values.
+constexpr size_t kCountedIndexMin = 2048;
+
+bool sortRomIndexByRanks(Dat& dat, const std::vector<uint64_t>& prefixes) {
+  const size_t n = prefixes.size();
+  bool seen[8][256] = {};
+  for (uint64_t prefix : prefixes)
+    if (prefix)
+      for (int b = 0; b < 8; ++b) seen[b][(prefix >> (8 * b)) & 0xFF] = true;
+  uint32_t rank[8][256];
+  for (int b = 0; b < 8; ++b) {
+    uint32_t count = 0;
+    for (unsigned v = 0; v < 256; ++v) {
+      rank[b][v] = count << (4 * b);
+      if (seen[b][v]) ++count;
+    }
+    if (count > 16) return false;
+  }
+  // Keys with their ROM positions, the empty texts first.
+  struct Ranked {
+    uint32_t key;
+    uint32_t rom;
+  };
+  std::vector<Ranked> ranked(n), other(n);
+  size_t empty = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (!prefixes[i]) ranked[empty++] = {0, static_cast<uint32_t>(i)};
+  const size_t rest = n - empty;
+  uint32_t starts[3][2048] = {};
+  for (size_t i = 0, j = empty; i < n; ++i) {
+    const uint64_t prefix = prefixes[i];
+    if (!prefix) continue;
+    uint32_t key = 0;
+    for (int b = 0; b < 8; ++b) key |= rank[b][(prefix >> (8 * b)) & 0xFF];
+    other[j++] = {key, static_cast<uint32_t>(i)};
+    ++starts[0][key & 2047];
+    ++starts[1][(key >> 11) & 2047];
+    ++starts[2][key >> 22];
+  }
+  for (auto& pass : starts) {
+    uint32_t sum = static_cast<uint32_t>(empty);
+    for (uint32_t& start : pass) {
+      const uint32_t count = start;
+      start = sum;
+      sum += count;
+    }
+  }
+  // other -> ranked -> other -> ranked, behind the empty texts.
+  Ranked* from = other.data();
+  Ranked* to = ranked.data();
+  for (int pass = 0; pass < 3; ++pass) {
+    for (size_t i = empty; i < empty + rest; ++i) to[starts[pass][(from[i].key >> (11 * pass)) & 2047]++] = from[i];
+    std::swap(from, to);
+  }
+  dat.romIndex.resize(n);
+  for (size_t i = 0; i < n; ++i) dat.romIndex[i] = {prefixes[ranked[i].rom], &dat.roms[ranked[i].rom]};
+  return true;
+}
+
 void buildRomIndex(Dat& dat, const IndexKeys& keys) {
   const size_t n = dat.roms.size();
   const std::vector<uint64_t>& prefixes = keys.crcPrefixes;
   if (n < kBucketedIndexMin) {
+    if (keys.crcPrefixesDecide && n >= kCountedIndexMin && sortRomIndexByRanks(dat, prefixes)) return;
     dat.romIndex.resize(n);
     for (size_t i = 0; i < n; ++i) dat.romIndex[i] = {prefixes[i], &dat.roms[i]};
     if (keys.crcPrefixesDecide)
@@ -204,6 +285,50 @@ void buildRomIndex(Dat& dat, const IndexKeys& keys) {
   }
 }
 
+// The signature index of a large listing is sorted in three counting
+// passes over 11, 11 and 10 bits of the signature, lowest first; each pass
+// keeps the order of the one before, so entries of equal signature stay in
+// game position order. A short table is sorted with std::sort.
+constexpr size_t kCountedSignaturesMin = 4096;
+
+void buildSignatureIndex(Dat& dat) {
+  const size_t n = dat.games.size();
+  std::vector<SignatureEntry>& index = dat.signatureIndex;
+  index.resize(n);
+  if (n < kCountedSignaturesMin) {
+    for (size_t i = 0; i < n; ++i) index[i] = {dat.games[i].signature, static_cast<uint32_t>(i)};
+    std::sort(index.begin(), index.end(), [](const SignatureEntry& a, const SignatureEntry& b) {
+      return a.signature != b.signature ? a.signature < b.signature : a.game < b.game;
+    });
+    return;
+  }
+  constexpr unsigned kShifts[3] = {0, 11, 22};
+  constexpr size_t kBuckets = 2048;
+  std::vector<uint32_t> starts(3 * kBuckets, 0);
+  std::vector<SignatureEntry> other(n);
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t s = dat.games[i].signature;
+    other[i] = {s, static_cast<uint32_t>(i)};
+    for (size_t p = 0; p < 3; ++p) ++starts[p * kBuckets + ((s >> kShifts[p]) & (kBuckets - 1))];
+  }
+  for (size_t p = 0; p < 3; ++p) {
+    uint32_t sum = 0;
+    for (size_t b = 0; b < kBuckets; ++b) {
+      const uint32_t count = starts[p * kBuckets + b];
+      starts[p * kBuckets + b] = sum;
+      sum += count;
+    }
+  }
+  // other -> index -> other -> index.
+  SignatureEntry* from = other.data();
+  SignatureEntry* to = index.data();
+  for (size_t p = 0; p < 3; ++p) {
+    uint32_t* start = starts.data() + p * kBuckets;
+    for (size_t i = 0; i < n; ++i) to[start[(from[i].signature >> kShifts[p]) & (kBuckets - 1)]++] = from[i];
+    std::swap(from, to);
+  }
+}
+
 }  // namespace
 
 void closeGame(Dat& dat, Game& game, RomSortScratch& scratch) {
@@ -225,8 +350,7 @@ void indexDat(Dat& dat) {
 
 void indexDatWithKeys(Dat& dat, const IndexKeys& indexKeys) {
   std::vector<NameKey> keys;
-  sortGamesByName(dat, indexKeys.nameBytes, keys);
-
+  sortNameKeys(dat, indexKeys.nameBytes, keys);
   for (Game& game : dat.games) {
     if (!sameText(game.parentName, game.name)) {
       const Game* parent = findByKeys(dat, keys, game.parentName);
@@ -235,15 +359,33 @@ void indexDatWithKeys(Dat& dat, const IndexKeys& indexKeys) {
       game.parentDescription = game.description;
     }
   }
+  placeGamesInKeyOrder(dat, keys);
+  buildSignatureIndex(dat);
+  buildRomIndex(dat, indexKeys);
+}
 
-  dat.signatureIndex.resize(dat.games.size());
-  for (size_t i = 0; i < dat.games.size(); ++i)
-    dat.signatureIndex[i] = {dat.games[i].signature, static_cast<uint32_t>(i)};
-  std::sort(dat.signatureIndex.begin(), dat.signatureIndex.end(),
-            [](const SignatureEntry& a, const SignatureEntry& b) {
-              return a.signature != b.signature ? a.signature < b.signature : a.game < b.game;
-            });
+void indexDatDerivingMerges(Dat& dat, RomSortScratch& scratch) {
+  IndexKeys indexKeys;
+  indexKeys.nameBytes.reserve(2 * dat.games.size());
+  for (const Game& game : dat.games) addGameKey(indexKeys, game.name);
+  std::vector<NameKey> keys;
+  sortNameKeys(dat, indexKeys.nameBytes, keys);
+  CloneMergeTables tables;
+  for (Game& game : dat.games) {
+    if (sameText(game.parentName, game.name)) {
+      game.parentDescription = game.description;
+      continue;
+    }
+    const Game* parent = findByKeys(dat, keys, game.parentName);
+    game.parentDescription = parent ? parent->description : std::string_view();
+    if (parent && game.romCount) deriveCloneMerges(dat, game, static_cast<size_t>(parent - dat.games.data()), tables);
+  }
+  for (Game& game : dat.games) closeGame(dat, game, scratch);
+  placeGamesInKeyOrder(dat, keys);
 
+  indexKeys.crcPrefixes.reserve(dat.roms.size());
+  for (const Rom& rom : dat.roms) addRomKey(indexKeys, rom.crc);
+  buildSignatureIndex(dat);
   buildRomIndex(dat, indexKeys);
 }
 

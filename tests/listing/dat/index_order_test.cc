@@ -1,5 +1,7 @@
-// The orders of the indices at a size where the fast paths of indexing
-// run (counting passes, groups, in-place permutation), over CRC texts of
+// The orders of the indices at the sizes where the fast paths of indexing
+// run (counting passes over buckets and groups, or over ranks, for the ROM
+// index, counting passes for the signature index, in-place permutation of
+// the games), over CRC texts of
 // the kinds that choose among them: eight lower-case hexadecimal digits
 // (the usual kind), mixed case, empty texts, and texts shorter or longer
 // than eight bytes. Every index must be in its total order and every
@@ -43,13 +45,18 @@ uint64_t nextRandom(uint64_t& state) {
 }
 
 TEST(IndexOrder, EveryIndexInOrderAndEveryLookupRight) {
+  // 13,000 games hold about 71,000 ROMs, enough for the bucketed build of
+  // the ROM index; 3,000 games about 16,500, which the counting passes over
+  // ranks sort (where the prefixes decide and each position takes at most
+  // 16 values).
+  for (const int gameCount : {13000, 3000})
   for (const CrcKind& kind : kKinds) {
     SCOPED_TRACE(kind.what);
+    SCOPED_TRACE(gameCount);
     uint64_t state = 99;
     std::string text;
     std::vector<std::string> crcs;
-    // Enough ROMs (about 71,000) for the bucketed build of the ROM index.
-    for (int g = 0; g < 13000; ++g) {
+    for (int g = 0; g < gameCount; ++g) {
       // Names share long beginnings, and some repeat, to exercise the name keys.
       text += "game (\n\tname longcommonprefix" + std::to_string(nextRandom(state) % 2500) + "\n";
       const int roms = static_cast<int>(nextRandom(state) % 12);
