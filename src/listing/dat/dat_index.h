@@ -3,7 +3,7 @@
 // A reader calls closeGame as each game closes and indexDat (or
 // indexDatWithKeys) once after the last one, or, for a software list,
 // indexDatDerivingMerges alone; the comparison then looks games and ROMs
-// up with the three lookups. See dat_index.cc.
+// up with the three lookups (hasRomCrc in rom_index.h). See dat_index.cc.
 #ifndef ROMDELTA_LISTING_DAT_DAT_INDEX_H_
 #define ROMDELTA_LISTING_DAT_DAT_INDEX_H_
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "listing/dat/dat.h"
+#include "listing/dat/rom_index.h"
 #include "listing/dat/rom_order.h"
 #include "listing/dat/text_order.h"
 
@@ -65,8 +66,5 @@ const Game* findGameByName(const Dat& dat, std::string_view name);
 // The game of the first signature index entry with that signature, or
 // nullptr.
 Game* findGameBySignature(Dat& dat, uint32_t signature);
-
-// Whether some ROM of the indexed listing has exactly this CRC text.
-bool hasRomCrc(std::span<const RomIndexEntry> romIndex, std::string_view crc);
 
 #endif  // ROMDELTA_LISTING_DAT_DAT_INDEX_H_
