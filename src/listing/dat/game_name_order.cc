@@ -7,9 +7,8 @@
 
 namespace {
 
-// Below this many games a plain sort beats the pass over 65,536 buckets.
+// Below this many games a plain sort beats the counting pass.
 constexpr size_t kBucketedNamesMin = 8192;
-constexpr size_t kBuckets = 65536;
 
 NameKey keyOf(std::string_view name, uint32_t game) {
   return {leadingBytes(name), name.size() > 8 ? leadingBytes(name.substr(8)) : 0,
@@ -68,15 +67,31 @@ void sortNameOrder(const Dat& dat, const std::vector<uint64_t>& nameBytes, NameO
     std::sort(keys.begin(), keys.end(), less);
     return;
   }
+  // The ranks of the first and second bytes, and the buckets they number.
+  bool seen[2][256] = {};
+  for (size_t i = 0; i < n; ++i) {
+    seen[0][nameBytes[2 * i] >> 56] = true;
+    seen[1][(nameBytes[2 * i] >> 48) & 0xFF] = true;
+  }
+  uint32_t counts[2] = {0, 0};
+  for (int b = 0; b < 2; ++b)
+    for (unsigned v = 0; v < 256; ++v)
+      order.rank[b][v] = seen[b][v] ? static_cast<int16_t>(counts[b]++) : int16_t{-1};
+  order.secondBytes = counts[1];
+  auto bucketOf = [&](uint64_t high) {
+    return static_cast<size_t>(order.rank[0][high >> 56]) * counts[1] +
+           static_cast<size_t>(order.rank[1][(high >> 48) & 0xFF]);
+  };
+  const size_t buckets = static_cast<size_t>(counts[0]) * counts[1];
   std::vector<uint32_t>& starts = order.bucketStarts;
-  starts.assign(kBuckets + 1, 0);
-  for (size_t i = 0; i < n; ++i) ++starts[(nameBytes[2 * i] >> 48) + 1];
-  for (size_t b = 1; b <= kBuckets; ++b) starts[b] += starts[b - 1];
+  starts.assign(buckets + 1, 0);
+  for (size_t i = 0; i < n; ++i) ++starts[bucketOf(nameBytes[2 * i]) + 1];
+  for (size_t b = 1; b <= buckets; ++b) starts[b] += starts[b - 1];
   // Placing in table order keeps each bucket in table order; `next` walks
   // through the buckets as they fill.
   std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
-  for (size_t i = 0; i < n; ++i) keys[next[nameBytes[2 * i] >> 48]++] = key(i);
-  for (size_t b = 0; b < kBuckets; ++b) sortRun(keys.data() + starts[b], starts[b + 1] - starts[b], less);
+  for (size_t i = 0; i < n; ++i) keys[next[bucketOf(nameBytes[2 * i])]++] = key(i);
+  for (size_t b = 0; b < buckets; ++b) sortRun(keys.data() + starts[b], starts[b + 1] - starts[b], less);
 }
 
 const Game* findInNameOrder(const Dat& dat, const NameOrder& order, std::string_view name) {
@@ -85,9 +100,12 @@ const Game* findInNameOrder(const Dat& dat, const NameOrder& order, std::string_
   auto first = order.keys.begin();
   auto last = order.keys.end();
   if (!order.bucketStarts.empty()) {
-    const size_t b = probe.high >> 48;
-    last = first + order.bucketStarts[b + 1];
-    first += order.bucketStarts[b];
+    const int16_t a = order.rank[0][probe.high >> 56];
+    const int16_t b = order.rank[1][(probe.high >> 48) & 0xFF];
+    if (a < 0 || b < 0) return nullptr;  // no name starts so
+    const size_t k = static_cast<size_t>(a) * order.secondBytes + static_cast<size_t>(b);
+    last = first + order.bucketStarts[k + 1];
+    first += order.bucketStarts[k];
   }
   auto it = std::lower_bound(first, last, probe, [&](const NameKey& k, const NameKey& p) {
     return compareKeyToName(k, games, p, name) < 0;

@@ -12,9 +12,11 @@
 //
 // Speed: a name is read only when its key cannot decide (names longer than
 // sixteen bytes that agree there). A large table is first placed into
-// 65,536 buckets by the first two bytes of the names, in one counting
-// pass, and the buckets are then sorted alone (by insertion when short);
-// the bucket bounds are kept, so that a lookup searches one bucket.
+// buckets by the first two bytes of the names, in one counting pass, and
+// the buckets are then sorted alone (by insertion when short); the bucket
+// bounds are kept, so that a lookup searches one bucket. The buckets are
+// numbered by the ranks of the two bytes among the values that occur
+// there (names use a few dozen), so that the bounds are a small table.
 #ifndef ROMDELTA_LISTING_DAT_GAME_NAME_ORDER_H_
 #define ROMDELTA_LISTING_DAT_GAME_NAME_ORDER_H_
 
@@ -34,12 +36,16 @@ struct NameKey {
 struct NameOrder {
   // keys[j] names the game that belongs at position j of name order.
   std::vector<NameKey> keys;
-  // Empty, or the bounds of the buckets: the keys whose names start with
-  // the two bytes b (big-endian, a shorter name padded with zeros) are
-  // keys[bucketStarts[b]] up to keys[bucketStarts[b + 1]].
+  // Empty, or the buckets: rank[0] and rank[1] number the byte values that
+  // occur as first and as second byte of the names (a shorter name padded
+  // with zeros), in byte order, from 0, or hold -1 for a value that occurs
+  // nowhere; the keys of the names that start with bytes a and b are
+  // keys[bucketStarts[k]] up to keys[bucketStarts[k + 1]], where
+  // k = rank[0][a] * secondBytes + rank[1][b].
   std::vector<uint32_t> bucketStarts;
+  int16_t rank[2][256];
+  uint32_t secondBytes = 0;
 };
-
 // Sorts the keys of the games of the Dat, given their first sixteen name
 // bytes (IndexKeys::nameBytes, two numbers per game in table order).
 void sortNameOrder(const Dat& dat, const std::vector<uint64_t>& nameBytes, NameOrder& order);
