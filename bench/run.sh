@@ -30,7 +30,9 @@
 #                decompressed once into DIR) in interleaved rounds as for
 #                the generated pair: medians, ratios, XML bytes per second
 #                (target >= 200 MB/s) and peak RSS (target <= half the two
-#                XML files); diff takes seconds there, hence its own count
+#                XML files); diff takes seconds there, hence its own count;
+#                then -v and -n with -d (the disks) beside the same runs
+#                without it (target: at most 1.05 times)
 #   --mame-runs R  timed rounds on the MAME pair (default 5)
 #   --compressed also time whole -v runs on the generated pair and the MAME
 #                pair given as zip and as xz files (made in DIR with zip
@@ -39,7 +41,9 @@
 #                xz -dc), in $mameRuns interleaved rounds: the run's ratio
 #                to the decompression (target <= 1.3) and its peak RSS
 #                beside the run on the plain files (target: at most the
-#                plain run's peak plus the two decompressed listings)
+#                plain run's peak plus 32 MB, and for xz plus the memory
+#                the two xz decoders need, their dictionaries, as
+#                xz --robot -lvv gives it)
 #   --softlist   also time the software lists of two releases
 #                (../shared/data/mame/hash-0.228.tar.xz and hash-0.251.tar.xz,
 #                unpacked once into DIR/softlist): every mode, wc -l and
@@ -344,15 +348,33 @@ timePair() {
     }')
 }
 
+# Disks (-d) on the MAME pair beside the same runs without them, in -v and
+# -n (the CHD lists), in interleaved rounds: target at most 1.05 times.
+if [ "$mame" = 1 ] && [ -n "${oldOf[mame]:-}" ]; then
+  for m in -v -n; do
+    timePair "mame-disks$m" plain "$romdelta $m ${oldOf[mame]} ${newOf[mame]}" \
+      disks "$romdelta -d $m ${oldOf[mame]} ${newOf[mame]}"
+    t=${median["mame-disks$m|plain"]}
+    u=${median["mame-disks$m|disks"]}
+    verdict=ok
+    atMost "$(ratio "$u" "$t")" 1.05 || { verdict="OVER 1.05x the run without -d"; failed=1; }
+    echo "romdelta -d $m: median $(ms "$u") ms against $(ms "$t") ms without -d = $(ratio "$u" "$t") x  $verdict"
+  done
+fi
+
 # timePacked TAG OLD NEW: OLD and NEW are plain listings in $dir, and
 # OLD.zip, NEW.zip, OLD.xz and NEW.xz beside them; prints the -v run on
 # each kind beside the decompression of both files alone, and the peaks.
 timePacked() {
-  local tag=$1 po=$2 pn=$3 kind t u verdict plainKb kb unpacked
+  local tag=$1 po=$2 pn=$3 kind t u verdict plainKb kb unpacked decoders allowed
   unpacked=$(( $(stat -c %s "$dir/$po") + $(stat -c %s "$dir/$pn") ))
+  decoders=0
+  for f in "$po" "$pn"; do
+    decoders=$(( decoders + $(xz --robot -lvv "$dir/$f.xz" | awk '$1 == "summary" { print $2 }') ))
+  done
   plainKb=$(cd "$dir" && /usr/bin/time -f "%M" "$romdelta" -v "$po" "$pn" 2>&1 >/dev/null | tail -1)
   echo "$tag: $po and $pn, $unpacked bytes decompressed; peak RSS of -v on the plain files: $plainKb KB"
-  printf "  %-5s %12s %12s %9s %12s  %s\n" kind "run ms" "unpack ms" "run/unp" "peak KB" verdict
+  printf "  %-5s %12s %12s %9s %12s %12s  %s\n" kind "run ms" "unpack ms" "run/unp" "peak KB" "allowed KB" verdict
   for kind in zip xz; do
     if [ "$kind" = zip ]; then
       timePair "$tag-$kind" run "$romdelta -v $po.zip $pn.zip" \
@@ -366,8 +388,11 @@ timePacked() {
     kb=$(cd "$dir" && /usr/bin/time -f "%M" "$romdelta" -v "$po.$kind" "$pn.$kind" 2>&1 >/dev/null | tail -1)
     verdict=ok
     atMost "$(ratio "$t" "$u")" 1.3 || { verdict="OVER 1.3x the decompression"; failed=1; }
-    atMost $((kb * 1024)) $((plainKb * 1024 + unpacked)) || { verdict="$verdict, OVER the peak"; failed=1; }
-    printf "  %-5s %12s %12s %9s %12s  %s\n" "$kind" "$(ms "$t")" "$(ms "$u")" "$(ratio "$t" "$u")" "$kb" "$verdict"
+    allowed=$(( plainKb * 1024 + (32 << 20) ))
+    [ "$kind" = xz ] && allowed=$(( allowed + decoders ))
+    atMost $((kb * 1024)) "$allowed" || { verdict="$verdict, OVER the peak"; failed=1; }
+    printf "  %-5s %12s %12s %9s %12s %12s  %s\n" "$kind" "$(ms "$t")" "$(ms "$u")" "$(ratio "$t" "$u")" "$kb" \
+      $((allowed / 1024)) "$verdict"
   done
 }
 

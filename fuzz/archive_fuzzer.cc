@@ -15,17 +15,20 @@
 // The same is done with a member named, "a", which the test open and the
 // load must agree on as well.
 #include <algorithm>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <thread>
 
 #include "fuzz_check.h"
-#include "listing/archive_input.h"
-#include "listing/archive_reader.h"
+#include "input/archive_input.h"
+#include "input/archive_reader.h"
+#include "input/byte_source.h"
+#include "input/piece_stream.h"
 #include "listing/listing.h"
 #include "listing/listing_format.h"
-#include "listing/listing_kind.h"
+#include "input/listing_kind.h"
 #include "listing/xml/xml_reader.h"
 #include "listing_checks.h"
 
@@ -48,20 +51,31 @@ void unpack(std::string_view bytes, ListingKind kind, std::string_view member, b
   if (!extract) FUZZ_CHECK(u.listing.bytes == nullptr);
 }
 
-// Reads the XML text as the load reads it while it is decompressed: a
-// writer thread publishes it in pieces of 1 to 64 KiB.
+// Reads the XML text as the load reads a listing while it is
+// decompressed: a writer thread puts it into a small ring in pieces of 1
+// to 64 KiB, and the reader takes it from there as it comes.
 int parseWhileGrowing(std::string_view text, Dat& dat, XmlError& error) {
-  GrowingBytes growing;
+  PieceStream pieces;
+  initPieceStream(pieces, size_t{3} << 16);
   std::thread writer([&] {
     size_t at = 0, piece = 1;
     while (at < text.size()) {
-      at += std::min(piece, text.size() - at);
-      publishGrowing(growing, text.data(), at);
+      char* to = nullptr;
+      const size_t room = pieceRoom(pieces, to, std::min(piece, text.size() - at));
+      if (room == 0) break;
+      std::memcpy(to, text.data() + at, room);
+      publishPiece(pieces, room);
+      at += room;
       piece = piece * 7 % 65536 + 1;
     }
-    endGrowing(growing, false);
+    endPieces(pieces, false);
   });
-  const int failed = parseGrowingXmlListing(dat, growing, error);
+  ByteSource source;
+  pieceSource(source, pieces);
+  std::string start;
+  readListingStart(source, start);
+  const int failed = readXmlSource(dat, source, start, error);
+  stopPieces(pieces);
   writer.join();
   return failed;
 }

@@ -9,7 +9,11 @@
 // report is written for every mode (summary and the three set types, each
 // with verbose on and off) into memory. A section writes only when some
 // GameChange meets its masks, a set-type report does not depend on the
-// verbose flag, and every report is whole lines.
+// verbose flag, and every report is whole lines. Matched again with disks,
+// the GameChange table is the same, every DiskChange is of the kind its
+// disks show, the disks of each pairing add up (each old disk unchanged
+// or in one DiskChange, each new one likewise), and each report with disks
+// is the report without them followed by nothing or the CHD section.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,10 +33,11 @@ namespace {
 
 constexpr std::string_view kSeparator = "\n~~~~\n";
 
-std::string reportOf(SetType setType, bool verbose, const Dat& oldDat, const Changes& changes) {
+std::string reportOf(SetType setType, bool verbose, const Dat& oldDat, const Changes& changes,
+                     const Dat* newDat = nullptr) {
   bool ok = false;
-  std::string text =
-      captureWrites([&](FILE* log) { writeReport(log, setType, verbose, oldDat, changes); }, ok);
+  std::string text = captureWrites(
+      [&](FILE* log) { writeReport(log, setType, verbose, oldDat, changes, newDat); }, ok);
   FUZZ_CHECK(ok);
   return text;
 }
@@ -42,6 +47,65 @@ bool anySelected(const Changes& changes, uint32_t mask) {
     if (c.flags & mask) return true;
   return false;
 }
+
+bool sameSha1Lowered(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The position of a new game in its table, or -1 for none.
+std::ptrdiff_t positionOf(const Dat& dat, const Game* game) { return game ? game - dat.games.data() : -1; }
+
+void checkDiskChanges(const Dat& newDat, const Changes& plain, const Dat& newAgain,
+                      const Changes& withDisks) {
+  FUZZ_CHECK(plain.games.size() == withDisks.games.size());
+  for (size_t i = 0; i < plain.games.size(); ++i)
+    FUZZ_CHECK(plain.games[i].flags == withDisks.games[i].flags &&
+               plain.games[i].oldGame == withDisks.games[i].oldGame &&
+               positionOf(newDat, plain.games[i].newGame) == positionOf(newAgain, withDisks.games[i].newGame));
+  FUZZ_CHECK(plain.diskGames.empty() && plain.disks.empty());
+  for (const GameDiskChange& c : withDisks.diskGames) {
+    FUZZ_CHECK(c.oldGame || c.newGame);
+    size_t removed = 0, added = 0;
+    for (const DiskChange& d : diskChangesOf(withDisks, c)) {
+      FUZZ_CHECK(c.flags & d.flags);
+      switch (d.flags) {
+        case CHG_DISK_REMOVED:
+          FUZZ_CHECK(d.oldDisk && !d.newDisk);
+          ++removed;
+          break;
+        case CHG_DISK_ADDED:
+          FUZZ_CHECK(!d.oldDisk && d.newDisk);
+          ++added;
+          break;
+        case CHG_DISK_RENAMED:
+          FUZZ_CHECK(d.oldDisk && d.newDisk && !d.newDisk->sha1.empty());
+          FUZZ_CHECK(sameSha1Lowered(d.oldDisk->sha1, d.newDisk->sha1) && d.oldDisk->name != d.newDisk->name);
+          break;
+        case CHG_DISK_MERGE_CHANGED:
+          FUZZ_CHECK(d.oldDisk && d.newDisk && d.oldDisk->name == d.newDisk->name);
+          FUZZ_CHECK(sameSha1Lowered(d.oldDisk->sha1, d.newDisk->sha1) && d.oldDisk->merge != d.newDisk->merge);
+          break;
+        case CHG_DISK_CHANGED:
+          FUZZ_CHECK(d.oldDisk && d.newDisk && d.oldDisk->name == d.newDisk->name);
+          FUZZ_CHECK(!sameSha1Lowered(d.oldDisk->sha1, d.newDisk->sha1));
+          break;
+        default:
+          FUZZ_CHECK(false);
+      }
+    }
+    const size_t oldCount = c.oldGame ? c.oldGame->diskCount : 0;
+    const size_t newCount = c.newGame ? c.newGame->diskCount : 0;
+    FUZZ_CHECK(removed <= oldCount && added <= newCount && oldCount - removed == newCount - added);
+  }
+}
+
+constexpr std::string_view kChdHeader =
+    "--------------------------------- CHD changes ---------------------------------\n";
 
 }  // namespace
 
@@ -79,6 +143,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (mode.setType != SET_NONE) FUZZ_CHECK(plain == verbose);
   }
+
+  Dat newAgain;
+  FUZZ_CHECK(loadListingText(newAgain, newText));
+  Changes withDisks;
+  matchGames(oldDat, newAgain, withDisks, kSideBySidePairings, true);
+  checkDiskChanges(newDat, changes, newAgain, withDisks);
+  for (const Mode& mode : modes) {
+    for (bool verbose : {false, true}) {
+      const std::string plain = reportOf(mode.setType, verbose, oldDat, changes);
+      const std::string disks = reportOf(mode.setType, verbose, oldDat, withDisks, &newAgain);
+      FUZZ_CHECK(disks.compare(0, plain.size(), plain) == 0);
+      const std::string_view section = std::string_view(disks).substr(plain.size());
+      FUZZ_CHECK(section.empty() || section.starts_with(kChdHeader));
+      if (!withDisks.diskGames.empty()) FUZZ_CHECK(!section.empty());
+      FUZZ_CHECK(section.empty() || section.back() == '\n');
+    }
+  }
+  freeDat(newAgain);
 
   freeDat(newDat);
   freeDat(oldDat);

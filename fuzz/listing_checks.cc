@@ -1,6 +1,7 @@
 // See listing_checks.h. Every game, ROM run, signature and parent
 // description is compared field by field with the reference reader; the
-// open block's ROMs at the end of the ROM table are compared in file order.
+// open block's ROMs at the end of the ROM table are compared in file order,
+// and so are the disk runs and an open block's disks.
 // Without a reference (an XML listing) the structure is checked on its own:
 // disjoint ROM runs in ROM order, signatures recomputed, games in name
 // order, parent descriptions by first-of-name lookup. The indices must be
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "listing/dat/disk_order.h"
 #include "reference_reader.h"
 
 namespace {
@@ -23,7 +25,25 @@ bool sameRom(const Rom& rom, const RefRom& ref) {
          rom.size == ref.size;
 }
 
+bool sameDisk(const Disk& disk, const RefDisk& ref) {
+  return disk.name == ref.name && disk.sha1 == ref.sha1 && disk.merge == ref.merge;
+}
+
 void checkContent(const Dat& dat, const RefListing& ref) {
+  FUZZ_CHECK(dat.disks.size() == ref.allDisks.size());
+  size_t disksInGames = 0;
+  for (size_t i = 0; i < dat.games.size() && i < ref.games.size(); ++i) {
+    const Game& game = dat.games[i];
+    FUZZ_CHECK(game.diskCount == ref.games[i].disks.size());
+    FUZZ_CHECK(game.firstDisk <= dat.disks.size() && game.diskCount <= dat.disks.size() - game.firstDisk);
+    for (size_t d = 0; d < game.diskCount; ++d)
+      FUZZ_CHECK(sameDisk(dat.disks[game.firstDisk + d], ref.games[i].disks[d]));
+    disksInGames += game.diskCount;
+  }
+  // The disks of a block left open at the end follow every closed game's.
+  for (size_t d = disksInGames; d < dat.disks.size() && d < ref.allDisks.size(); ++d)
+    FUZZ_CHECK(sameDisk(dat.disks[d], ref.allDisks[d]));
+
   FUZZ_CHECK(dat.gameCount == static_cast<int64_t>(dat.games.size()));
   FUZZ_CHECK(dat.romCount == static_cast<int64_t>(dat.roms.size()));
   FUZZ_CHECK(dat.games.size() == ref.games.size());
@@ -64,9 +84,57 @@ bool romOrderLess(const Rom& a, const Rom& b) {
   return a.size < b.size;
 }
 
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Disjoint disk runs in disk order, and the disk index: every disk with a
+// SHA1 once, in SHA1 order (lower case), found by its SHA1 in either case.
+void checkDisks(const Dat& dat) {
+  std::vector<char> covered(dat.disks.size(), 0);
+  for (const Game& game : dat.games) {
+    FUZZ_CHECK(game.firstDisk <= dat.disks.size() && game.diskCount <= dat.disks.size() - game.firstDisk);
+    for (size_t d = 0; d < game.diskCount; ++d) {
+      FUZZ_CHECK(!covered[game.firstDisk + d]);
+      covered[game.firstDisk + d] = 1;
+      if (d == 0) continue;
+      const Disk& a = dat.disks[game.firstDisk + d - 1];
+      const Disk& b = dat.disks[game.firstDisk + d];
+      FUZZ_CHECK(a.name < b.name || (a.name == b.name && lowered(a.sha1) <= lowered(b.sha1)));
+    }
+  }
+  size_t withSha1 = 0;
+  std::set<std::string> sha1s;
+  for (const Disk& disk : dat.disks)
+    if (!disk.sha1.empty()) ++withSha1, sha1s.insert(lowered(disk.sha1));
+  FUZZ_CHECK(dat.diskIndex.size() == withSha1);
+  std::vector<char> indexed(dat.disks.size(), 0);
+  for (size_t i = 0; i < dat.diskIndex.size(); ++i) {
+    const Disk* disk = dat.diskIndex[i];
+    FUZZ_CHECK(disk >= dat.disks.data() && disk < dat.disks.data() + dat.disks.size());
+    FUZZ_CHECK(!indexed[static_cast<size_t>(disk - dat.disks.data())]);
+    indexed[static_cast<size_t>(disk - dat.disks.data())] = 1;
+    if (i > 0) FUZZ_CHECK(lowered(dat.diskIndex[i - 1]->sha1) <= lowered(disk->sha1));
+  }
+  for (const Disk& disk : dat.disks) {
+    if (disk.sha1.empty()) continue;
+    std::string upper(disk.sha1);
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    FUZZ_CHECK(hasDiskSha1(dat.diskIndex, upper));
+    const std::string longer = lowered(disk.sha1) + '0';
+    FUZZ_CHECK(hasDiskSha1(dat.diskIndex, longer) == (sha1s.count(longer) > 0));
+  }
+  FUZZ_CHECK(!hasDiskSha1(dat.diskIndex, ""));
+}
+
 // What holds for any indexed Dat, however it was read: counts, disjoint ROM
 // runs in ROM order, signatures, the name order and parent descriptions.
 void checkStructure(const Dat& dat) {
+  checkDisks(dat);
   FUZZ_CHECK(dat.gameCount == static_cast<int64_t>(dat.games.size()));
   FUZZ_CHECK(dat.romCount == static_cast<int64_t>(dat.roms.size()));
   std::vector<char> covered(dat.roms.size(), 0);

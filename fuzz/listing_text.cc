@@ -10,7 +10,7 @@
 #include "memory_file.h"
 #include "listing/listing.h"
 #include "listing/listing_format.h"
-#include "listing/utf16_text.h"
+#include "input/utf16_text.h"
 #include "listing/xml/xml_reader.h"
 
 namespace {

@@ -44,6 +44,20 @@ bool romOrderLess(const RefRom& a, const RefRom& b) {
   return a.position < b.position;
 }
 
+std::string lowered(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool diskOrderLess(const RefDisk& a, const RefDisk& b) {
+  if (a.name != b.name) return a.name < b.name;
+  if (lowered(a.sha1) != lowered(b.sha1)) return lowered(a.sha1) < lowered(b.sha1);
+  if (a.merge != b.merge) return a.merge < b.merge;
+  return a.position < b.position;
+}
+
 }  // namespace
 
 uint32_t referenceCrc32(std::string_view bytes) {
@@ -68,6 +82,23 @@ RefListing readReferenceListing(std::string_view text) {
     while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n')) line[--length] = '\0';
     Cursor c{line, 0};
     readToken(c, token);
+    if (std::strcmp(token, "disk") == 0) {  // a disk statement and nothing else
+      readToken(c, token);
+      RefDisk disk;
+      disk.position = out.allDisks.size();
+      for (readToken(c, token); token[0] != '\0'; readToken(c, token)) {
+        std::string* field = std::strcmp(token, "name") == 0    ? &disk.name
+                             : std::strcmp(token, "sha1") == 0  ? &disk.sha1
+                             : std::strcmp(token, "merge") == 0 ? &disk.merge
+                                                                 : nullptr;
+        if (!field) continue;
+        readToken(c, token);
+        *field = token;
+      }
+      out.allDisks.push_back(disk);
+      current.disks.push_back(disk);
+      continue;
+    }
     if (std::strcmp(token, "name") == 0) {
       readToken(c, token);
       current.name = token;
@@ -123,6 +154,7 @@ RefListing readReferenceListing(std::string_view text) {
 
   for (RefGame& game : out.games) {
     std::sort(game.roms.begin(), game.roms.end(), romOrderLess);
+    std::sort(game.disks.begin(), game.disks.end(), diskOrderLess);
     std::string stream;
     for (const RefRom& rom : game.roms) stream += rom.crc;
     game.signature = referenceCrc32(stream);

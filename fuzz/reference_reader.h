@@ -20,19 +20,27 @@ struct RefRom {
   size_t position;  // place among all ROM statements of the file
 };
 
+struct RefDisk {
+  std::string name, sha1, merge;
+  size_t position;  // place among all disk statements of the file
+};
+
 struct RefGame {
   std::string name, description, parentName, parentDescription;
   std::vector<RefRom> roms;  // in ROM order once indexed
+  std::vector<RefDisk> disks;  // in disk order once indexed
   uint32_t signature = 0;
 };
 
 struct RefListing {
   std::vector<RefGame> games;  // sorted by name, stable, once indexed
   std::vector<RefRom> allRoms;  // every ROM statement, in file order
+  std::vector<RefDisk> allDisks;  // every disk statement, in file order
   int64_t neogeoCount = 0;
 };
 
-// Reads the text and applies the ROM order, signatures, the stable name sort
+// Reads the text and applies the ROM order, the disk order (name, SHA1 in
+// lower case, merge name), signatures, the stable name sort
 // and the parent descriptions.
 RefListing readReferenceListing(std::string_view text);
 

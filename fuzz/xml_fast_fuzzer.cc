@@ -2,7 +2,7 @@
 // chunk size (1 to 64 bytes, so that constructs often span chunks), the
 // rest is the document. Whenever the fast path accepts the document,
 // expat alone must accept it too and build the same Dat: the same counts,
-// games, ROMs and indices, field by field. Giving up is always allowed.
+// games, ROMs, disks and indices, field by field. Giving up is always allowed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +36,17 @@ void compareDats(const Dat& fast, const Dat& slow) {
     check(a.parentDescription == b.parentDescription, "parent description");
     check(a.firstRom == b.firstRom && a.romCount == b.romCount, "ROM run");
     check(a.flags == b.flags && a.signature == b.signature, "signature");
+    check(a.firstDisk == b.firstDisk && a.diskCount == b.diskCount, "disk run");
   }
+  check(fast.disks.size() == slow.disks.size(), "disks");
+  for (size_t i = 0; i < fast.disks.size(); ++i) {
+    const Disk& a = fast.disks[i];
+    const Disk& b = slow.disks[i];
+    check(a.name == b.name && a.sha1 == b.sha1 && a.merge == b.merge, "disk");
+  }
+  check(fast.diskIndex.size() == slow.diskIndex.size(), "disk index");
+  for (size_t i = 0; i < fast.diskIndex.size(); ++i)
+    check(fast.diskIndex[i] - fast.disks.data() == slow.diskIndex[i] - slow.disks.data(), "disk index entry");
   for (size_t i = 0; i < fast.roms.size(); ++i) {
     const Rom& a = fast.roms[i];
     const Rom& b = slow.roms[i];

@@ -16,8 +16,8 @@ bash scripts/install-deps.sh
 if ! command -v gcovr >/dev/null; then
   echo "installing: gcovr"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq gcovr
+  apt-get -o DPkg::Lock::Timeout=600 update -qq
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq gcovr
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 6 ] && jobs=6

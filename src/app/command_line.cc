@@ -5,7 +5,8 @@
 // option adds the set type chosen so far to the error count, which allows at
 // most one of -m, -s, -n and forbids -v after it. -u FILE, with any report
 // mode, also writes the update datafile to FILE; given twice, or without
-// its argument (the parser then returns '?'), it is misuse. All misuse is
+// its argument (the parser then returns '?'), it is misuse. -d, anywhere
+// among the options, adds the disks (CHDs) to the report. All misuse is
 // gathered before the usage text is printed, once.
 #include "app/command_line.h"
 
@@ -37,6 +38,7 @@ void printUsage() {
   std::fputs("Use verbose mode (the -v option) for a detailed report of ROM changes.\n", stdout);
   std::fputs("Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n",
              stdout);
+  std::fputs("Use -d to also report which CHDs (disk images) changed.\n", stdout);
 }
 
 }  // namespace
@@ -46,10 +48,11 @@ int runCommandLine(int argc, char** argv) {
   std::fflush(stdout);  // before any diagnostic of the option parser
   SetType setType = SET_NONE;
   bool verbose = false;
+  bool withDisks = false;
   const char* updatePath = nullptr;
   int errors = 0;
   int letter;
-  while ((letter = getopt(argc, argv, "+msnvu:?")) != -1) {
+  while ((letter = getopt(argc, argv, "+msnvdu:?")) != -1) {
     switch (letter) {
       case 'm':
         errors += setType;
@@ -67,6 +70,9 @@ int runCommandLine(int argc, char** argv) {
         errors += setType;
         verbose = true;
         break;
+      case 'd':
+        withDisks = true;
+        break;
       case 'u':
         if (updatePath) errors += 1;
         updatePath = optarg;
@@ -81,5 +87,5 @@ int runCommandLine(int argc, char** argv) {
     printUsage();
     return 1;
   }
-  return runComparison(setType, argv[optind], argv[optind + 1], verbose, updatePath);
+  return runComparison(setType, argv[optind], argv[optind + 1], verbose, updatePath, withDisks);
 }

@@ -8,7 +8,7 @@
 // (a listing, or memory for the comparison) leaves an existing log
 // untouched. The report plan decides the sections: four summary sections
 // without a set type, else the set type's rebuild list and the two game
-// lists. The log is checked when it is closed, so a full disk is never
+// lists; with -d the "CHD changes" section after them. The log is checked when it is closed, so a full disk is never
 // reported as success; a log that could not be written in full, for lack of
 // memory or of room, is left empty rather than holding a report cut short
 // that may look whole. The update datafile (-u) is written only once the log
@@ -60,7 +60,7 @@ void emptyFile(const char* path, const char* mode) {
 // when it cannot be opened, written or closed, or names a listing or the
 // log; one that cannot be finished is left empty.
 int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
-                    const Dat& newDat, const Changes& changes) {
+                    const Dat& newDat, const Changes& changes, const Dat* oldDat) {
   FILE* out = nullptr;
   if (!sameRegularFile(path, oldPath) && !sameRegularFile(path, newPath) &&
       !sameRegularFile(path, kLogName))
@@ -72,7 +72,7 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
   std::setvbuf(out, nullptr, _IOFBF, kLogBuffer);
   bool outOfMemory = false;
   try {
-    writeUpdateDatafile(out, oldPath, newPath, newDat, changes);
+    writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
@@ -91,26 +91,37 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
   return 0;
 }
 
+// The CHD section of the set type, when the disks were compared.
+void writeChdPart(FILE* log, SetType setType, bool verbose, const Dat& oldDat, const Dat* newDat,
+                  const Changes& changes) {
+  if (!newDat) return;
+  const ChdLayout layout = setType == SET_NONE         ? ChdLayout::kNoLists
+                           : setType == SET_NONMERGED ? ChdLayout::kOwnFolders
+                                                      : ChdLayout::kMergedInParent;
+  writeChdSection(log, oldDat, *newDat, changes, verbose || setType != SET_NONE, layout);
+}
+
 }  // namespace
 
 void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
-                 const Changes& changes) {
+                 const Changes& changes, const Dat* newDat) {
   if (setType == SET_NONE) {
     writeChangeSection(log, 0x0010, "Game removals", {}, changes, verbose);
     writeChangeSection(log, 0x55C6, "Games affected by set reorganisation", {}, changes, verbose);
     writeChangeSection(log, kRomAdditionsMask, "Games requiring additional ROMs", oldDat.romIndex,
                        changes, verbose);
     writeChangeSection(log, kGameAdditionsMask, "Game additions", {}, changes, verbose);
-    return;
+  } else {
+    RebuildPlan plan = rebuildPlanFor(setType);
+    writeRebuildList(log, plan.ownMask, plan.parentMask, plan.title, changes);
+    writeGameList(log, 0x0200, "Games requiring new/fixed ROMs (visit SYS2064!)", changes);
+    writeGameList(log, 0x0008, "Game additions (new ROMs required)", changes);
   }
-  RebuildPlan plan = rebuildPlanFor(setType);
-  writeRebuildList(log, plan.ownMask, plan.parentMask, plan.title, changes);
-  writeGameList(log, 0x0200, "Games requiring new/fixed ROMs (visit SYS2064!)", changes);
-  writeGameList(log, 0x0008, "Game additions (new ROMs required)", changes);
+  writeChdPart(log, setType, verbose, oldDat, newDat, changes);
 }
 
 int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
-                  const char* updatePath) {
+                  const char* updatePath, bool withDisks) {
   Dat oldDat, newDat;
   Changes changes;
   int failures = 0;
@@ -124,7 +135,7 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
   if (failures == 0) failures = loadListings(oldDat, newDat);
   if (failures == 0) {
     try {
-      matchGames(oldDat, newDat, changes);
+      matchGames(oldDat, newDat, changes, kSideBySidePairings, withDisks);
     } catch (const std::bad_alloc&) {
       std::printf("Not enough memory\n");
       failures = 1;
@@ -143,7 +154,7 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
     std::setvbuf(log, nullptr, _IOFBF, kLogBuffer);
     bool outOfMemory = false;
     try {
-      writeReport(log, setType, verbose, oldDat, changes);
+      writeReport(log, setType, verbose, oldDat, changes, withDisks ? &newDat : nullptr);
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }
@@ -157,9 +168,10 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
       emptyFile(kLogName, "w");
       std::printf("Error writing %s\n", kLogName);
       failures = 1;
-    } else if (updatePath && writeUpdateFile(updatePath, oldPath, newPath, newDat, changes) != 0) {
+    } else if (updatePath && writeUpdateFile(updatePath, oldPath, newPath, newDat, changes,
+                                                 withDisks ? &oldDat : nullptr) != 0) {
       failures = 1;
-    } else if (!changes.games.empty()) {
+    } else if (!changes.games.empty() || !changes.diskGames.empty()) {
       std::printf("\nReport has been written to %s\n", kLogName);
     } else {
       std::printf("\nNo differences found\n");

@@ -42,8 +42,10 @@
 // kSideBySidePairings pairings on, the second half of the pairings is
 // compared on a second thread into change tables of its own, which are then
 // appended to the first half's, their RomChange positions moved by the
-// first half's RomChange count: the tables are exactly those of comparing
-// the pairings one after the other.
+// first half's RomChange count (and its DiskChanges by the first half's
+// DiskChange count): the tables are exactly those of comparing the
+// pairings one after the other. Disks, when asked for, are compared
+// pairing by pairing beside the ROMs; they never decide a pairing.
 #include <algorithm>
 #include <new>
 #include <thread>
@@ -134,11 +136,22 @@ void pair(Matcher& m, const Game* oldGame, Game* newGame) {
   if (newGame) newGame->flags |= GAME_MATCHED;
 }
 
-// Compares the pairings in turn, appending their changes to the tables.
+// Appends the pairing's disk changes, when they differ, to the disk tables.
+void comparePairingDisks(const Dat& oldDat, const Dat& newDat, const Pairing& p, Changes& changes,
+                         DiskScratch& scratch) {
+  GameDiskChange change;
+  if (compareDisks(change, oldDat, p.oldGame, newDat, p.newGame, changes.disks, scratch))
+    changes.diskGames.push_back(change);
+}
+
+// Compares the pairings in turn, appending their changes to the tables
+// (the disk tables too withDisks).
 void comparePairings(const Dat& oldDat, const Dat& newDat, std::span<const Pairing> pairings,
-                     Changes& changes) {
+                     Changes& changes, bool withDisks) {
   std::vector<RomChange>& roms = changes.roms;
+  DiskScratch diskScratch;
   for (const Pairing& p : pairings) {
+    if (withDisks) comparePairingDisks(oldDat, newDat, p, changes, diskScratch);
     size_t needed = roms.size() + (p.oldGame ? p.oldGame->romCount : 0) +
                     (p.newGame ? p.newGame->romCount : 0);
     if (needed > roms.capacity()) roms.reserve(std::max(needed, roms.capacity() * 2));
@@ -153,7 +166,7 @@ void comparePairings(const Dat& oldDat, const Dat& newDat, std::span<const Pairi
 // second thread, then appends the second half's tables; compares them all
 // here when no thread can be had.
 void comparePairingsSideBySide(const Dat& oldDat, const Dat& newDat,
-                               std::span<const Pairing> pairings, Changes& changes) {
+                               std::span<const Pairing> pairings, Changes& changes, bool withDisks) {
   const size_t half = pairings.size() / 2;
   Changes secondHalf;
   bool secondOutOfMemory = false;
@@ -161,17 +174,17 @@ void comparePairingsSideBySide(const Dat& oldDat, const Dat& newDat,
   const bool started = startSecondThread(second, [&] {
     try {
       secondHalf.games.reserve(pairings.size() - half);
-      comparePairings(oldDat, newDat, pairings.subspan(half), secondHalf);
+      comparePairings(oldDat, newDat, pairings.subspan(half), secondHalf, withDisks);
     } catch (const std::bad_alloc&) {
       secondOutOfMemory = true;
     }
   });
   if (!started) {
-    comparePairings(oldDat, newDat, pairings, changes);
+    comparePairings(oldDat, newDat, pairings, changes, withDisks);
     return;
   }
   try {
-    comparePairings(oldDat, newDat, pairings.first(half), changes);
+    comparePairings(oldDat, newDat, pairings.first(half), changes, withDisks);
   } catch (const std::bad_alloc&) {
     second.join();
     throw;
@@ -183,14 +196,22 @@ void comparePairingsSideBySide(const Dat& oldDat, const Dat& newDat,
   for (GameChange& change : secondHalf.games) change.romChanges += moved;
   changes.games.insert(changes.games.end(), secondHalf.games.begin(), secondHalf.games.end());
   changes.roms.insert(changes.roms.end(), secondHalf.roms.begin(), secondHalf.roms.end());
+  const uint32_t movedDisks = static_cast<uint32_t>(changes.disks.size());
+  for (GameDiskChange& change : secondHalf.diskGames) change.diskChanges += movedDisks;
+  changes.diskGames.insert(changes.diskGames.end(), secondHalf.diskGames.begin(),
+                           secondHalf.diskGames.end());
+  changes.disks.insert(changes.disks.end(), secondHalf.disks.begin(), secondHalf.disks.end());
 }
 
 }  // namespace
 
-int64_t matchGames(const Dat& oldDat, Dat& newDat, Changes& changes, size_t sideBySideFrom) {
+int64_t matchGames(const Dat& oldDat, Dat& newDat, Changes& changes, size_t sideBySideFrom,
+                   bool withDisks) {
   Matcher m{oldDat, newDat, {}, sortByRomSet(newDat)};
   changes.games.clear();
   changes.roms.clear();
+  changes.diskGames.clear();
+  changes.disks.clear();
   changes.games.reserve(oldDat.games.size() + newDat.games.size());
   m.pairings.reserve(oldDat.games.size() + newDat.games.size());
   size_t j = 0, k = 0;
@@ -225,8 +246,8 @@ int64_t matchGames(const Dat& oldDat, Dat& newDat, Changes& changes, size_t side
   for (Game& game : newDat.games)
     if (!(game.flags & GAME_MATCHED)) pair(m, nullptr, &game);
   if (m.pairings.size() >= sideBySideFrom)
-    comparePairingsSideBySide(oldDat, newDat, m.pairings, changes);
+    comparePairingsSideBySide(oldDat, newDat, m.pairings, changes, withDisks);
   else
-    comparePairings(oldDat, newDat, m.pairings, changes);
+    comparePairings(oldDat, newDat, m.pairings, changes, withDisks);
   return static_cast<int64_t>(changes.games.size());
 }

@@ -6,12 +6,12 @@
 // text straight to parseListing, which does everything loadDat does for a
 // listinfo file except the file access and the console lines.
 //
-// This folder (listing) is the front door: the one place that opens a
-// listing, gets its bytes (mapping a regular file, reading a pipe,
-// decompressing an archive or a compressed file with libarchive:
-// archived_listing.h), tells XML from listinfo text (listing_format.h), hands the bytes to the reader
-// of that format and prints the "Loading" line and its errors. It uses the
-// two readers (listing/listinfo, listing/xml) and the records
+// This folder (listing) is the front door: the one place that gets a
+// listing's byte source (input/byte_source.h: a regular file, a pipe, an
+// archive member or a compressed file), tells XML from listinfo text once
+// (listing_format.h), hands the source to the reader of that format and
+// prints the "Loading" line and its one message. It uses the input stage
+// (input), the two readers (listing/listinfo, listing/xml) and the records
 // (listing/dat); none of those uses anything of this folder, and the
 // readers do not use each other.
 #ifndef ROMDELTA_LISTING_LISTING_H_
@@ -26,10 +26,11 @@
 
 // Records the file name and test-opens the file for reading. A name that
 // names no file but whose leading part is a file names a member of that
-// archive (member_path.h); an archive must hold the member, or one file
-// when none is named (archived_listing.h). Prints "Error opening %s\n"
-// (for an archive, with the files it holds) and returns 1 when it cannot
-// be opened, is a directory, or lacks the member; returns 0 otherwise.
+// archive (input/member_path.h); an archive must hold the member, or one
+// file when none is named (input/byte_source.h, checkListingFile). Prints
+// "Error opening %s\n" (for an archive, with the files it holds) and
+// returns 1 when it cannot be opened, is a directory, or lacks the member;
+// returns 0 otherwise.
 int initDat(Dat& dat, std::string_view fileName);
 
 // Reads the whole listing named by initDat, indexes it and prints the

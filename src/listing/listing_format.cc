@@ -1,26 +1,26 @@
-// See listing_format.h. The bytes are taken one at a time through
-// readBytes (the stream's buffer makes that cheap), so that no byte past
-// the decision is consumed. A UTF-16 mark is taken whole, then the
+// See listing_format.h. The bytes are taken one at a time from the byte
+// source (a file's stream buffer, or the source's ring, makes that cheap),
+// so that no byte past the decision is consumed. A UTF-16 mark is taken whole, then the
 // characters two bytes at a time.
 #include "listing/listing_format.h"
 
-#include "system/system.h"
+#include "input/byte_source.h"
 
 namespace {
 
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The next byte of f appended to start, or -1 at the end or on an error.
-int nextByte(FILE* f, std::string& start) {
-  unsigned char c;
+int nextByte(ByteSource& f, std::string& start) {
+  char c;
   bool failed = false;
-  if (readBytes(f, &c, 1, failed) != 1) return -1;
-  start.push_back(static_cast<char>(c));
-  return c;
+  if (readSource(f, &c, 1, failed) != 1) return -1;
+  start.push_back(c);
+  return static_cast<unsigned char>(c);
 }
 
 // After a UTF-16 mark: the first character that is not a blank decides.
-ListingFormat afterUtf16Mark(FILE* f, std::string& start, bool bigEndian) {
+ListingFormat afterUtf16Mark(ByteSource& f, std::string& start, bool bigEndian) {
   for (;;) {
     const int a = nextByte(f, start);
     const int b = a < 0 ? -1 : nextByte(f, start);
@@ -36,6 +36,12 @@ ListingFormat afterUtf16Mark(FILE* f, std::string& start, bool bigEndian) {
 }  // namespace
 
 ListingFormat readListingStart(FILE* f, std::string& start) {
+  ByteSource source;
+  fileSource(source, f, false, 0);
+  return readListingStart(source, start);
+}
+
+ListingFormat readListingStart(ByteSource& f, std::string& start) {
   static const unsigned char kMark[3] = {0xEF, 0xBB, 0xBF};
   int c = nextByte(f, start);
   if (c == 0xFF || c == 0xFE || c == 0) {  // a UTF-16 mark, or "<" in UTF-16 big-endian?

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "input/byte_source.h"
+
 enum class ListingFormat {
   kListinfo,
   kListinfoUtf16LE,  // after the mark FF FE
@@ -27,6 +29,8 @@ enum class ListingFormat {
 // byte more after a "<" that stands first. Every byte read is appended to
 // `start`, so that the reader of either format can begin with them.
 // Throws std::bad_alloc when `start` cannot grow.
+ListingFormat readListingStart(ByteSource& source, std::string& start);
+// The same from an open file, read from where it stands.
 ListingFormat readListingStart(FILE* f, std::string& start);
 
 // The same test on a listing held in memory: whether its first byte after

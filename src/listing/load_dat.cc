@@ -1,43 +1,49 @@
 // Loading a listing file: the front door's one path from a file name to an
 // indexed Dat and its console lines.
 //
+// initDat finds what the name means: a pipe, which it leaves for loadDat
+// to open (opening a pipe and closing it again would lose a finished
+// writer's bytes), a file, or a member of an archive (input/member_path.h),
+// which it checks is there (input/byte_source.h, checkListingFile).
+//
+// loadDat has one path for every listing. It opens the listing's byte
+// source (input/byte_source.h: a file or a pipe, read as it is, or an
+// archive member or a compressed file, decompressed on a thread of its own
+// as it is read), prints "Loading %s...", tells the format once from the
+// source's first bytes (listing_format.h) and hands the source to the
+// reader of that format: XML to the XML reader, which reads it as it comes
+// (and, where the source can be read again, from its start when its fast
+// path gives up), so that no more of a decompressed XML listing is held
+// than the reader keeps; listinfo text is mapped when it is a plain
+// regular file and read whole into one block otherwise (a decompressed
+// one within the memory bound), UTF-16 text then converted to UTF-8
+// (input/utf16_text.h), and the text goes to the listinfo reader, whose
+// records refer into it. Every failure, running out of memory anywhere
+// included, comes back here as one Outcome: the Dat is released and the
+// pending "Loading" line ended with the one message in one place
+// (reportFailure); success ends it with the counts. The lines go to
+// standard output, or into held lines (system/system.h) when given.
+//
 // Every file is opened in binary mode on every platform: the readers strip
 // CR themselves, and text mode (Windows) would turn CR LF into LF and stop
 // at a ^Z byte, so that the XML reader's offsets no longer match the file.
-//
-// initDat finds what the name means: a pipe, which it leaves for loadDat
-// to open, a file, or a member of an archive
-// (member_path.h), which it checks is there (archived_listing.h). loadDat
-// opens the file, prints "Loading %s..." and reads the listing's first
-// bytes to tell its kind (listing_kind.h): an archive or a compressed
-// file goes to archived_listing.h, which decompresses it and hands the
-// bytes to the reader of their format; else they tell its format
-// (listing_format.h). XML goes to the XML
-// reader with the open file, which it reads on from there (and, a regular
-// file, again from its start when its fast path gives up). Listinfo text
-// is mapped when the file is regular and non-empty, and read whole into
-// dat.text otherwise (a pipe, the bytes already taken included); UTF-16
-// text is then converted to UTF-8 (utf16_text.h) into dat.text. The text
-// goes to the listinfo reader. Every failure, running out of memory
-// anywhere included, releases the Dat, ends the pending "Loading" line and
-// prints one message; success ends it with the counts. The lines go to
-// standard output, or into held lines (system/system.h) when given.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 #include <system_error>
+#include <vector>
 
-#include "listing/archived_listing.h"
+#include "input/byte_source.h"
+#include "input/file_bytes.h"
+#include "input/member_path.h"
+#include "input/utf16_text.h"
 #include "listing/listinfo/listinfo_reader.h"
 #include "listing/listing.h"
-#include "listing/listing_bytes.h"
 #include "listing/listing_format.h"
-#include "listing/listing_kind.h"
-#include "listing/member_path.h"
-#include "listing/utf16_text.h"
 #include "listing/xml/xml_reader.h"
 #include "system/system.h"
 
@@ -52,78 +58,116 @@ int printCounts(const Dat& dat, HeldLines* held) {
   return 0;
 }
 
+// "Error opening" for an archive without the member asked for: the files
+// it holds, one a line, so that the user can name one.
+void printMemberChoice(HeldLines* held, const Dat& dat, const std::vector<std::string>& files) {
+  if (files.empty()) {
+    printConsole(held, "Error opening %s: it holds no files\n", dat.fileName.c_str());
+    return;
+  }
+  // %llu rather than %zu: the format check of the Windows build's printf
+  // knows no z.
+  printConsole(held, "Error opening %s: it holds %llu %s; name one as %s/<file>\n",
+               dat.fileName.c_str(), static_cast<unsigned long long>(files.size()),
+               files.size() == 1 ? "file" : "files", listingFilePath(dat).c_str());
+  for (const std::string& name : files) printConsole(held, "%s\n", name.c_str());
+}
+
 // How loading an open listing ended.
-struct Loaded {
-  ReadResult result = ReadResult::kOk;
+struct Outcome {
+  SourceFailure failure = SourceFailure::kNone;  // the source's, or kNoMemory
   bool malformed = false;  // an XML listing that is not well-formed; see xmlError
-  bool archived = false;   // an archive or a compressed file: its messages are printed
-  int archiveFailed = 0;
   XmlError xmlError;
 };
 
-// Replaces the UTF-16 bytes the Dat holds (mapped or read, the byte-order
-// mark first) with the same text in UTF-8.
-ReadResult convertUtf16(Dat& dat, bool bigEndian) {
-  std::string_view bytes = dat.mapping ? std::string_view(dat.mapping.get(),
-                                                          dat.mapping.get_deleter().size)
-                                       : std::string_view(dat.text.get(), dat.textSize);
-  std::unique_ptr<char[]> text;
-  size_t size = 0;
-  if (!utf16ToUtf8(bytes.substr(2), bigEndian, text, size)) return ReadResult::kNoMemory;
-  dat.mapping.reset();
-  dat.text = std::move(text);
-  dat.textSize = size;
-  return ReadResult::kOk;
+Outcome failedWith(SourceFailure failure) {
+  Outcome o;
+  o.failure = failure;
+  return o;
 }
 
-Loaded loadOpenListing(Dat& dat, FILE* f, HeldLines* held) {
-  Loaded loaded;
-  std::string start;  // the bytes that tell the kind of file, and XML from listinfo text
-  const ListingFormat format = readListingStart(f, start);
-  if (format == ListingFormat::kListinfo && start.size() == 1) {
-    // No blank or mark first: it may be an archive.
-    start.resize(kListingKindBytes);
-    bool failed = false;
-    start.resize(1 + readBytes(f, start.data() + 1, kListingKindBytes - 1, failed));
-    if (failed) {
-      loaded.result = ReadResult::kReadError;
-      return loaded;
-    }
-    const ListingKind kind = listingKindOf(start);
-    if (kind != ListingKind::kPlain) {
-      loaded.archived = true;
-      loaded.archiveFailed = loadArchivedListing(dat, f, kind, start, held);
-      return loaded;
-    }
+// Replaces the UTF-16 bytes the Dat holds (mapped or read, the byte-order
+// mark first) with the same text in UTF-8.
+SourceFailure convertUtf16(Dat& dat, std::string_view bytes, bool bigEndian) {
+  std::unique_ptr<char[]> text;
+  size_t size = 0;
+  if (!utf16ToUtf8(bytes.substr(2), bigEndian, text, size)) return SourceFailure::kNoMemory;
+  dat.mapping.reset();
+  dat.unpacked.reset();
+  dat.text = std::move(text);
+  dat.textSize = size;
+  return SourceFailure::kNone;
+}
+
+// Reads listinfo text: mapped from a plain regular file (a file whose
+// reads tests refuse is read instead, so that they reach it), else read
+// whole, `start` first.
+Outcome loadListinfo(Dat& dat, ByteSource& source, ListingFormat format, std::string_view start) {
+  std::string_view bytes;
+  MappedBytes mapped;
+  if (refusals.readsFailAt < 0 && isPlainFileSource(source) && mapFile(source.file, mapped)) {
+    dat.mapping = {mapped.bytes, FileMappingRelease{mapped.size, mapped.unmap}};
+    bytes = std::string_view(mapped.bytes, mapped.size);
+  } else {
+    char* block = nullptr;
+    size_t size = 0;
+    const SourceFailure failure = readWholeSource(source, start, block, size);
+    if (failure != SourceFailure::kNone) return failedWith(failure);
+    dat.unpacked.reset(block);
+    bytes = std::string_view(block, size);
   }
-  if (!dat.member.empty()) {  // a pipe that holds no archive
-    loaded.archived = true;
-    loaded.archiveFailed = 1;
-    printConsole(held, "\nError opening %s\n", dat.fileName.c_str());
-    return loaded;
+  if (format != ListingFormat::kListinfo) {
+    const SourceFailure failure = convertUtf16(dat, bytes, format == ListingFormat::kListinfoUtf16BE);
+    if (failure != SourceFailure::kNone) return failedWith(failure);
+    bytes = std::string_view(dat.text.get(), dat.textSize);
   }
-  if (format == ListingFormat::kXml) {
-    XmlError& error = loaded.xmlError;
-    if (readXmlListing(dat, f, isRegularFile(f), start, error) != 0) {
-      loaded.result = error.readError  ? ReadResult::kReadError
-                      : error.noMemory ? ReadResult::kNoMemory
-                                       : ReadResult::kOk;
-      loaded.malformed = !error.readError && !error.noMemory;
-    }
-    return loaded;
-  }
-  // The mapping holds the whole file, the start included. A file whose
-  // reads tests refuse is read rather than mapped, so that they reach it.
-  const bool mapped = refusals.readsFailAt < 0 && mapFile(f, dat);
-  loaded.result = mapped ? ReadResult::kOk : readAll(f, dat, start);
-  if (loaded.result == ReadResult::kOk && format != ListingFormat::kListinfo)
-    loaded.result = convertUtf16(dat, format == ListingFormat::kListinfoUtf16BE);
-  if (loaded.result != ReadResult::kOk) return loaded;
-  if (dat.mapping)
-    readListinfo(dat, dat.mapping.get(), dat.mapping.get_deleter().size);
+  readListinfo(dat, bytes.data(), bytes.size());
+  return Outcome();
+}
+
+Outcome loadFromSource(Dat& dat, ByteSource& source) {
+  if (!beginSource(source, dat.member)) return failedWith(source.failure);
+  std::string start;  // the bytes that tell XML from listinfo text
+  const ListingFormat format = readListingStart(source, start);
+  if (source.failure != SourceFailure::kNone) return failedWith(source.failure);
+  if (format != ListingFormat::kXml) return loadListinfo(dat, source, format, start);
+  Outcome o;
+  if (readXmlSource(dat, source, start, o.xmlError) == 0) return o;
+  if (o.xmlError.readError)
+    o.failure = source.failure != SourceFailure::kNone ? source.failure : SourceFailure::kReadError;
+  else if (o.xmlError.noMemory)
+    o.failure = SourceFailure::kNoMemory;
   else
-    parseListingText(dat);
-  return loaded;
+    o.malformed = true;
+  return o;
+}
+
+// Ends the pending "Loading" line with the one message of the failure.
+void reportFailure(const Dat& dat, const Outcome& o, const ByteSource& source, HeldLines* held) {
+  const char* name = dat.fileName.c_str();
+  if (o.malformed) {
+    printConsole(held, "\nError reading %s: line %ld: %s\n", name, o.xmlError.line, o.xmlError.message);
+    return;
+  }
+  switch (o.failure) {
+    case SourceFailure::kNone:
+    case SourceFailure::kReadError:
+      printConsole(held, "\nError reading %s\n", name);
+      return;
+    case SourceFailure::kNoMemory:
+      printConsole(held, "\nFailed to allocate memory for dat\n");
+      return;
+    case SourceFailure::kDamaged:
+      printConsole(held, "\nError reading %s: %s\n", name, source.reason);
+      return;
+    case SourceFailure::kNoSuchMember:
+      printConsole(held, "\n");
+      printMemberChoice(held, dat, source.files);
+      return;
+    case SourceFailure::kNotAnArchive:
+      printConsole(held, "\nError opening %s\n", name);
+      return;
+  }
 }
 
 // Whether the path names a FIFO (a named pipe, or a process substitution's
@@ -165,35 +209,33 @@ int initDat(Dat& dat, std::string_view fileName) {
       return 1;
     }
   }
-  const int failed = testOpenListingFile(dat, f);
+  std::vector<std::string> files;
+  const SourceFailure failure = isRegularFile(f) ? checkListingFile(f, dat.member, files) : SourceFailure::kNone;
   std::fclose(f);
-  return failed;
+  if (failure == SourceFailure::kNone) return 0;
+  if (failure == SourceFailure::kNoSuchMember)
+    printMemberChoice(nullptr, dat, files);
+  else
+    std::printf("Error opening %s\n", dat.fileName.c_str());
+  return 1;
 }
 
 int loadDat(Dat& dat, HeldLines* held) {
-  FILE* f = std::fopen(listingFilePath(dat).c_str(), "rb");
-  if (!f) {
+  ByteSource source;
+  if (!openSourceFile(source, listingFilePath(dat))) {
     printConsole(held, "Error opening %s\n", dat.fileName.c_str());
     return 1;
   }
   printConsole(held, "Loading %s...", dat.fileName.c_str());
-  Loaded loaded;
+  Outcome o;
   try {
-    loaded = loadOpenListing(dat, f, held);
+    o = loadFromSource(dat, source);
   } catch (const std::bad_alloc&) {
-    loaded.result = ReadResult::kNoMemory;
+    o = failedWith(SourceFailure::kNoMemory);
   }
-  std::fclose(f);
-  if (loaded.archived && loaded.result == ReadResult::kOk)
-    return loaded.archiveFailed ? 1 : printCounts(dat, held);
-  if (loaded.result == ReadResult::kOk && !loaded.malformed) return printCounts(dat, held);
+  closeSource(source);
+  if (o.failure == SourceFailure::kNone && !o.malformed) return printCounts(dat, held);
   freeDat(dat);
-  if (loaded.result == ReadResult::kReadError)
-    printConsole(held, "\nError reading %s\n", dat.fileName.c_str());
-  else if (loaded.result == ReadResult::kNoMemory)
-    printConsole(held, "\nFailed to allocate memory for dat\n");
-  else
-    printConsole(held, "\nError reading %s: line %ld: %s\n", dat.fileName.c_str(),
-                 loaded.xmlError.line, loaded.xmlError.message);
+  reportFailure(dat, o, source, held);
   return 1;
 }

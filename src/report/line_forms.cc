@@ -1,7 +1,7 @@
-// The report's shared text forms: the section header, the game line and
-// the ROM line. Lines are built in a caller's string, so a field of any
-// length fits; only the description cut (41 bytes, never inside a UTF-8
-// character: descriptionCutLength) limits a game line.
+// The report's shared text forms: the section header, the game line, the
+// ROM line and the disk line. Lines are built in a caller's string, so a
+// field of any length fits; only the description cut (41 bytes, never
+// inside a UTF-8 character: descriptionCutLength) limits a game line.
 #include <cstdio>
 
 #include "report/report.h"
@@ -52,5 +52,19 @@ void appendRomLine(std::string& out, const Rom& rom) {
   out.append(rom.size);
   out.append(" crc ");
   out.append(rom.crc);
+  out.append(" )");
+}
+
+void appendDiskLine(std::string& out, const Disk& disk) {
+  out.append("disk ( name ");
+  out.append(disk.name);
+  if (!disk.merge.empty()) {
+    out.append(" merge ");
+    out.append(disk.merge);
+  }
+  if (!disk.sha1.empty()) {
+    out.append(" sha1 ");
+    out.append(disk.sha1);
+  }
   out.append(" )");
 }

@@ -8,7 +8,10 @@
 // (writeGameList). A GameChange is selected when its flags share a bit with
 // the section's mask. The update datafile (writeUpdateDatafile) holds, as
 // XML a ROM manager reads, the ROMs that two summary sections name: all
-// those of the added games, and the added ROMs that verbose mode lists.
+// those of the added games, and the added ROMs that verbose mode lists;
+// with disks asked for, also the disks whose SHA1 the old listing lacks.
+// With disks asked for, the "CHD changes" section (writeChdSection) shows
+// the GameDiskChanges and, for a set type, the CHD lists (buildChdLists).
 //
 // This folder (report) writes the log's sections from the comparison's
 // changes. It uses the comparison's records (compare) and the listing
@@ -77,9 +80,49 @@ void writeGameList(FILE* log, uint32_t mask, std::string_view title, const Chang
 // lists under a game requiring additional ROMs. ROMs whose CRC text is
 // "00000000" or empty are left out, and so is a game left without ROMs.
 // Games come in name order, each once, its ROMs in ROM order, each once.
-// May throw std::bad_alloc.
+// Given the old listing (disks asked for), every game also lists, after
+// its ROMs, as <disk name="N" sha1="S"/>, its disks whose SHA1 no disk of
+// the old listing has, in disk order, each once, and a game that needs only
+// disks is written too. May throw std::bad_alloc.
 void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view newPath,
-                         const Dat& newDat, const Changes& changes);
+                         const Dat& newDat, const Changes& changes, const Dat* oldDat = nullptr);
+
+// How a collection stores its CHDs, for the lists the CHD section ends
+// with: no lists (a summary report); every disk in its game's folder
+// (non-merged sets); a disk with a merge name in its parent's folder only,
+// under the merge name (split and merged sets).
+enum class ChdLayout { kNoLists, kOwnFolders, kMergedInParent };
+
+// Appends the disk line of a disk to out:
+// "disk ( name N[ merge M][ sha1 S] )", the SHA1 left out when it is empty
+// (an undumped disk).
+void appendDiskLine(std::string& out, const Disk& disk);
+
+// The "CHD changes" section (chd_section.cc): each GameDiskChange in byte
+// order of its game's new name (a removed game's old name) with its game
+// lines, its Changes line and, with showDisks, its disk lines; then, for a
+// set-type layout, the lists of CHD paths to get, to rename or move and no
+// longer needed. Writes nothing when there are neither disk changes nor
+// list entries.
+void writeChdSection(FILE* log, const Dat& oldDat, const Dat& newDat, const Changes& changes,
+                     bool showDisks, ChdLayout layout);
+
+// The three CHD lists of a layout (chd_lists.cc), from every disk of
+// both listings that has a SHA1: the paths the new listing needs whose
+// SHA1 the old collection lacks ("CHDs to get"), "old -> new" for each
+// path needed whose SHA1 the old collection holds elsewhere only ("CHDs to
+// rename or move", from the first old path of that SHA1), and the old
+// paths whose SHA1 no new path needs ("CHDs no longer needed"). Each is
+// its lines, each ending in a line feed, in byte order, each once.
+struct ChdLists {
+  std::string toGet;
+  std::string toMove;
+  std::string notNeeded;
+};
+
+// Fills the lists; all stay empty for ChdLayout::kNoLists. May throw
+// std::bad_alloc.
+void buildChdLists(const Dat& oldDat, const Dat& newDat, ChdLayout layout, ChdLists& lists);
 
 // Appends value to out as XML character data, fit for element content and
 // for a double-quoted attribute: & < > " as entities, tab, line feed and

@@ -22,6 +22,12 @@
 // the game itself names twice alike (same name, CRC, size and merge name;
 // the two stand side by side in ROM order) is written once too.
 //
+// With disks asked for (the old listing given), every new game also lists,
+// after its ROMs, its disks whose SHA1 no disk of the old listing has (a
+// CHD the collection holds under another name is moved, not fetched), each
+// once; a game that needs disks alone is written too, so then every new
+// game is looked at, in name order.
+//
 // One game at a time is built in a single text buffer, which only ever
 // grows, and written to the stream; nothing else is allocated per game or
 // ROM. Every value passes through appendXmlText, so the file is well-formed
@@ -31,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "listing/dat/disk_order.h"
 #include "report/report.h"
 
 namespace {
@@ -110,24 +117,52 @@ bool listsAsAdded(const Changes& changes, Selected& s, const Rom* rom) {
   return true;
 }
 
+// Whether the datafile lists the disk: it has a SHA1 that no disk of the
+// old listing has.
+bool wantedDisk(const Disk& disk, const Dat* oldDat) {
+  return !disk.sha1.empty() && !hasDiskSha1(oldDat->diskIndex, disk.sha1);
+}
+
+void appendDisk(std::string& out, const Disk& disk) {
+  out += "\t\t<disk";
+  appendAttribute(out, "name", disk.name);
+  appendAttribute(out, "sha1", disk.sha1);
+  out += "/>\n";
+}
+
 // Appends the <game> of the group's new game, or nothing when none of its
-// ROMs is wanted.
-void appendGame(std::string& out, const Dat& newDat, const Changes& changes,
-                std::span<Selected> group) {
-  const Game& game = newDat.games[group.front().game];
+// ROMs (and, with oldDat, none of its disks) is wanted. The group may be
+// empty when only disks are asked about.
+void appendGame(std::string& out, const Dat& newDat, const Changes& changes, const Game& game,
+                std::span<Selected> group, const Dat* oldDat) {
   bool everyRom = false;
   for (const Selected& s : group) everyRom = everyRom || (changes.games[s.change].flags & kGameAdditionsMask);
+  bool started = false;
   const Rom* written = nullptr;
-  for (const Rom& rom : romsOf(newDat, game)) {
-    bool wanted = everyRom;
-    if (!everyRom)
-      for (Selected& s : group) wanted = listsAsAdded(changes, s, &rom) || wanted;
-    if (!wanted || !hasWantedCrc(rom) || (written && sameRom(*written, rom))) continue;
-    if (!written) appendGameStart(out, game);
-    written = &rom;
-    appendRom(out, rom);
+  if (!group.empty()) {
+    for (const Rom& rom : romsOf(newDat, game)) {
+      bool wanted = everyRom;
+      if (!everyRom)
+        for (Selected& s : group) wanted = listsAsAdded(changes, s, &rom) || wanted;
+      if (!wanted || !hasWantedCrc(rom) || (written && sameRom(*written, rom))) continue;
+      if (!started) appendGameStart(out, game);
+      started = true;
+      written = &rom;
+      appendRom(out, rom);
+    }
   }
-  if (written) out += "\t</game>\n";
+  if (oldDat) {
+    const Disk* writtenDisk = nullptr;
+    for (const Disk& disk : disksOf(newDat, game)) {
+      if (!wantedDisk(disk, oldDat)) continue;
+      if (writtenDisk && writtenDisk->name == disk.name && sameSha1(writtenDisk->sha1, disk.sha1)) continue;
+      if (!started) appendGameStart(out, game);
+      started = true;
+      writtenDisk = &disk;
+      appendDisk(out, disk);
+    }
+  }
+  if (started) out += "\t</game>\n";
 }
 
 void writeText(FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
@@ -135,7 +170,7 @@ void writeText(FILE* out, const std::string& text) { std::fwrite(text.data(), 1,
 }  // namespace
 
 void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view newPath,
-                         const Dat& newDat, const Changes& changes) {
+                         const Dat& newDat, const Changes& changes, const Dat* oldDat) {
   std::vector<Selected> selected;
   selected.reserve(static_cast<size_t>(std::count_if(changes.games.begin(), changes.games.end(), selects)));
   for (size_t i = 0; i < changes.games.size(); ++i) {
@@ -154,13 +189,22 @@ void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view n
   appendElement(text, "\t\t", "author", "Romdelta");
   text += "\t</header>\n";
   writeText(out, text);
-  for (size_t first = 0; first < selected.size();) {
-    size_t end = first + 1;
-    while (end < selected.size() && selected[end].game == selected[first].game) ++end;
+  // The selected games' groups in turn; with disks, every new game in name
+  // order (a game may need a disk alone), each with its group if any.
+  size_t first = 0;
+  auto writeGame = [&](size_t game) {
+    size_t end = first;
+    while (end < selected.size() && selected[end].game == game) ++end;
     text.clear();
-    appendGame(text, newDat, changes, std::span<Selected>(selected.data() + first, end - first));
+    appendGame(text, newDat, changes, newDat.games[game],
+               std::span<Selected>(selected.data() + first, end - first), oldDat);
     writeText(out, text);
     first = end;
+  };
+  if (oldDat) {
+    for (size_t game = 0; game < newDat.games.size(); ++game) writeGame(game);
+  } else {
+    while (first < selected.size()) writeGame(selected[first].game);
   }
   std::fputs("</datafile>\n", out);
 }

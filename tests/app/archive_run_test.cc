@@ -104,6 +104,7 @@ void writeArchives(const std::string& dir) {
   writeFile(dir + "/twice.zip", pack(Packing::kZip, {{"a.dat", oldText, false}, {"a.dat", newText, false}}));
   writeFile(dir + "/folders.tar.gz", pack(Packing::kTarGz, {{"a/", "", true}, {"a/b/", "", true}}));
   writeFile(dir + "/empty.zip", packOne(Packing::kZip, "empty.dat", ""));
+  writeFile(dir + "/nothing.zip", pack(Packing::kZip, {}));  // its end record alone
   writeFile(dir + "/new.dat.xz", packOne(Packing::kXz, "new.dat", newText));
   writeFile(dir + "/one.tar", packOne(Packing::kTar, "dats/new.dat", newText));
 }
@@ -147,6 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"a member named twice", "old.dat", "twice.zip/a.dat",
                     "Error opening twice.zip/a.dat: it holds 2 files; name one as twice.zip/<file>\na.dat\na.dat\n", 1},
         MessageCase{"folders only", "folders.tar.gz", "new.dat", "Error opening folders.tar.gz: it holds no files\n", 1},
+        MessageCase{"an empty ZIP", "new.dat", "nothing.zip", "Error opening nothing.zip: it holds no files\n", 1},
+        MessageCase{"a member of an empty ZIP", "nothing.zip/a.dat", "new.dat",
+                    "Error opening nothing.zip/a.dat: it holds no files\n", 1},
         MessageCase{"one file, another named", "one.tar/new.dat", "new.dat",
                     "Error opening one.tar/new.dat: it holds 1 file; name one as one.tar/<file>\ndats/new.dat\n", 1},
         MessageCase{"a member of a compressed file", "old.dat", "new.dat.xz/new.dat",

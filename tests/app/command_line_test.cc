@@ -20,7 +20,8 @@ const std::string kUsage =
     "The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n"
     "\n"
     "Use verbose mode (the -v option) for a detailed report of ROM changes.\n"
-    "Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n";
+    "Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n"
+    "Use -d to also report which CHDs (disk images) changed.\n";
 
 const std::string kCompleteRun =
     "Loading old.dat... 6 games (9 ROMs)\n"
@@ -147,7 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"-m", "-u", "up.dat", "-s", "old.dat", "new.dat"}, true, true,
                         Report::kNone, {"up.dat"}},
         CommandLineCase{{"-U", "up.dat", "old.dat", "new.dat"}, true, false, Report::kNone,
-                        {"up.dat"}}),
+                        {"up.dat"}},
+        // -d anywhere among the options; the example listings hold no
+        // disks, so the reports are those without it.
+        CommandLineCase{{"-d", "old.dat", "new.dat"}, false, true, Report::kSummary},
+        CommandLineCase{{"-dv", "old.dat", "new.dat"}, false, true, Report::kVerbose},
+        CommandLineCase{{"-md", "old.dat", "new.dat"}, false, true, Report::kMerged},
+        CommandLineCase{{"-d", "-s", "old.dat", "new.dat"}, false, true, Report::kSplit},
+        CommandLineCase{{"-n", "-d", "-d", "old.dat", "new.dat"}, false, true, Report::kNonMerged},
+        CommandLineCase{{"-d", "-u", "up.dat", "old.dat", "new.dat"}, false, true,
+                        Report::kSummary, {"up.dat"}},
+        CommandLineCase{{"-dm", "-v", "old.dat", "new.dat"}, true, true, Report::kNone},
+        CommandLineCase{{"-D", "old.dat", "new.dat"}, true, false, Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "-d"}, true, true, Report::kNone}),
     caseName);
 
 TEST(CommandLine, UnknownLetterDiagnosticNamesTheLetterOnce) {

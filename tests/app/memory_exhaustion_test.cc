@@ -178,6 +178,10 @@ const Pair kPairs[] = {
      [] { return utf16(readFile(sourcePath("examples/new.xml"))); }, {"-v"}, false},
     {"UpdateDatafile", "old.xml", "new.xml", [] { return readFile(sourcePath("examples/old.xml")); },
      [] { return readFile(sourcePath("examples/new.xml")); }, {}, false, true},
+    // Disks compared, their section and lists written, their datafile entries.
+    {"DisksWithUpdate", "old.dat", "new.xml",
+     [] { return readFile(sourcePath("tests/app/expected/chd/old.dat")); },
+     [] { return readFile(sourcePath("tests/app/expected/chd/new.xml")); }, {"-d", "-n"}, false, true},
     {"TwoThreadsOfComparison", "old.dat", "new.dat", [] { return generatedListing(false); },
      [] { return generatedListing(true); }, {"-n"}, true},
     {"XmlZip", "old.zip", "new.zip", [] { return packOne(Packing::kZip, "old.xml", example("old.xml")); },

@@ -26,6 +26,18 @@
 // machine j_sup2p, "Super 2p Shuffle (Mdm) (SRU) (2p Stake, " (40 bytes)
 // and then a pound sign of two bytes, is shown in every mode with those 40
 // bytes alone (a cut at 41 would keep the sign's first byte).
+//
+// Each mode runs again with -d, and the disks are checked against the
+// scan too, which keeps each machine's <disk> elements (name, sha1, merge):
+// the log up to the CHD section is the log without -d; the games the CHD
+// section shows under one name (the same old and new name) are exactly
+// the games present under the same name in both listings whose disks
+// differ (as lists of name, SHA1 and merge name), but for games the
+// comparison paired with another game by their ROMs; and where disk lines
+// are shown (-v and the set types) an entry's "<" lines are its old disks
+// that the new game does not have alike, its ">" lines the new disks the
+// old game does not have. The update datafile of the -v run with -d lists
+// exactly the SHA1s the new listing has and the old one lacks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +51,7 @@
 #include <vector>
 
 #include "archive_maker.h"
+#include "chd_log_checks.h"
 #include "report/utf8_sequence.h"
 #include "test_support.h"
 
@@ -138,6 +151,7 @@ namespace {
 
 // A listing as this test reads it: each machine's non-empty CRC texts.
 using CrcsByGame = std::map<std::string, std::set<std::string>, std::less<>>;
+using chd_checks::DisksByGame;
 
 // The value of attribute `key` in the start tag `tag`, or "".
 std::string_view attribute(std::string_view tag, std::string_view key) {
@@ -153,7 +167,7 @@ std::string_view attribute(std::string_view tag, std::string_view key) {
 // MAME writes every machine as <machine name="..." ...> ... </machine>
 // directly under the root and its ROMs as <rom .../> inside it; names and
 // CRC texts need no entity decoding.
-CrcsByGame readMachines(const std::string& xml, int& machines, int& roms) {
+CrcsByGame readMachines(const std::string& xml, int& machines, int& roms, DisksByGame* disks = nullptr) {
   CrcsByGame games;
   machines = roms = 0;
   size_t at = xml.find("<mame");
@@ -168,6 +182,13 @@ CrcsByGame readMachines(const std::string& xml, int& machines, int& roms) {
       ++roms;
       std::string_view crc = attribute(body.substr(r, body.find('>', r) - r), "crc");
       if (!crc.empty()) crcs.insert(std::string(crc));
+    }
+    for (size_t d = 0; disks && (d = body.find("<disk ", d)) != std::string_view::npos; ++d) {
+      std::string_view diskTag = body.substr(d, body.find('>', d) - d);
+      std::string line = "disk ( name " + std::string(attribute(diskTag, "name"));
+      if (!attribute(diskTag, "merge").empty()) line += " merge " + std::string(attribute(diskTag, "merge"));
+      if (!attribute(diskTag, "sha1").empty()) line += " sha1 " + std::string(attribute(diskTag, "sha1"));
+      (*disks)[std::string(attribute(tag, "name"))].insert(line + " )");
     }
     at = end;
   }
@@ -238,10 +259,11 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
   const std::string newPath = unpack(folder, kMameNew.file, dir.path);
   ASSERT_FALSE(HasFailure());
   int machines = 0, roms = 0;
-  const CrcsByGame oldGames = readMachines(readFile(oldPath), machines, roms);
+  DisksByGame oldDisks, newDisks;
+  const CrcsByGame oldGames = readMachines(readFile(oldPath), machines, roms, &oldDisks);
   ASSERT_EQ(machines - 1, kMameOld.games);
   ASSERT_EQ(roms - 3, kMameOld.roms);
-  const CrcsByGame newGames = readMachines(readFile(newPath), machines, roms);
+  const CrcsByGame newGames = readMachines(readFile(newPath), machines, roms, &newDisks);
   ASSERT_EQ(machines - 1, kMameNew.games);
   ASSERT_EQ(roms - 3, kMameNew.roms);
   std::set<std::string> crclessGone, crclessNew;
@@ -255,6 +277,10 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
   const std::string counts =
       countsLine(oldPath, {kMameOld.file, kMameOld.games, kMameOld.roms}) +
       countsLine(newPath, {kMameNew.file, kMameNew.games, kMameNew.roms});
+  std::set<std::string> common;  // machines of the same name in both
+  for (const auto& [name, crcs] : oldGames)
+    if (newGames.count(name)) common.insert(name);
+  std::set<std::string> renamed;  // games paired by ROMs under another name, from the summary logs
   for (const std::vector<std::string>& mode : kMameModes) {
     SCOPED_TRACE(modeName(mode));
     std::vector<std::string> args = mode;
@@ -299,6 +325,36 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
       const std::set<std::string> removed = gamesOfSection(lines, "Game removals");
       for (const std::string& name : crclessGone)
         EXPECT_TRUE(removed.count(name)) << name << " (no CRC, name gone) not listed as removed";
+    }
+
+    // The same mode with -d (and, for -v, the update datafile).
+    const std::string plainLog = readText(dir.path + "/romdelta.log");
+    if (summary) chd_checks::addRenamed(lines, renamed);
+    std::vector<std::string> diskArgs = mode;
+    diskArgs.push_back("-d");
+    const bool withUpdate = !mode.empty() && mode[0] == "-v";
+    if (withUpdate) diskArgs.insert(diskArgs.end(), {"-u", "update.dat"});
+    diskArgs.push_back(oldPath);
+    diskArgs.push_back(newPath);
+    run = runRomdelta(diskArgs, dir.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(counts + "\nReport has been written to romdelta.log\n"), std::string::npos)
+        << run.out;
+    const std::string diskLog = readText(dir.path + "/romdelta.log");
+    EXPECT_EQ(diskLog.compare(0, plainLog.size(), plainLog), 0) << "the log without -d is not its start";
+    EXPECT_GT(diskLog.size(), plainLog.size()) << "no CHD section";
+    chd_checks::checkChdSection(linesOf(diskLog.substr(plainLog.size())), !mode.empty(), oldDisks,
+                                newDisks, common, renamed);
+    if (withUpdate) {
+      std::set<std::string> listed, expected;
+      const std::string update = readFile(dir.path + "/update.dat");
+      for (size_t at = 0; (at = update.find("<disk ", at)) != std::string::npos; ++at)
+        listed.insert(std::string(attribute(update.substr(at, update.find('>', at) - at), "sha1")));
+      const std::set<std::string> before = chd_checks::sha1sOf(oldDisks);
+      for (const std::string& sha1 : chd_checks::sha1sOf(newDisks))
+        if (!before.count(sha1)) expected.insert(sha1);
+      EXPECT_FALSE(expected.empty());
+      EXPECT_EQ(listed, expected);
     }
   }
 }

@@ -17,6 +17,16 @@
 // status 0, both counts lines as the scan counts them, and every rename
 // the report shows ("<" old game line, ">" new game line of another name)
 // pairs two softwares with the same non-empty CRC texts in ROM order.
+//
+// Disks: the scan keeps every <disk> of a software (all stand inside a
+// part's disk area in these lists) with its name, SHA1 and the merge name
+// the rule gives (as for ROMs, on SHA1 in lower case), and the Dats' disks
+// must be those. Each sampled pair of which either list has disks runs
+// again with -d in every mode: the log without -d is its start, and its
+// CHD section shows exactly the softwares of the same name in both whose
+// disks differ (but for those paired with another software by their ROMs)
+// with their disk lines (chd_log_checks.h); the -v run's update datafile
+// (-u) lists exactly the SHA1s the new list has and the old one lacks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +41,7 @@
 #include <vector>
 
 #include "archive_maker.h"
+#include "chd_log_checks.h"
 #include "listing/listing.h"
 #include "listing/xml/xml_reader.h"
 #include "test_support.h"
@@ -41,9 +52,14 @@ struct ScannedRom {
   std::string name, crc, size, merge;
 };
 
+struct ScannedDisk {
+  std::string name, sha1, merge;
+};
+
 struct ScannedSoftware {
   std::string name, parent;
   std::vector<ScannedRom> roms;  // document order
+  std::vector<ScannedDisk> disks;  // document order
 };
 
 struct ScannedList {
@@ -51,6 +67,7 @@ struct ScannedList {
   std::map<std::string, size_t> byName;  // the first of each name
   int roms = 0;
   int clones = 0;
+  int disks = 0;
 };
 
 // Decodes the references these lists use in attribute values.
@@ -188,6 +205,14 @@ ScannedList scanList(const std::string& text) {
       s.roms.push_back(rom);
       ++list.roms;
     }
+    for (size_t d = 0; (d = body.find("<disk ", d)) != std::string_view::npos; ++d) {
+      const std::string_view diskTag = body.substr(d, tagEndOf(body, d) - d);
+      ScannedDisk disk;
+      attribute(diskTag, "name", disk.name);
+      attribute(diskTag, "sha1", disk.sha1);
+      s.disks.push_back(disk);
+      ++list.disks;
+    }
     list.byName.emplace(s.name, list.softwares.size());
     list.softwares.push_back(std::move(s));
     at = end;
@@ -205,6 +230,15 @@ ScannedList scanList(const std::string& text) {
       for (const ScannedRom& pr : p.roms)
         if (!source && pr.crc == rom.crc) source = &pr;
       if (source) rom.merge = source->name;
+    }
+    for (ScannedDisk& disk : clone.disks) {
+      if (disk.sha1.empty()) continue;
+      const ScannedDisk* source = nullptr;
+      for (const ScannedDisk& pd : p.disks)
+        if (lowered(pd.sha1) == lowered(disk.sha1) && pd.name == disk.name) source = &pd;
+      for (const ScannedDisk& pd : p.disks)
+        if (!source && lowered(pd.sha1) == lowered(disk.sha1)) source = &pd;
+      if (source) disk.merge = source->name;
     }
   }
   return list;
@@ -232,7 +266,27 @@ void expectDatMatchesScan(const Dat& dat, const ScannedList& list, const std::st
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
     EXPECT_TRUE(got == want) << label << ": the ROMs of " << name << " differ";
+    std::multiset<std::tuple<std::string, std::string, std::string>> gotDisks, wantDisks;
+    for (const Disk& d : disksOf(dat, g))
+      gotDisks.emplace(std::string(d.name), std::string(d.sha1), std::string(d.merge));
+    for (const ScannedDisk& d : s.disks) wantDisks.emplace(d.name, d.sha1, d.merge);
+    EXPECT_TRUE(gotDisks == wantDisks) << label << ": the disks of " << name << " differ";
   }
+  ASSERT_EQ(dat.disks.size(), static_cast<size_t>(list.disks)) << label;
+}
+
+// The scanned disks of a list as disk lines, by software name (the first
+// software of each name).
+chd_checks::DisksByGame diskLines(const ScannedList& list) {
+  chd_checks::DisksByGame out;
+  for (const auto& [name, at] : list.byName)
+    for (const ScannedDisk& d : list.softwares[at].disks) {
+      std::string line = "disk ( name " + d.name;
+      if (!d.merge.empty()) line += " merge " + d.merge;
+      if (!d.sha1.empty()) line += " sha1 " + d.sha1;
+      out[name].insert(line + " )");
+    }
+  return out;
 }
 
 // The non-empty CRC texts of a software in ROM order.
@@ -327,7 +381,7 @@ TEST(RealSoftwareLists, EveryCommonListInEveryMode) {
     if (newLists.count(name)) common.push_back(name);
   ASSERT_GT(common.size(), 600u);
 
-  int index = 0, runs = 0, renames = 0;
+  int index = 0, runs = 0, renames = 0, diskRuns = 0, listsWithDiskChanges = 0;
   for (const std::string& name : common) {
     SCOPED_TRACE(name);
     const std::string oldPath = oldDir + "/" + name, newPath = newDir + "/" + name;
@@ -350,6 +404,11 @@ TEST(RealSoftwareLists, EveryCommonListInEveryMode) {
     }
     if (!sampled) continue;
     const std::string counts = countsLine(oldPath, oldList) + countsLine(newPath, newList);
+    const bool withDisks = oldList.disks > 0 || newList.disks > 0;
+    const chd_checks::DisksByGame oldDisks = diskLines(oldList), newDisks = diskLines(newList);
+    std::set<std::string> common, renamed;
+    for (const auto& [softwareName, at] : oldList.byName)
+      if (newList.byName.count(softwareName)) common.insert(softwareName);
     for (const std::vector<std::string>& mode : kModes) {
       SCOPED_TRACE(mode.empty() ? "summary" : mode[0]);
       std::vector<std::string> args = mode;
@@ -377,10 +436,44 @@ TEST(RealSoftwareLists, EveryCommonListInEveryMode) {
         EXPECT_TRUE(oldCrcs == crcTexts(newList.softwares[n->second]))
             << "paired without the same CRC texts:\n" << lines[i] << "\n" << lines[i + 1];
       }
+      if (!withDisks) continue;
+
+      // The same mode with -d (and, for -v, the update datafile).
+      const bool summary = mode.empty() || mode[0] == "-v";
+      if (summary) chd_checks::addRenamed(lines, renamed);
+      const std::string plainLog = readText(dir.path + "/romdelta.log");
+      std::vector<std::string> diskArgs = mode;
+      diskArgs.push_back("-d");
+      const bool withUpdate = !mode.empty() && mode[0] == "-v";
+      if (withUpdate) diskArgs.insert(diskArgs.end(), {"-u", "update.dat"});
+      diskArgs.push_back(oldPath);
+      diskArgs.push_back(newPath);
+      run = runRomdelta(diskArgs, dir.path);
+      ++diskRuns;
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      const std::string diskLog = readText(dir.path + "/romdelta.log");
+      EXPECT_EQ(diskLog.compare(0, plainLog.size(), plainLog), 0) << "the log without -d is not its start";
+      if (diskLog.size() > plainLog.size()) ++listsWithDiskChanges;
+      chd_checks::checkChdSection(linesOf(diskLog.substr(plainLog.size())), !mode.empty(), oldDisks,
+                                  newDisks, common, renamed);
+      if (withUpdate) {
+        std::set<std::string> listed, expected;
+        const std::string update = readFile(dir.path + "/update.dat");
+        std::string sha1;
+        for (size_t at = 0; (at = update.find("<disk ", at)) != std::string::npos; ++at)
+          if (attribute(update.substr(at, update.find('>', at) - at), "sha1", sha1)) listed.insert(sha1);
+        const std::set<std::string> before = chd_checks::sha1sOf(oldDisks);
+        for (const std::string& s : chd_checks::sha1sOf(newDisks))
+          if (!before.count(s)) expected.insert(s);
+        EXPECT_EQ(listed, expected);
+      }
     }
   }
   EXPECT_GT(runs, 0);
   EXPECT_GT(renames, 0);
+  EXPECT_GT(diskRuns, 0);
+  EXPECT_GT(listsWithDiskChanges, 0);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ const std::string kUsage =
     "set, Romdelta will tell you which ZIP files need rebuilding (if you have them).\n\n"
     "The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n\n"
     "Use verbose mode (the -v option) for a detailed report of ROM changes.\n"
-    "Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n";
+    "Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n"
+    "Use -d to also report which CHDs (disk images) changed.\n";
 
 const std::string kOld = "game (\n\tname a\n\trom ( name r size 1 crc 00000001 )\n)\n";
 const std::string kNew = "game (\n\tname b\n\trom ( name r size 1 crc 00000002 )\n)\n";

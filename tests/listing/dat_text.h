@@ -6,8 +6,11 @@
 //   name|description|parent name|parent description|first ROM+ROM count
 // each followed by the ROMs of its run, indented by two blanks,
 //   crc|name|merge|size
+// then the disks of its disk run (none for most games), each as
+//   disk name|sha1|merge
 // and last, every ROM of the ROM table that lies in no game's run (the
-// ROMs of a block left open at the end), each as "- crc|name|merge|size".
+// ROMs of a block left open at the end), each as "- crc|name|merge|size",
+// and every disk that lies in no game's disk run, as "- disk name|sha1|merge".
 // Bytes outside printable ASCII, '|' and '\' are written as escapes
 // (\r, \t, \xNN), so that a CR or a NUL inside a value is visible.
 #ifndef ROMDELTA_TESTS_LISTING_DAT_TEXT_H_
@@ -18,7 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "listing/dat/crc32.h"
+#include "listing/dat/disk_order.h"
+#include "system/crc32.h"
 #include "listing/listing.h"
 
 inline std::string escapedText(std::string_view text) {
@@ -44,10 +48,15 @@ inline std::string romText(const Rom& rom) {
          "|" + escapedText(rom.size);
 }
 
+inline std::string diskText(const Disk& disk) {
+  return "disk " + escapedText(disk.name) + "|" + escapedText(disk.sha1) + "|" + escapedText(disk.merge);
+}
+
 inline std::string showDat(const Dat& dat) {
   std::string out = std::to_string(dat.gameCount) + " games " + std::to_string(dat.romCount) +
                     " roms\n";
   std::vector<bool> inRun(dat.roms.size(), false);
+  std::vector<bool> inDiskRun(dat.disks.size(), false);
   for (const Game& g : dat.games) {
     out += escapedText(g.name) + "|" + escapedText(g.description) + "|" +
            escapedText(g.parentName) + "|" + escapedText(g.parentDescription) + "|" +
@@ -56,15 +65,22 @@ inline std::string showDat(const Dat& dat) {
       out += "  " + romText(dat.roms[i]) + "\n";
       inRun[i] = true;
     }
+    for (size_t i = g.firstDisk; i < g.firstDisk + g.diskCount && i < dat.disks.size(); ++i) {
+      out += "  " + diskText(dat.disks[i]) + "\n";
+      inDiskRun[i] = true;
+    }
   }
   for (size_t i = 0; i < dat.roms.size(); ++i)
     if (!inRun[i]) out += "- " + romText(dat.roms[i]) + "\n";
+  for (size_t i = 0; i < dat.disks.size(); ++i)
+    if (!inDiskRun[i]) out += "- " + diskText(dat.disks[i]) + "\n";
   return out;
 }
 
 // What every loaded Dat must satisfy whatever its text: stored counts equal
 // to the tables, each game's signature equal to the CRC-32 of its CRC texts
-// concatenated in run order, and one ROM index entry per ROM. Returns a
+// concatenated in run order, one ROM index entry per ROM, and one disk
+// index entry per disk with a SHA1, in SHA1 order (lower case). Returns a
 // description of each breach, empty when there is none.
 inline std::string datBreaches(const Dat& dat) {
   std::string out;
@@ -90,6 +106,11 @@ inline std::string datBreaches(const Dat& dat) {
       seen[at] = true;
     }
   }
+  size_t withSha1 = 0;
+  for (const Disk& d : dat.disks) withSha1 += !d.sha1.empty();
+  if (dat.diskIndex.size() != withSha1) out += "disk index size\n";
+  for (size_t i = 1; i < dat.diskIndex.size(); ++i)
+    if (compareSha1(dat.diskIndex[i - 1]->sha1, dat.diskIndex[i]->sha1) > 0) out += "disk index order\n";
   return out;
 }
 

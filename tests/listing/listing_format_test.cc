@@ -7,7 +7,7 @@
 #include <string>
 
 #include "listing/listing_format.h"
-#include "listing/utf16_text.h"
+#include "input/utf16_text.h"
 #include "memory_file.h"
 
 namespace {

@@ -5,7 +5,10 @@
 // ROM with that CRC text in document order. The parent is the first game
 // in document order named by the clone's parent name; a clone whose parent
 // is not in the listing gets no merge names, and a game naming itself is
-// no clone. Clones may stand before or after their parents.
+// no clone. Clones may stand before or after their parents. Disks take
+// merge names alike, on SHA1 (in lower case) instead of CRC: a clone's
+// disk with a SHA1 takes the name of its parent's disk of the same SHA1,
+// of the same name when there is one, else the first in document order.
 //
 // indexDatDerivingMerges (dat_index.h) finds each clone's parent once, in
 // the name order it sorts the games into, and calls deriveCloneMerges
@@ -15,8 +18,9 @@
 // end to end; a larger one through sorted tables of its ROM positions (by
 // CRC text and name, and by CRC text alone), sorted on the first search
 // and kept for its other clones, by binary search, so a listing costs
-// n log n whatever its games hold. The tables are made only when some
-// parent has more than a few ROMs, nothing is allocated per game or ROM.
+// n log n whatever its games hold; disks alike, by SHA1. The tables are
+// made only when some parent has more than a few ROMs or disks, nothing is
+// allocated per game, ROM or disk.
 #ifndef ROMDELTA_LISTING_DAT_CLONE_MERGES_H_
 #define ROMDELTA_LISTING_DAT_CLONE_MERGES_H_
 
@@ -35,11 +39,15 @@ struct CloneMergeTables {
   std::vector<uint32_t> byCrcName;
   std::vector<uint32_t> byCrc;
   std::vector<uint8_t> sorted;
+  // The same for the disks of the parents of more than a few disks.
+  std::vector<uint32_t> bySha1Name;
+  std::vector<uint32_t> bySha1;
+  std::vector<uint8_t> disksSorted;
 };
 
-// Sets the derived merge names of the clone's ROMs from its parent, the
-// game at position `parent` of the game table. Both ROM runs must still
-// be in document order. Throws std::bad_alloc when memory runs out.
+// Sets the derived merge names of the clone's ROMs and disks from its
+// parent, the game at position `parent` of the game table. The runs of
+// both must still be in document order. Throws std::bad_alloc when memory runs out.
 void deriveCloneMerges(Dat& dat, const Game& clone, size_t parent, CloneMergeTables& tables);
 
 #endif  // ROMDELTA_LISTING_DAT_CLONE_MERGES_H_

@@ -5,6 +5,8 @@
 #include "listing/dat/dat.h"
 
 int freeDat(Dat& dat) {
+  std::vector<const Disk*>().swap(dat.diskIndex);
+  std::vector<Disk>().swap(dat.disks);
   std::vector<RomIndexEntry>().swap(dat.romIndex);
   std::vector<Rom>().swap(dat.roms);
   std::vector<SignatureEntry>().swap(dat.signatureIndex);

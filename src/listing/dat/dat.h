@@ -4,23 +4,28 @@
 // reads (Dat, Game, Rom and the index entries) and what the readers call to
 // settle them: closeGame, indexDat, the ROM and text orders, CRC-32, the
 // lookups (dat_index.h) and large reservations. It uses nothing of the
-// program but itself: no reader, no file access, no console.
+// program but itself and system/ (the CRC-32): no reader, no file access,
+// no console.
 //
 // A Dat owns the listing's bytes (a read-only mapping of the file, or a
 // buffer holding the bytes as read or as decompressed, or, for a listing
-// that needs decoding, the decoded values) and four tables: games, signature index, ROMs and ROM
-// index. Every text field of a Game or Rom is a
+// that needs decoding, the decoded values) and six tables: games, signature index, ROMs and ROM
+// index, disks and disk index. Every text field of a Game, Rom or Disk is a
 // std::string_view into that buffer, so loading copies no value and takes
 // storage only in a few large blocks. Games refer to their ROMs by position
-// (first ROM and count) in the ROM table; index entries refer to games and
-// ROMs by position or pointer. Nothing is allocated per game, ROM or line.
+// (first ROM and count) in the ROM table and to their disks (CHDs) in the
+// same way in the disk table; index entries refer to games, ROMs and disks
+// by position or pointer. Nothing is allocated per game, ROM, disk or line.
 //
 // Invariants once loadDat has returned 0:
 //  - roms holds every ROM statement read, each game's run consecutive and in
 //    ROM order (CRC text, name, merge name, size text, position in file);
 //  - games is sorted by name, equal names keeping file order;
 //  - signatureIndex is sorted by (signature, game position);
-//  - romIndex is sorted by CRC text.
+//  - romIndex is sorted by CRC text;
+//  - disks holds every disk statement read, each game's run consecutive and
+//    in disk order (disk_order.h);
+//  - diskIndex is sorted by SHA1 text in lower case.
 #ifndef ROMDELTA_LISTING_DAT_DAT_H_
 #define ROMDELTA_LISTING_DAT_DAT_H_
 
@@ -42,6 +47,15 @@ struct Rom {
   std::string_view size;  // as the listing gives it, however long
 };
 
+// A disk image (CHD) a game needs: identified by its SHA1 alone; an
+// undumped disk has an empty SHA1 text. The SHA1 text stands as the listing
+// gives it; it is compared in lower case (disk_order.h).
+struct Disk {
+  std::string_view name;
+  std::string_view sha1;
+  std::string_view merge;
+};
+
 struct Game {
   std::string_view name;
   std::string_view description;
@@ -51,6 +65,8 @@ struct Game {
   uint32_t romCount = 0;
   uint32_t flags = 0;
   uint32_t signature = 0;  // CRC-32 over the CRC texts in ROM order
+  uint32_t firstDisk = 0;  // position in Dat::disks
+  uint32_t diskCount = 0;
 };
 
 struct SignatureEntry {
@@ -66,7 +82,7 @@ struct RomIndexEntry {
 };
 
 // Releases a listing file mapped into memory: the procedure that mapped it
-// (see listing/listing_bytes.h) sets `unmap`, so that these records need
+// (input/file_bytes.h) sets `unmap`, so that these records need
 // not know how the platform maps files.
 struct FileMappingRelease {
   size_t size = 0;
@@ -77,7 +93,7 @@ struct FileMappingRelease {
 };
 
 // Frees bytes obtained with malloc (a listing decompressed from an
-// archive or a compressed file, see archive_reader.h).
+// archive or a compressed file, or read whole from a pipe).
 struct MallocRelease {
   void operator()(char* bytes) const { std::free(bytes); }
 };
@@ -94,13 +110,15 @@ struct Dat {
   // The listing file mapped for reading, when loadDat could map it; the
   // records then refer into the mapping and text stays empty.
   std::unique_ptr<const char[], FileMappingRelease> mapping;
-  // The decompressed bytes of a listinfo listing read from an archive or
-  // a compressed file; the records then refer into them.
+  // The bytes of a listinfo listing read whole (from a pipe, an archive or
+  // a compressed file); the records then refer into them.
   std::unique_ptr<char[], MallocRelease> unpacked;
   std::vector<Game> games;
   std::vector<SignatureEntry> signatureIndex;
   std::vector<Rom> roms;
   std::vector<RomIndexEntry> romIndex;
+  std::vector<Disk> disks;
+  std::vector<const Disk*> diskIndex;  // every disk with a SHA1, by SHA1 in lower case
   int64_t gameCount = 0;    // closed game blocks, "neogeo" included
   int64_t romCount = 0;     // ROM statements read, "neogeo" included
   int64_t neogeoCount = 0;  // games named exactly "neogeo"
@@ -121,6 +139,11 @@ inline const std::string& listingFilePath(const Dat& dat) {
 // The ROM run of a game.
 inline std::span<const Rom> romsOf(const Dat& dat, const Game& game) {
   return {dat.roms.data() + game.firstRom, game.romCount};
+}
+
+// The disk run of a game.
+inline std::span<const Disk> disksOf(const Dat& dat, const Game& game) {
+  return {dat.disks.data() + game.firstDisk, game.diskCount};
 }
 
 #endif  // ROMDELTA_LISTING_DAT_DAT_H_

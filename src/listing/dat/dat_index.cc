@@ -4,7 +4,9 @@
 // indexDat then, once: sorts the games by name (stable, so equal names keep
 // file order, game_name_order.h), fills parent descriptions by name lookup,
 // builds the signature index sorted by (signature, game position) and the
-// ROM index sorted by CRC text (rom_index.h). For a software list,
+// ROM index sorted by CRC text (rom_index.h), then the disk index sorted
+// by SHA1 text in lower case (disk_order.h); closeGame puts the game's disk
+// run into disk order too. For a software list,
 // indexDatDerivingMerges does the same with the derived merge names and the
 // closing of the games between the name sort and the moving of the games:
 // the parent found for a clone's description is the one its merge names
@@ -30,10 +32,11 @@
 #include <algorithm>
 
 #include "listing/dat/clone_merges.h"
-#include "listing/dat/crc32.h"
+#include "listing/dat/disk_order.h"
 #include "listing/dat/game_name_order.h"
 #include "listing/dat/rom_order.h"
 #include "listing/dat/text_order.h"
+#include "system/crc32.h"
 
 namespace {
 
@@ -81,6 +84,18 @@ void buildSignatureIndex(Dat& dat) {
   }
 }
 
+// The disk index: every disk with a SHA1 text, stably sorted by it in
+// lower case. Listings hold a few thousand disks at most, so a plain sort.
+void buildDiskIndex(Dat& dat) {
+  dat.diskIndex.clear();
+  dat.diskIndex.reserve(dat.disks.size());
+  for (const Disk& disk : dat.disks)
+    if (!disk.sha1.empty()) dat.diskIndex.push_back(&disk);
+  std::stable_sort(dat.diskIndex.begin(), dat.diskIndex.end(), [](const Disk* a, const Disk* b) {
+    return compareSha1(a->sha1, b->sha1) < 0;
+  });
+}
+
 // Each game's parent description, found by name in the sorted keys; the
 // games must not have moved since the sort.
 void fillParentDescriptions(Dat& dat, const NameOrder& order) {
@@ -102,6 +117,7 @@ void closeGame(Dat& dat, Game& game, RomSortScratch& scratch) {
   uint32_t reg = 0xFFFFFFFFu;
   for (const Rom& rom : run) reg = crc32Update(reg, rom.crc);
   game.signature = ~reg;
+  sortDiskRun({dat.disks.data() + game.firstDisk, game.diskCount});
 }
 
 void indexDat(Dat& dat) {
@@ -120,6 +136,7 @@ void indexDatWithKeys(Dat& dat, const IndexKeys& indexKeys) {
   placeGamesInNameOrder(dat, order);
   buildSignatureIndex(dat);
   buildRomIndex(dat, indexKeys.crcPrefixes, indexKeys.crcPrefixesDecide);
+  buildDiskIndex(dat);
 }
 
 void indexDatDerivingMerges(Dat& dat, RomSortScratch& scratch) {
@@ -136,7 +153,7 @@ void indexDatDerivingMerges(Dat& dat, RomSortScratch& scratch) {
     }
     const Game* parent = findInNameOrder(dat, order, game.parentName);
     game.parentDescription = parent ? parent->description : std::string_view();
-    if (parent && game.romCount)
+    if (parent && (game.romCount || game.diskCount))
       deriveCloneMerges(dat, game, static_cast<size_t>(parent - dat.games.data()), tables);
   }
   // Every merge name is set, so the runs can take their ROM order.
@@ -146,6 +163,7 @@ void indexDatDerivingMerges(Dat& dat, RomSortScratch& scratch) {
   placeGamesInNameOrder(dat, order);
   buildSignatureIndex(dat);
   buildRomIndex(dat, indexKeys.crcPrefixes, indexKeys.crcPrefixesDecide);
+  buildDiskIndex(dat);
 }
 
 const Game* findGameByName(const Dat& dat, std::string_view name) {
@@ -159,4 +177,15 @@ Game* findGameBySignature(Dat& dat, uint32_t signature) {
       [](const SignatureEntry& e, uint32_t key) { return e.signature < key; });
   return it != dat.signatureIndex.end() && it->signature == signature ? &dat.games[it->game]
                                                                      : nullptr;
+}
+
+const Disk* findDiskBySha1(std::span<const Disk* const> diskIndex, std::string_view sha1) {
+  if (sha1.empty()) return nullptr;
+  auto it = std::lower_bound(diskIndex.begin(), diskIndex.end(), sha1,
+                             [](const Disk* d, std::string_view key) { return compareSha1(d->sha1, key) < 0; });
+  return it != diskIndex.end() && sameSha1((*it)->sha1, sha1) ? *it : nullptr;
+}
+
+bool hasDiskSha1(std::span<const Disk* const> diskIndex, std::string_view sha1) {
+  return findDiskBySha1(diskIndex, sha1) != nullptr;
 }

@@ -17,12 +17,13 @@
 #include "listing/dat/rom_order.h"
 #include "listing/dat/text_order.h"
 
-// Puts the game's ROM run into ROM order and sets its ROM-set signature.
+// Puts the game's ROM run into ROM order, sets its ROM-set signature and
+// puts its disk run into disk order.
 // The scratch buffers are reused from game to game.
 void closeGame(Dat& dat, Game& game, RomSortScratch& scratch);
 
 // Sorts the games by name, fills parent descriptions and builds the
-// signature index and the ROM index.
+// signature index, the ROM index and the disk index.
 void indexDat(Dat& dat);
 
 // What the reader takes for the indices while the listing's bytes are at

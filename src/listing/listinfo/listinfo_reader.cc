@@ -12,9 +12,11 @@
 // applied in turn to what the token holds at that moment, each value read
 // replacing its key: "name" (sets name and parent name), "description",
 // "cloneof", "rom" (a ROM statement), then a first character ")" (closes
-// the current game). Every value is a view into the bytes. A game block
+// the current game). A line whose first token is "disk" is a disk
+// statement (its "name", "sha1" and "merge" values, every other token
+// passed over as in a ROM statement), and nothing else. Every value is a view into the bytes. A game block
 // still open at the end of the file does not become a game, but its ROMs
-// stay in the ROM table. The tables are reserved from the size of the text
+// stay in the ROM table (and its disks in the disk table). The tables are reserved from the size of the text
 // (one ROM per 64 bytes, one game per 1024), which full-size listings stay
 // within, so that they are not copied while they grow; untouched reserved
 // memory costs nothing. A ROM statement without double quotes is read
@@ -92,6 +94,24 @@ void readRomStatement(Reader& r, const char* lineStart, const char* lineEnd, siz
   ++r.current.romCount;
 }
 
+// A disk statement, read from behind its first token: the second token
+// (the opening parenthesis) is discarded, then keys take their values up
+// to the end of the line. Disk lines are few; they are read one token at a
+// time.
+void readDiskStatement(Reader& r, LineCursor c) {
+  Disk& disk = r.dat.disks.emplace_back();
+  nextToken(c);
+  for (std::string_view token = nextToken(c); !token.empty(); token = nextToken(c)) {
+    if (token == "name")
+      disk.name = nextToken(c);
+    else if (token == "sha1")
+      disk.sha1 = nextToken(c);
+    else if (token == "merge")
+      disk.merge = nextToken(c);
+  }
+  ++r.current.diskCount;
+}
+
 void closeCurrentGame(Reader& r) {
   if (r.current.name == "neogeo") ++r.dat.neogeoCount;
   closeGame(r.dat, r.current, r.scratch);
@@ -101,6 +121,7 @@ void closeCurrentGame(Reader& r) {
   r.dat.games.push_back(r.current);
   r.current = Game();
   r.current.firstRom = static_cast<uint32_t>(r.dat.roms.size());
+  r.current.firstDisk = static_cast<uint32_t>(r.dat.disks.size());
 }
 
 void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
@@ -108,6 +129,10 @@ void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
   std::string_view token = nextToken(c);
   if (token.empty()) return;
   const size_t afterFirst = static_cast<size_t>(c.pos - lineStart);
+  if (token == "disk") {  // only as the line's own first token, never as a value read
+    readDiskStatement(r, c);
+    return;
+  }
   if (token == "name") {
     token = nextToken(c);
     r.current.name = token;
@@ -125,6 +150,7 @@ void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
     readRomStatement(r, lineStart, lineEnd, afterFirst);
     token = {};
   }
+
   if (!token.empty() && token[0] == ')') closeCurrentGame(r);
 }
 
@@ -133,6 +159,7 @@ void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
 void readListinfo(Dat& dat, const char* text, size_t size) {
   dat.games.clear();
   dat.roms.clear();
+  dat.disks.clear();
   reserveLarge(dat.games, size / 1024 + 16);
   reserveLarge(dat.roms, size / 64 + 16);
   dat.neogeoCount = 0;

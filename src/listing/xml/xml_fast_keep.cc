@@ -52,6 +52,7 @@ KeepResult startGame(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
   k.inGame = true;
   k.current = Game();
   k.current.firstRom = static_cast<uint32_t>(k.dat->roms.size());
+  k.current.firstDisk = static_cast<uint32_t>(k.dat->disks.size());
   bool hasParent = false;
   for (const XmlAttribute& a : attributes) {
     KeepResult r = KeepResult::kOk;
@@ -90,6 +91,29 @@ KeepResult readRom(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
   return KeepResult::kOk;
 }
 
+// A <disk>: its name, sha1 and merge attributes; in a software list, whose
+// merge names are derived, its merge attribute is passed over.
+KeepResult readDisk(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
+  Disk disk;
+  for (const XmlAttribute& a : attributes) {
+    KeepResult r = KeepResult::kOk;
+    if (nameIs(a, "name"))
+      r = store(k, a, disk.name, disk.merge);
+    else if (nameIs(a, "merge") && !k.softwareList)
+      r = store(k, a, disk.merge, disk.name);
+    else if (nameIs(a, "sha1"))
+      r = store(k, a, disk.sha1);
+    if (r != KeepResult::kOk) return r;
+  }
+  try {
+    k.dat->disks.push_back(disk);
+  } catch (const std::bad_alloc&) {
+    return KeepResult::kNoMemory;
+  }
+  ++k.current.diskCount;
+  return KeepResult::kOk;
+}
+
 // A <rom> of a software list: a ROM only when it has a name.
 KeepResult readSoftwareRom(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
   bool named = false;
@@ -124,6 +148,7 @@ void beginKeep(FastKeep& k, Dat& dat) {
   k.dat = &dat;
   dat.games.clear();
   dat.roms.clear();
+  dat.disks.clear();
   dat.neogeoCount = 0;
   k.values.blocks = &dat.valueBlocks;
 }
@@ -133,6 +158,7 @@ KeepResult keepStart(FastKeep& k, size_t depth, std::string_view name,
   if (depth == 3) {
     if (!k.inGame) return KeepResult::kOk;
     if (name == "rom" && !k.softwareList) return readRom(k, attributes);
+    if (name == "disk" && !k.softwareList) return readDisk(k, attributes);
     if (name == "description") {
       k.inDescription = true;
       openValue(k.values);
@@ -141,8 +167,10 @@ KeepResult keepStart(FastKeep& k, size_t depth, std::string_view name,
     }
   } else if (depth == 5) {
     if (k.inDataArea && name == "rom") return readSoftwareRom(k, attributes);
+    if (k.inDiskArea && name == "disk") return readDisk(k, attributes);
   } else if (depth == 4) {
     if (k.inPart && name == "dataarea") k.inDataArea = true;
+    if (k.inPart && name == "diskarea") k.inDiskArea = true;
   } else if (depth == 2) {
     if (k.softwareList ? name == "software" : (name == "machine" || name == "game"))
       return startGame(k, attributes);
@@ -161,10 +189,10 @@ bool keepEnd(FastKeep& k, size_t depth) {
     }
     k.inPart = false;
   } else if (depth == 4) {
-    k.inDataArea = false;
+    k.inDataArea = k.inDiskArea = false;
   } else if (depth == 2 && k.inGame) {
     k.inGame = false;
-    k.inPart = k.inDataArea = false;
+    k.inPart = k.inDataArea = k.inDiskArea = false;
     if (!k.softwareList && k.current.name == "neogeo") ++k.dat->neogeoCount;
     try {
       if (!k.softwareList) closeGame(*k.dat, k.current, k.scratch);
@@ -202,6 +230,8 @@ void releaseKeep(FastKeep& k) {
   std::vector<Rom>().swap(dat.roms);
   std::vector<SignatureEntry>().swap(dat.signatureIndex);
   std::vector<RomIndexEntry>().swap(dat.romIndex);
+  std::vector<Disk>().swap(dat.disks);
+  std::vector<const Disk*>().swap(dat.diskIndex);
   std::vector<std::unique_ptr<char[]>>().swap(dat.valueBlocks);
   dat.gameCount = dat.romCount = dat.neogeoCount = 0;
 }

@@ -2,11 +2,13 @@
 // expat reader (xml_reader.cc): the root (depth 1) must be <mame>,
 // <datafile> or <softwarelist>; each <machine> or <game> at depth 2 is a
 // game (name, cloneof); inside one, each <rom> at depth 3 is a ROM (name,
-// merge, size, crc, each whole) and the text directly inside a
-// <description> at depth 3 is its description, a later one replacing an
-// earlier one. In a software list each <software> at depth 2 is a game and
-// each named <rom> at depth 5 inside a <part>/<dataarea> a ROM (name, size,
-// crc, see software_values.h), its merge names derived at the end
+// merge, size, crc, each whole), each <disk> at depth 3 a disk (name,
+// sha1, merge), and the text directly inside a <description> at depth 3
+// is its description, a later one replacing an earlier one. In a software
+// list each <software> at depth 2 is a game, each named <rom> at depth 5
+// inside a <part>/<dataarea> a ROM (name, size, crc, see
+// software_values.h) and each <disk> at depth 5 inside a <part>/<diskarea>
+// a disk (name, sha1), their merge names derived at the end
 // (clone_merges.h). Kept
 // values are decoded into the Dat's value blocks; one with a raw tab, CR
 // or LF (which XML would make a space) makes the fast path give up.
@@ -44,6 +46,7 @@ struct FastKeep {
   bool softwareList = false;  // the root is <softwarelist>
   bool inPart = false;        // inside a software's <part>
   bool inDataArea = false;    // inside a <dataarea> of that part
+  bool inDiskArea = false;    // inside a <diskarea> of that part
   std::string decoded;
 };
 

@@ -7,21 +7,24 @@
 // <machine> or <game> element is one game: its name attribute is the name,
 // its cloneof attribute the parent name (the game's own name when absent).
 // Below a game (depth 3) each <rom> element is one ROM, taking its name,
-// merge, size and crc attributes (each whole), each empty when absent; the
-// text directly inside <description> is the description (a later one
-// replaces an earlier one). Every other element, with all it holds (the
-// header, disks, samples, device references, chips, inputs, ...), and
+// merge, size and crc attributes (each whole), each empty when absent, and
+// each <disk> element one disk, taking its name, sha1 and merge attributes
+// likewise; the text directly inside <description> is the description (a
+// later one replaces an earlier one). Every other element, with all it
+// holds (the header, samples, device references, chips, inputs, ...), and
 // every other attribute are passed over.
 //
 // A software list is read alike, one game per <software> at depth 2
 // (name, cloneof, description), its ROMs deeper: each <rom> with a name
 // attribute at depth 5 inside a <dataarea> (depth 4) inside a <part>
 // (depth 3), taking its name, size and crc, the CRC lower-cased and a
-// hexadecimal size in decimal (software_values.h); a <rom> without a name
-// (a load flag entry), disks and every other element are passed over, and
-// so is a merge attribute: the merge names are derived by CRC once the
-// whole list is read (clone_merges.h), so the games are closed then rather
-// than at their end tags. Expat decodes entities and character references; external
+// hexadecimal size in decimal (software_values.h), and its disks: each
+// <disk> at depth 5 inside a <diskarea> (depth 4) inside a <part>, taking
+// its name and sha1; a <rom> without a name (a load flag entry) and every
+// other element are passed over, and so is a merge attribute: the merge
+// names are derived (by CRC for ROMs, by SHA1 for disks) once the whole
+// list is read (clone_merges.h), so the games are closed then rather than
+// at their end tags. Expat decodes entities and character references; external
 // entities and DTD subsets are never read, and a kept value that would
 // lose an entity reference because of that makes the listing fail (see
 // xml_entity_guard.h).
@@ -87,6 +90,7 @@ struct XmlReader {
   bool softwareList = false;  // the root is <softwarelist>
   bool inPart = false;        // inside a software's <part>
   bool inDataArea = false;    // inside a <dataarea> of that part
+  bool inDiskArea = false;    // inside a <diskarea> of that part
   const char* stopReason = nullptr;  // why a callback stopped the parser
   long stopLine = 0;
   XmlEntityGuard entities;
@@ -121,6 +125,7 @@ void startGame(XmlReader& r, const XML_Char** atts) {
   r.inGame = true;
   r.current = Game();
   r.current.firstRom = static_cast<uint32_t>(r.dat.roms.size());
+  r.current.firstDisk = static_cast<uint32_t>(r.dat.disks.size());
   bool hasParent = false;
   for (; *atts; atts += 2) {
     if (is(atts[0], "name")) {
@@ -135,7 +140,7 @@ void startGame(XmlReader& r, const XML_Char** atts) {
 
 void endGame(XmlReader& r) {
   r.inGame = false;
-  r.inPart = r.inDataArea = false;
+  r.inPart = r.inDataArea = r.inDiskArea = false;
   // The counts line leaves out the arcade Neo Geo BIOS set; a software of
   // that name is an ordinary one.
   if (!r.softwareList && r.current.name == "neogeo") ++r.dat.neogeoCount;
@@ -176,6 +181,29 @@ void readRom(XmlReader& r, const XML_Char** atts) {
     return;
   }
   ++r.current.romCount;
+}
+
+// A <disk>: its name, sha1 and merge attributes; in a software list, whose
+// merge names are derived, its merge attribute is passed over.
+void readDisk(XmlReader& r, const XML_Char** atts) {
+  Disk disk;
+  for (; *atts; atts += 2) {
+    const XML_Char* key = atts[0];
+    const XML_Char* value = atts[1];
+    if (is(key, "name"))
+      storeShared(r, value, disk.merge, disk.name);
+    else if (is(key, "merge") && !r.softwareList)
+      storeShared(r, value, disk.name, disk.merge);
+    else if (is(key, "sha1"))
+      store(r, value, std::strlen(value), disk.sha1);
+  }
+  try {
+    r.dat.disks.push_back(disk);
+  } catch (const std::bad_alloc&) {
+    stopParser(r, kNoMemory);
+    return;
+  }
+  ++r.current.diskCount;
 }
 
 // A <rom> of a software list: a ROM only when it has a name.
@@ -258,6 +286,8 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts) {
     if (!r.inGame) return;
     if (is(name, "rom") && !r.softwareList) {
       if (!losesEntity(r)) readRom(r, atts);
+    } else if (is(name, "disk") && !r.softwareList) {
+      if (!losesEntity(r)) readDisk(r, atts);
     } else if (is(name, "description")) {
       startDescription(r);
     } else if (is(name, "part") && r.softwareList) {
@@ -265,8 +295,10 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts) {
     }
   } else if (depth == 5) {
     if (r.inDataArea && is(name, "rom") && !losesEntity(r)) readSoftwareRom(r, atts);
+    if (r.inDiskArea && is(name, "disk") && !losesEntity(r)) readDisk(r, atts);
   } else if (depth == 4) {
     if (r.inPart && is(name, "dataarea")) r.inDataArea = true;
+    if (r.inPart && is(name, "diskarea")) r.inDiskArea = true;
   } else if (depth == 2) {
     if (r.softwareList ? is(name, "software") : (is(name, "machine") || is(name, "game"))) {
       if (!losesEntity(r)) startGame(r, atts);
@@ -284,7 +316,7 @@ void XMLCALL onEnd(void* data, const XML_Char*) {
     if (r.inDescription) endDescription(r);
     r.inPart = false;
   } else if (depth == 4) {
-    r.inDataArea = false;
+    r.inDataArea = r.inDiskArea = false;
   } else if (depth == 2) {
     if (r.inGame) endGame(r);
   }
@@ -371,6 +403,7 @@ bool beginParse(XmlParse& p, std::string_view start, bool final, const XmlChunkS
   Dat& dat = r.dat;
   dat.games.clear();
   dat.roms.clear();
+  dat.disks.clear();
   dat.neogeoCount = 0;
   r.values.blocks = &dat.valueBlocks;
   const XmlEncoding encoding = encodingOf(start);
@@ -445,38 +478,6 @@ int parseXmlListing(Dat& dat, std::string_view text, XmlError& error,
   return parseXmlListingExpat(dat, text, error, sizes);
 }
 
-int parseGrowingXmlListing(Dat& dat, GrowingBytes& bytes, XmlError& error) {
-  XmlSource source;
-  source.growing = &bytes;
-  // The first two bytes tell the encoding; the fast path reads UTF-8 alone.
-  char first[2];
-  bool failed = false;
-  const size_t got = readGrowing(bytes, 0, first, sizeof first, failed);
-  const FastScanResult fast = encodingOf(std::string_view(first, got)) == XmlEncoding::kUtf8
-                                  ? scanXmlFast(dat, source, kFastScanChunkBytes)
-                                  : FastScanResult::kGiveUp;
-  if (fast == FastScanResult::kDone) return 0;
-  if (fast == FastScanResult::kGiveUp) {
-    // Expat reads the whole document once it has ended.
-    std::unique_lock<std::mutex> hold(bytes.lock);
-    bytes.grown.wait(hold, [&] { return bytes.ended; });
-    if (!bytes.failed) {
-      const std::string_view text(bytes.bytes ? bytes.bytes : "", bytes.size);
-      hold.unlock();
-      return parseXmlListingExpat(dat, text, error);
-    }
-  }
-  freeDat(dat);
-  error = XmlError();
-  if (fast == FastScanResult::kNoMemory) {
-    error.message = kNoMemory;
-    error.noMemory = true;
-  } else {
-    error.readError = true;
-  }
-  return 1;
-}
-
 int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error,
                          const XmlChunkSizes& sizes) {
   XmlParse p(dat);
@@ -486,13 +487,11 @@ int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error,
   return 1;
 }
 
-int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error,
-                   const XmlChunkSizes& sizes) {
+int readXmlSource(Dat& dat, ByteSource& source, std::string_view start, XmlError& error,
+                  const XmlChunkSizes& sizes) {
   bool readError = false;
   FastScanResult fast = FastScanResult::kGiveUp;
-  if (rereadable && encodingOf(start) == XmlEncoding::kUtf8) {
-    XmlSource source;
-    source.file = f;
+  if (sourceRereadable(source) && encodingOf(start) == XmlEncoding::kUtf8) {
     fast = scanXmlFast(dat, source, sizes.fastBuffer);
     if (fast == FastScanResult::kDone) return 0;
     // Giving up: expat reads the document again from where `start` ended.
@@ -512,7 +511,7 @@ int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, X
         failNoMemory(p);
         break;
       }
-      size_t got = readBytes(f, buffer, chunk, readError);
+      size_t got = readSource(source, static_cast<char*>(buffer), chunk, readError);
       if (readError) break;
       fed += got;
       bool final = got < chunk;
@@ -532,4 +531,11 @@ int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, X
     error = p.error;
   }
   return 1;
+}
+
+int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error,
+                   const XmlChunkSizes& sizes) {
+  ByteSource source;
+  fileSource(source, f, rereadable, start.size());
+  return readXmlSource(dat, source, start, error, sizes);
 }

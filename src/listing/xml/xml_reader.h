@@ -30,7 +30,7 @@
 // This folder (listing/xml) turns XML bytes into Games and Roms: the expat
 // reader, its fast path, the character check, the entity guard and the
 // value blocks that hold decoded values. It uses the records and their
-// indexing (listing/dat) and expat, nothing else: it prints nothing; the
+// indexing (listing/dat), the byte sources (input) and expat, nothing else: it prints nothing; the
 // front door reports what XmlError says.
 #ifndef ROMDELTA_LISTING_XML_XML_READER_H_
 #define ROMDELTA_LISTING_XML_XML_READER_H_
@@ -40,7 +40,7 @@
 
 #include "listing/dat/dat.h"
 #include "listing/xml/xml_fast_scan.h"
-#include "listing/xml/growing_bytes.h"
+#include "input/byte_source.h"
 
 // Why and where an XML listing could not be read.
 struct XmlError {
@@ -67,23 +67,25 @@ struct XmlChunkSizes {
 int parseXmlListing(Dat& dat, std::string_view text, XmlError& error,
                     const XmlChunkSizes& sizes = {});
 
-// The same for a document another thread is still writing (growing_bytes.h):
-// the fast path reads it as it grows; when it gives up, expat reads the
-// whole once it has ended. A document that ends failed gives readError.
-int parseGrowingXmlListing(Dat& dat, GrowingBytes& bytes, XmlError& error);
-
 // The same with expat alone, without the fast path (xml_fast_scan.h) in
 // front; tests and the fuzzer hold the two against each other.
 int parseXmlListingExpat(Dat& dat, std::string_view text, XmlError& error,
                          const XmlChunkSizes& sizes = {});
 
-// Reads the rest of an XML listing from f, streaming it in chunks;
-// `start` holds the document's first bytes, already taken from f (an
-// optional byte-order mark, blanks and the "<"). A regular file (`rereadable`)
-// goes to the fast path first and may be read again from its start. Indexes
-// the Dat and returns 0; on a failure releases the Dat, sets `error`
-// (readError when f could not be read, noMemory when memory ran out, else
-// the line and message of the malformed document) and returns 1.
+// Reads the rest of an XML listing from the source, streaming it in
+// chunks; `start` holds the document's first bytes, already taken from it
+// (an optional byte-order mark, blanks and the "<"). A source that can be
+// read again (a regular file, memory, a listing decompressed from a
+// regular file) goes to the fast path first and may be read again from
+// its start. Indexes the Dat and returns 0; on a failure releases the
+// Dat, sets `error` (readError when the source could not be read, its
+// failure then in the source; noMemory when memory ran out, else the line
+// and message of the malformed document) and returns 1.
+int readXmlSource(Dat& dat, ByteSource& source, std::string_view start, XmlError& error,
+                  const XmlChunkSizes& sizes = {});
+
+// The same from the open file f, read on from where `start` ended; a
+// regular file (`rereadable`) may be read again from its start.
 int readXmlListing(Dat& dat, FILE* f, bool rereadable, std::string_view start, XmlError& error,
                    const XmlChunkSizes& sizes = {});
 

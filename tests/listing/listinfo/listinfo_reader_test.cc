@@ -185,3 +185,41 @@ TEST(ListingReader, RomStatements) {
 }
 
 }  // namespace
+
+namespace {
+
+// Disk statements: a game's disks in disk order (name, then SHA1 in lower
+// case), keys anywhere in the statement, other tokens passed over, and
+// "disk" read only as a line's own first token.
+TEST(ListingReader, DiskStatements) {
+  const ListingCase cases[] = {
+      {"disks beside ROMs, sorted by name, md5 passed over",
+       "game (\n"
+       "\tname g\n"
+       "\trom ( name a.bin size 1 crc 11111111 )\n"
+       "\tdisk ( name zeta md5 0123 sha1 ABCDEF )\n"
+       "\tdisk ( name alpha merge palpha sha1 00ff )\n"
+       ")\n",
+       "1 games 1 roms\n"
+       "g||g||0+1\n"
+       "  11111111|a.bin||1\n"
+       "  disk alpha|00ff|palpha\n"
+       "  disk zeta|ABCDEF|\n"},
+      {"an undumped disk has an empty SHA1; equal names by SHA1 in lower case",
+       "name g\ndisk ( name d sha1 BB )\ndisk ( name d sha1 aa )\ndisk ( name d flags nodump )\n)\n",
+       "1 games 0 roms\ng||g||0+0\n  disk d||\n  disk d|aa|\n  disk d|BB|\n"},
+      {"quoted values, keys in any order",
+       "name g\ndisk ( sha1 \"c d\" merge m name \"a b\" )\n)\n",
+       "1 games 0 roms\ng||g||0+0\n  disk a b|c d|m\n"},
+      {"two games: each its own run",
+       "name b\ndisk ( name x sha1 1 )\n)\nname a\ndisk ( name y sha1 2 )\n)\n",
+       "2 games 0 roms\na||a||0+0\n  disk y|2|\nb||b||0+0\n  disk x|1|\n"},
+      {"a game named disk gets no disk", "name disk\ndescription disk\n)\n",
+       "1 games 0 roms\ndisk|disk|disk|disk|0+0\n"},
+      {"a disk of a block left open stays in the table", "name a\n)\nname b\ndisk ( name d sha1 9 )\n",
+       "1 games 0 roms\na||a||0+0\n- disk d|9|\n"},
+  };
+  expectListings(std::begin(cases), std::end(cases));
+}
+
+}  // namespace
