@@ -9,7 +9,7 @@
 #
 #   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
 #                [--callgrind] [--scaling] [--xml] [--mame [--mame-runs R]]
-#                [--compressed] [--softlist]
+#                [--compressed] [--packs] [--softlist]
 #
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
@@ -44,6 +44,15 @@
 #                plain run's peak plus 32 MB, and for xz plus the memory
 #                the two xz decoders need, their dictionaries, as
 #                xz --robot -lvv gives it)
+#   --packs      also time every mode on the two releases' software lists
+#                (../shared/data/mame/hash-*.tar.xz, unpacked once into
+#                DIR/softlist)
+#                as folders, on four processors (taskset -c 0-3), beside
+#                cat of the same files, in $mameRuns interleaved rounds:
+#                targets at most 1.5 s and at most 4x cat; and each mode's
+#                peak RSS against the largest single pair's (the list whose
+#                two files are largest together, its largest mode) times
+#                the four threads plus 32 MB
 #   --softlist   also time the software lists of two releases
 #                (../shared/data/mame/hash-0.228.tar.xz and hash-0.251.tar.xz,
 #                unpacked once into DIR/softlist): every mode, wc -l and
@@ -73,6 +82,7 @@ xml=0
 mame=0
 mameRuns=5
 compressed=0
+packs=0
 softlist=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -86,6 +96,7 @@ while [ $# -gt 0 ]; do
     --mame) mame=1; shift ;;
     --mame-runs) mameRuns=$2; shift 2 ;;
     --compressed) compressed=1; shift ;;
+    --packs) packs=1; shift ;;
     --softlist) softlist=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
@@ -453,6 +464,56 @@ timeCommands() {
       }
     }')
 }
+
+if [ "$packs" = 1 ]; then
+  echo
+  mameData=$root/../shared/data/mame
+  if [ ! -s "$mameData/hash-0.228.tar.xz" ] || [ ! -s "$mameData/hash-0.251.tar.xz" ]; then
+    echo "no software lists in $mameData: the packs are not timed"
+  else
+    sl=$dir/softlist
+    mkdir -p "$sl"
+    for r in 0.228 0.251; do
+      [ -d "$sl/hash-$r" ] || { echo "unpacking hash-$r..."; tar -C "$sl" -xJf "$mameData/hash-$r.tar.xz"; }
+    done
+    cpus="taskset -c 0-3"
+    pbytes=$(du -cb "$sl/hash-0.228" "$sl/hash-0.251" | tail -1 | cut -f1)
+    echo "software lists: hash-0.228 ($(ls "$sl/hash-0.228" | grep -c '\.xml$') lists), hash-0.251 ($(ls "$sl/hash-0.251" | grep -c '\.xml$') lists), $pbytes bytes in all"
+    echo "timing $mameRuns interleaved rounds of every mode on four processors ($cpus) beside cat..."
+    cmds=(cat "$cpus sh -c 'cat softlist/hash-0.228/* softlist/hash-0.251/* >/dev/null'")
+    for m in "${modes[@]}"; do cmds+=("$(label "$m")" "$cpus $romdelta${m:+ $m} softlist/hash-0.228 softlist/hash-0.251"); done
+    timeCommands packs "${cmds[@]}"
+    ct=${median["packs|cat"]}
+    printf "%-14s %10s %9s\n" command "median ms" "x cat"
+    printf "%-14s %10s %9s\n" cat "$(ms "$ct")" "1.00"
+    for m in "${modes[@]}"; do
+      name=$(label "$m")
+      t=${median["packs|$name"]}
+      verdict=ok
+      atMost "$t" 1.5 || { verdict="OVER 1.5 s"; failed=1; }
+      atMost "$(ratio "$t" "$ct")" 4 || { verdict="$verdict, OVER 4x cat"; failed=1; }
+      printf "%-14s %10s %9s  %s\n" "$name" "$(ms "$t")" "$(ratio "$t" "$ct")" "$verdict"
+    done
+    # The largest single pair: the list whose two files are largest together.
+    largest=$(cd "$sl" && for f in hash-0.228/*.xml; do
+      b=hash-0.251/${f#hash-0.228/}
+      [ -f "$b" ] && echo "$(( $(stat -c %s "$f") + $(stat -c %s "$b") )) ${f#hash-0.228/}"
+    done | sort -n | tail -1 | cut -d' ' -f2)
+    pairKb=0
+    for m in "${modes[@]}"; do
+      kb=$(cd "$dir" && /usr/bin/time -f "%M" "$romdelta" ${m:+"$m"} "softlist/hash-0.228/$largest" "softlist/hash-0.251/$largest" 2>&1 >/dev/null | tail -1)
+      [ "$kb" -gt "$pairKb" ] && pairKb=$kb
+    done
+    bound=$((pairKb * 4 + 32 * 1024))
+    echo "largest single pair: $largest, peak RSS $pairKb KB; bound for four threads: $bound KB"
+    for m in "${modes[@]}"; do
+      kb=$(cd "$dir" && /usr/bin/time -f "%M" $cpus "$romdelta" ${m:+"$m"} softlist/hash-0.228 softlist/hash-0.251 2>&1 >/dev/null | tail -1)
+      verdict=ok
+      atMost "$kb" "$bound" || { verdict="OVER the bound"; failed=1; }
+      printf "  peak RSS of %-12s %8s KB  %s\n" "$(label "$m")" "$kb" "$verdict"
+    done
+  fi
+fi
 
 if [ "$softlist" = 1 ]; then
   echo

@@ -8,14 +8,24 @@
 // its argument (the parser then returns '?'), it is misuse; so is -j FILE,
 // which also writes the JSON report to FILE. -d, anywhere among the
 // options, adds the disks (CHDs) to the report. All misuse is
-// gathered before the usage text is printed, once.
+// gathered before the usage text is printed, once. Two names that each name
+// a pack of listings (a folder, an archive of several files, a
+// <softwarelists> document) make a pack run (pack_run.h); a pack beside a
+// single listing is misuse, told in one line, and so is -j with two packs,
+// for which no JSON report is written yet (the run would otherwise end
+// without the file it was asked for).
 #include "app/command_line.h"
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
+#include <thread>
 
+#include "app/pack_files.h"
+#include "app/pack_run.h"
 #include "app/run_comparison.h"
+#include "system/system.h"
 
 namespace {
 
@@ -94,6 +104,51 @@ int runCommandLine(int argc, char** argv) {
     printUsage();
     return 1;
   }
-  return runComparison(setType, argv[optind], argv[optind + 1], verbose, updatePath, withDisks,
-                       jsonPath);
+  const char* oldPath = argv[optind];
+  const char* newPath = argv[optind + 1];
+  // A compressed tar is decompressed whole to be listed: two of them are
+  // looked at side by side, on a second thread where one can be had.
+  ArchiveFiles oldHeld, newHeld;
+  bool oldPack = false, newPack = false;
+  bool outOfMemory = false, newOutOfMemory = false;
+  const auto look = [](const char* path, ArchiveFiles& held, bool& pack, bool& noMemory) {
+    try {
+      pack = namesPack(path, held);
+    } catch (const std::bad_alloc&) {
+      noMemory = true;
+    }
+  };
+  std::thread second;
+  bool side = false;
+  try {
+    side = isCompressedFile(oldPath) && isCompressedFile(newPath) &&
+           startSecondThread(second, [&] { look(newPath, newHeld, newPack, newOutOfMemory); });
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
+  look(oldPath, oldHeld, oldPack, outOfMemory);
+  if (side)
+    second.join();
+  else
+    look(newPath, newHeld, newPack, newOutOfMemory);
+  if (outOfMemory || newOutOfMemory) {
+    std::printf("Not enough memory\n");
+    return 1;
+  }
+  // A pack beside a name that names nothing there is no misuse: the single
+  // run says which names cannot be opened.
+  const char* single = oldPack ? newPath : oldPath;
+  if (oldPack != newPack && pathExists(single)) {
+    std::printf("Error: %s is a pack of listings and %s is one listing; give two packs or two listings\n",
+                oldPack ? oldPath : newPath, single);
+    return 1;
+  }
+  if (oldPack && newPack && jsonPath) {
+    std::printf("Error: -j writes the report of two listings; it is not available for two packs\n");
+    return 1;
+  }
+  if (oldPack && newPack)
+    return runPackComparison(setType, oldPath, newPath, verbose, updatePath, withDisks, oldHeld,
+                             newHeld);
+  return runComparison(setType, oldPath, newPath, verbose, updatePath, withDisks, jsonPath);
 }

@@ -33,34 +33,29 @@
 
 namespace {
 
-constexpr const char* kLogName = "romdelta.log";
-constexpr size_t kLogBuffer = 1 << 20;
+}  // namespace
 
-// Leaves a file that could not be finished, for lack of memory or of room,
-// empty, so that no part of a report or datafile can pass for all of it.
 void emptyFile(const char* path, const char* mode) {
   if (FILE* f = std::fopen(path, mode)) std::fclose(f);
 }
 
-// Whether path names the file that holds a listing (the archive, for a
-// listing that is a member of one).
-bool holdsListing(const char* path, const Dat& dat) {
-  return sameRegularFile(path, listingFilePath(dat).c_str());
-}
+namespace {
 
 // Writes a file beside the log (the update datafile, the JSON report) to
-// path with write. Prints one message and returns 1 when it cannot be
-// opened, written or closed, or names a listing's file, the log or the
-// file `other` (none when null); one that cannot be finished is left empty.
+// path with write. Prints one message (to standard output, or into `held`)
+// and returns 1 when it cannot be opened, written or closed, or names
+// either listing's file (oldFile, newFile: the archive, for a listing that
+// is a member of one), the log or the file `other` (none when null); one
+// that cannot be finished is left empty.
 template <typename Write>
-int writeSideFile(const char* path, const Dat& oldDat, const Dat& newDat, const char* other,
-                  const Write& write) {
+int writeSideFile(const char* path, const char* oldFile, const char* newFile, const char* other,
+                  HeldLines* held, const Write& write) {
   FILE* out = nullptr;
-  if (!holdsListing(path, oldDat) && !holdsListing(path, newDat) &&
+  if (!sameRegularFile(path, oldFile) && !sameRegularFile(path, newFile) &&
       !sameRegularFile(path, kLogName) && !(other && sameRegularFile(path, other)))
     out = std::fopen(path, "wb");
   if (!out) {
-    std::printf("Error opening %s for writing\n", path);
+    printConsole(held, "Error opening %s for writing\n", path);
     return 1;
   }
   std::setvbuf(out, nullptr, _IOFBF, kLogBuffer);
@@ -74,12 +69,12 @@ int writeSideFile(const char* path, const Dat& oldDat, const Dat& newDat, const 
   const bool closeFailed = std::fclose(out) != 0;
   if (outOfMemory) {
     emptyFile(path, "wb");
-    std::printf("Not enough memory\n");
+    printConsole(held, "Not enough memory\n");
     return 1;
   }
   if (writeFailed || closeFailed) {
     emptyFile(path, "wb");
-    std::printf("Error writing %s\n", path);
+    printConsole(held, "Error writing %s\n", path);
     return 1;
   }
   return 0;
@@ -91,15 +86,28 @@ int writeSideFile(const char* path, const Dat& oldDat, const Dat& newDat, const 
 // the JSON report holds their changes.
 bool sideFilesFail(const char* updatePath, const char* jsonPath, SetType setType, bool verbose,
                    const Dat& oldDat, const Dat& newDat, const Changes& changes, bool withDisks) {
-  if (updatePath && writeSideFile(updatePath, oldDat, newDat, nullptr, [&](FILE* out) {
+  const char* oldFile = listingFilePath(oldDat).c_str();
+  const char* newFile = listingFilePath(newDat).c_str();
+  if (updatePath && writeSideFile(updatePath, oldFile, newFile, nullptr, nullptr, [&](FILE* out) {
         writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes,
                             withDisks ? &oldDat : nullptr);
       }) != 0)
     return true;
-  return jsonPath && writeSideFile(jsonPath, oldDat, newDat, updatePath, [&](FILE* out) {
+  return jsonPath && writeSideFile(jsonPath, oldFile, newFile, updatePath, nullptr, [&](FILE* out) {
            writeJsonReport(out, setType, verbose, oldDat, newDat, changes, withDisks);
          }) != 0;
 }
+
+}  // namespace
+
+int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
+                    const Dat& newDat, const Changes& changes, const Dat* oldDat, HeldLines* held) {
+  return writeSideFile(path, oldPath, newPath, nullptr, held, [&](FILE* out) {
+    writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat);
+  });
+}
+
+namespace {
 
 // The CHD section of the set type, when the disks were compared.
 void writeChdPart(FILE* log, SetType setType, bool verbose, const Dat& oldDat, const Dat* newDat,

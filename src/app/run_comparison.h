@@ -8,12 +8,17 @@
 #ifndef ROMDELTA_APP_RUN_COMPARISON_H_
 #define ROMDELTA_APP_RUN_COMPARISON_H_
 
+#include <cstddef>
 #include <cstdio>
 
 #include "report/report_plan.h"
 
 struct Changes;
 struct Dat;
+struct HeldLines;
+
+constexpr const char* kLogName = "romdelta.log";
+constexpr size_t kLogBuffer = 1 << 20;
 
 // Loads both listings, pairs and compares their games, writes romdelta.log
 // in the current directory, then, when updatePath is given, the update
@@ -33,5 +38,18 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
 // when verbose or a set type is chosen and its CHD lists for a set type.
 void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
                  const Changes& changes, const Dat* newDat = nullptr);
+
+// Writes the update datafile to path, from the listings named oldPath and
+// newPath (with oldDat, disks asked for: their disks too). Prints one
+// message (to standard output, or into `held`) and returns 1 when it
+// cannot be opened, written or closed, or names either listing or the log;
+// one that cannot be finished is left empty.
+int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
+                    const Dat& newDat, const Changes& changes, const Dat* oldDat = nullptr,
+                    HeldLines* held = nullptr);
+
+// Leaves a file that could not be finished, for lack of memory or of room,
+// empty, so that no part of a report or datafile can pass for all of it.
+void emptyFile(const char* path, const char* mode);
 
 #endif  // ROMDELTA_APP_RUN_COMPARISON_H_

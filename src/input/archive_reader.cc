@@ -220,6 +220,19 @@ bool walkMembers(archive* a, Unpacking& u) {
     if (!stored) stored = archive_entry_pathname(entry);
     const std::string_view name = memberNameOf(stored ? stored : "");
     u.files.emplace_back(name);
+    if (u.extractAll) {
+      if (archive_entry_is_encrypted(entry)) {
+        failWith(u, UnpackStatus::kDamaged, "encrypted member");
+        return true;
+      }
+      const size_t claimed = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
+                                 ? static_cast<size_t>(archive_entry_size(entry))
+                                 : 0;
+      if (!readListing(u, claimed, [&](void* to, size_t n) { return archive_read_data(a, to, n); }))
+        return u.status != UnpackStatus::kOk;
+      u.members.push_back(std::move(u.listing));
+      continue;
+    }
     const bool wanted = u.member.empty() ? u.files.size() == 1 : name == u.member;
     if (!wanted) continue;
     if (++matches > 1 || !u.extract) continue;
@@ -234,7 +247,7 @@ bool walkMembers(archive* a, Unpacking& u) {
       return u.status != UnpackStatus::kOk;
   }
   const bool one = u.member.empty() ? u.files.size() == 1 : matches == 1;
-  if (!one) failWith(u, UnpackStatus::kNoSuchMember);
+  if (!one && !u.extractAll) failWith(u, UnpackStatus::kNoSuchMember);
   return true;
 }
 
@@ -330,6 +343,7 @@ void unpackListing(ArchiveInput& input, Unpacking& u) {
   u.status = UnpackStatus::kOk;
   u.reason = "";
   u.files.clear();
+  u.members.clear();
   u.archiveFound = false;
   std::unique_ptr<char[]> held;
   if ((u.kind == ListingKind::kZip || u.kind == ListingKind::kSevenZip) && input.file && !input.seekable &&

@@ -51,6 +51,11 @@ struct UnpackedBytes {
   UnpackedBytes() = default;
   UnpackedBytes(const UnpackedBytes&) = delete;
   UnpackedBytes& operator=(const UnpackedBytes&) = delete;
+  UnpackedBytes(UnpackedBytes&& other) noexcept
+      : bytes(other.bytes), size(other.size), capacity(other.capacity) {
+    other.bytes = nullptr;
+    other.size = other.capacity = 0;
+  }
   ~UnpackedBytes();
   // Hands the bytes over to the caller, who frees them with std::free.
   char* release();
@@ -61,6 +66,7 @@ struct Unpacking {
   ListingKind kind = ListingKind::kPlain;
   std::string_view member;  // empty: the only file
   bool extract = false;     // false: only check that the listing is there
+  bool extractAll = false;  // an archive: every file into `members` (member and extract unused)
   size_t bound = 0;         // the most bytes the listing may take
   PieceStream* pieces = nullptr;  // when set, the listing is streamed there, not collected
   // What was found.
@@ -69,6 +75,7 @@ struct Unpacking {
   std::vector<std::string> files;  // the archive's files, in its order
   bool archiveFound = false;       // an archive, or a compressed stream holding a tar
   UnpackedBytes listing;           // kOk with extract, collected: the listing's bytes
+  std::vector<UnpackedBytes> members;  // kOk with extractAll: each file's bytes, as `files`
 };
 
 // Reads the input as u says and sets u.status (and the other results).

@@ -41,6 +41,7 @@
 #include "input/file_bytes.h"
 #include "input/member_path.h"
 #include "input/utf16_text.h"
+#include "listing/archive_files.h"
 #include "listing/listinfo/listinfo_reader.h"
 #include "listing/listing.h"
 #include "listing/listing_format.h"
@@ -123,8 +124,9 @@ Outcome loadListinfo(Dat& dat, ByteSource& source, ListingFormat format, std::st
   return Outcome();
 }
 
-Outcome loadFromSource(Dat& dat, ByteSource& source) {
-  if (!beginSource(source, dat.member)) return failedWith(source.failure);
+// Loads from a source that is ready to be read: a file's once it has
+// begun (beginSource), bytes in memory at once.
+Outcome loadFromReadySource(Dat& dat, ByteSource& source) {
   std::string start;  // the bytes that tell XML from listinfo text
   const ListingFormat format = readListingStart(source, start);
   if (source.failure != SourceFailure::kNone) return failedWith(source.failure);
@@ -138,6 +140,11 @@ Outcome loadFromSource(Dat& dat, ByteSource& source) {
   else
     o.malformed = true;
   return o;
+}
+
+Outcome loadFromSource(Dat& dat, ByteSource& source) {
+  if (!beginSource(source, dat.member)) return failedWith(source.failure);
+  return loadFromReadySource(dat, source);
 }
 
 // Ends the pending "Loading" line with the one message of the failure.
@@ -232,6 +239,25 @@ int loadDat(Dat& dat, HeldLines* held) {
     o = failedWith(SourceFailure::kNoMemory);
   }
   closeSource(source);
+  if (o.failure == SourceFailure::kNone && !o.malformed) return printCounts(dat, held);
+  freeDat(dat);
+  reportFailure(dat, o, source, held);
+  return 1;
+}
+
+int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held) {
+  ByteSource source;
+  memorySource(source, std::string_view(file.bytes ? file.bytes.get() : "", file.size));
+  printConsole(held, "Loading %s...", dat.fileName.c_str());
+  Outcome o;
+  try {
+    o = loadFromReadySource(dat, source);
+  } catch (const std::bad_alloc&) {
+    o = failedWith(SourceFailure::kNoMemory);
+  }
+  closeSource(source);
+  file.bytes.reset();  // the Dat holds what it keeps of them
+  file.size = 0;
   if (o.failure == SourceFailure::kNone && !o.malformed) return printCounts(dat, held);
   freeDat(dat);
   reportFailure(dat, o, source, held);

@@ -196,6 +196,11 @@ struct ChdLists {
 // std::bad_alloc.
 void buildChdLists(const Dat& oldDat, const Dat& newDat, ChdLayout layout, ChdLists& lists);
 
+// Whether the update datafile of these changes holds a game: whether the
+// collection lacks any ROM file (with oldDat: or disk) for the new listing.
+bool updateDatafileHasGames(const Dat& newDat, const Changes& changes,
+                            const Dat* oldDat = nullptr);
+
 // Writes the JSON report (json_report.cc) of the comparison in this mode.
 // May throw std::bad_alloc.
 // withDisks (-d): the disks were compared, and the report holds their

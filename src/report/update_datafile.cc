@@ -208,3 +208,21 @@ void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view n
   }
   std::fputs("</datafile>\n", out);
 }
+
+bool updateDatafileHasGames(const Dat& newDat, const Changes& changes, const Dat* oldDat) {
+  for (const GameChange& c : changes.games) {
+    if (!selects(c)) continue;
+    if (c.flags & kGameAdditionsMask) {
+      for (const Rom& rom : romsOf(newDat, *c.newGame))
+        if (hasWantedCrc(rom)) return true;
+      continue;
+    }
+    for (const RomChange& r : romChangesOf(changes, c))
+      if (showsAddedRom(kRomAdditionsMask, r) && hasWantedCrc(*r.newRom)) return true;
+  }
+  if (oldDat)
+    for (const Game& game : newDat.games)
+      for (const Disk& disk : disksOf(newDat, game))
+        if (wantedDisk(disk, oldDat)) return true;
+  return false;
+}

@@ -16,6 +16,8 @@
 #ifndef ROMDELTA_SYSTEM_SYSTEM_H_
 #define ROMDELTA_SYSTEM_SYSTEM_H_
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -55,6 +57,22 @@ bool startSecondThread(std::thread& thread, Fn&& fn) {
   return true;
 }
 
+// Calls fn(i) for every i below n, spread over this thread and up to
+// threads - 1 second threads (fewer, down to none, when the system refuses
+// them), and returns once every call has returned. fn must not throw.
+template <typename Fn>
+void forEachOnThreads(size_t n, unsigned threads, Fn fn) {
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < n;) fn(i);
+  };
+  std::thread others[16];
+  unsigned started = 0;
+  while (started + 1 < threads && started < 16 && startSecondThread(others[started], work)) ++started;
+  work();
+  for (unsigned t = 0; t < started; ++t) others[t].join();
+}
+
 // Console lines held in memory.
 struct HeldLines {
   std::unique_ptr<char[]> text;
@@ -82,6 +100,20 @@ size_t readBytes(FILE* f, void* to, size_t n, bool& failed);
 // realloc does. Returns null, the block left as it was, when memory
 // cannot be had.
 void* resizeBlock(void* block, size_t size);
+
+// A temporary file open for reading and writing in binary mode, removed
+// when it is closed (or the process ends); nullptr when none can be had.
+// (platform.cc, as outputIsTerminal and processorCount.)
+FILE* openScratchFile();
+
+// Whether standard output is a terminal (where a progress line may
+// overwrite itself).
+bool outputIsTerminal();
+
+// The processors this process may run on (at least 1): on Linux those of
+// its affinity mask, so that a run under taskset uses as many threads as
+// it was given processors.
+unsigned processorCount();
 
 // Opens a file for writing as fopen(name, "w") does, or returns nullptr.
 FILE* openForWriting(const char* name);

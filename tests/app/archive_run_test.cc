@@ -135,9 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"the only file, and a compressed listing", "one.tar", "new.dat.xz",
                     loading("one.tar", kNewCounts) + loading("new.dat.xz", kNewCounts) +
                         "\nNo differences found\n", 0},
-        MessageCase{"no member named", "sets/old.7z", "new.dat",
-                    "Error opening sets/old.7z: it holds 3 files; name one as sets/old.7z/<file>\n" +
-                        kSevenZipFiles, 1},
+        MessageCase{"no member named: a pack beside one listing", "sets/old.7z", "new.dat",
+                    "Error: sets/old.7z is a pack of listings and new.dat is one listing; give two packs or two listings\n", 1},
         MessageCase{"a member that is not there, both failing", "sets/old.7z/DATs/other.dat", "two.zip",
                     "Error opening sets/old.7z/DATs/other.dat: it holds 3 files; name one as sets/old.7z/<file>\n" +
                         kSevenZipFiles +

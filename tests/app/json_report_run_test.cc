@@ -521,3 +521,25 @@ TEST(JsonReportRun, UpdateDatafileNeverWrittenOverAnArchiveHoldingAListing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two packs of listings have no JSON report yet: -j with them is refused
+// in one line before anything is compared, rather than a run that ends
+// without the file it was asked for.
+TEST(JsonReportRun, TwoPacksAreRefused) {
+  ScopedTempDir dir;
+  for (const char* side : {"/old", "/new"}) {
+    std::filesystem::create_directory(dir.path + side);
+    writeFile(dir.path + side + "/a.dat", readFile(sourcePath(std::string("examples") + side + ".dat")));
+    writeFile(dir.path + side + "/b.dat", readFile(sourcePath("examples/old.dat")));
+  }
+  RunResult r = runRomdelta({"-j", "r.json", "old", "new"}, dir.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kBanner + "Error: -j writes the report of two listings; it is not available for two packs\n");
+  EXPECT_FALSE(fileExists(dir.path + "/r.json"));
+  EXPECT_FALSE(fileExists(dir.path + "/romdelta.log"));
+  EXPECT_EQ(runRomdelta({"old", "new"}, dir.path).status, 0);
+}
+
+}  // namespace

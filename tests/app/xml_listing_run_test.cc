@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "<rom name=\"&eacute;.bin\" size=\"1\" crc=\"1\"/>\n</game>\n</datafile>\n",
                       kGoodXml,
                       "Loading old.xml...\nError reading old.xml: line 4: undefined entity\n"},
-        MalformedCase{"not a listing", "\n<softwarelists><softwarelist name=\"x\"/></softwarelists>\n",
+        // (A <softwarelists> document is a pack of lists: see pack_files_run_test.cc.)
+        MalformedCase{"not a listing", "\n<hashfile><hash name=\"x\"/></hashfile>\n",
                       kGoodXml,
                       "Loading old.xml...\nError reading old.xml: line 2: the root element is "
                       "not <mame>, <datafile> or <softwarelist>\n"}));

@@ -1,8 +1,9 @@
 // Settling and indexing the records of a listing, and the lookups.
 //
 // A reader calls closeGame as each game closes and indexDat (or
-// indexDatWithKeys) once after the last one; the comparison then looks
-// games and ROMs up with the three lookups. See dat_index.cc.
+// indexDatWithKeys) once after the last one, or, for a software list,
+// indexDatDerivingMerges alone; the comparison then looks games and ROMs
+// up with the three lookups (hasRomCrc in rom_index.h). See dat_index.cc.
 #ifndef ROMDELTA_LISTING_DAT_DAT_INDEX_H_
 #define ROMDELTA_LISTING_DAT_DAT_INDEX_H_
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "listing/dat/dat.h"
+#include "listing/dat/rom_index.h"
 #include "listing/dat/rom_order.h"
 #include "listing/dat/text_order.h"
 
@@ -51,14 +53,19 @@ inline void addGameKey(IndexKeys& keys, std::string_view name) {
 // indexDat with the keys of every ROM and game of the Dat given.
 void indexDatWithKeys(Dat& dat, const IndexKeys& keys);
 
+// closeGame for every game and indexDat, for a listing whose merge names
+// are derived (a software list, see clone_merges.h): the reader has closed
+// no game, so every ROM run is still in document order. Sorts the games by
+// name, finds each clone's parent once, for its parent description and its
+// merge names, then closes every game and builds the two indices. Throws
+// std::bad_alloc when memory runs out.
+void indexDatDerivingMerges(Dat& dat, RomSortScratch& scratch);
+
 // The first game of that name in the name-sorted table, or nullptr.
 const Game* findGameByName(const Dat& dat, std::string_view name);
 
 // The game of the first signature index entry with that signature, or
 // nullptr.
 Game* findGameBySignature(Dat& dat, uint32_t signature);
-
-// Whether some ROM of the indexed listing has exactly this CRC text.
-bool hasRomCrc(std::span<const RomIndexEntry> romIndex, std::string_view crc);
 
 #endif  // ROMDELTA_LISTING_DAT_DAT_INDEX_H_

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "listing/dat/clone_merges.h"
 #include "listing/dat/dat_index.h"
 #include "listing/xml/software_values.h"
 #include "listing/xml/xml_fast_text.h"
@@ -215,8 +214,10 @@ bool finishKeep(FastKeep& k) {
   dat.gameCount = static_cast<int64_t>(dat.games.size());
   dat.romCount = static_cast<int64_t>(dat.roms.size());
   try {
-    if (k.softwareList) settleDerivedMerges(dat, k.scratch);
-    indexDat(dat);
+    if (k.softwareList)
+      indexDatDerivingMerges(dat, k.scratch);
+    else
+      indexDat(dat);
   } catch (const std::bad_alloc&) {
     return false;
   }

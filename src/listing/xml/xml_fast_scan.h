@@ -20,8 +20,8 @@
 // XML would turn into a space), and on a root other than <mame>,
 // <datafile> or <softwarelist>. What it keeps, and at which depth, is
 // what the expat reader keeps (xml_reader.cc); the values go to the same
-// value blocks, and closeGame (or, for a software list,
-// settleDerivedMerges) and indexDat finish the Dat in the same way.
+// value blocks, and closeGame and indexDat (for a software list,
+// indexDatDerivingMerges) finish the Dat in the same way.
 #ifndef ROMDELTA_LISTING_XML_XML_FAST_SCAN_H_
 #define ROMDELTA_LISTING_XML_XML_FAST_SCAN_H_
 

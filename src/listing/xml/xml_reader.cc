@@ -50,7 +50,6 @@
 #include <new>
 #include <string>
 
-#include "listing/dat/clone_merges.h"
 #include "listing/dat/dat_index.h"
 #include "listing/xml/software_values.h"
 #include "listing/xml/value_blocks.h"
@@ -445,8 +444,10 @@ bool finishParse(XmlParse& p) {
   dat.gameCount = static_cast<int64_t>(dat.games.size());
   dat.romCount = static_cast<int64_t>(dat.roms.size());
   try {
-    if (p.reader.softwareList) settleDerivedMerges(dat, p.reader.scratch);
-    indexDat(dat);
+    if (p.reader.softwareList)
+      indexDatDerivingMerges(dat, p.reader.scratch);
+    else
+      indexDat(dat);
   } catch (const std::bad_alloc&) {
     failNoMemory(p);
     return false;

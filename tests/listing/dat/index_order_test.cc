@@ -1,5 +1,7 @@
-// The orders of the indices at a size where the fast paths of indexing
-// run (counting passes, groups, in-place permutation), over CRC texts of
+// The orders of the indices at the sizes where the fast paths of indexing
+// run (counting passes over buckets and groups, or over ranks, for the ROM
+// index, counting passes for the signature index, in-place permutation of
+// the games), over CRC texts of
 // the kinds that choose among them: eight lower-case hexadecimal digits
 // (the usual kind), mixed case, empty texts, and texts shorter or longer
 // than eight bytes. Every index must be in its total order and every
@@ -8,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,13 +47,18 @@ uint64_t nextRandom(uint64_t& state) {
 }
 
 TEST(IndexOrder, EveryIndexInOrderAndEveryLookupRight) {
+  // 13,000 games hold about 71,000 ROMs, enough for the bucketed build of
+  // the ROM index; 3,000 games about 16,500, which the counting passes over
+  // ranks sort (where the prefixes decide and each position takes at most
+  // 16 values).
+  for (const int gameCount : {13000, 3000})
   for (const CrcKind& kind : kKinds) {
     SCOPED_TRACE(kind.what);
+    SCOPED_TRACE(gameCount);
     uint64_t state = 99;
     std::string text;
     std::vector<std::string> crcs;
-    // Enough ROMs (about 71,000) for the bucketed build of the ROM index.
-    for (int g = 0; g < 13000; ++g) {
+    for (int g = 0; g < gameCount; ++g) {
       // Names share long beginnings, and some repeat, to exercise the name keys.
       text += "game (\n\tname longcommonprefix" + std::to_string(nextRandom(state) % 2500) + "\n";
       const int roms = static_cast<int>(nextRandom(state) % 12);
@@ -95,6 +104,85 @@ TEST(IndexOrder, EveryIndexInOrderAndEveryLookupRight) {
                                }));
     for (const Game& g : dat.games) EXPECT_EQ(findGameByName(dat, g.name)->name, g.name);
   }
+}
+
+// From 8,192 games the name order is sorted in buckets of the first two
+// name bytes and the parents are looked up in one bucket: names of every
+// length from 0 to 20 over bytes that sort apart (digits, upper and lower
+// case, "_", a byte above 0x7F), many repeated, and clones of names that
+// exist (some repeated, so the first in file order counts), of their own
+// name and of names that do not exist, including names that start with
+// bytes no game name starts with.
+TEST(IndexOrder, BucketedNamesSortStablyAndFindTheFirstParent) {
+  // First bytes and later bytes from different sets, so that the buckets'
+  // two ranks differ.
+  const char firstBytes[] = "9AZaz\xe9";
+  const char laterBytes[] = "0_bc\xe9";
+  uint64_t state = 7;
+  auto randomName = [&](size_t maxLength) {
+    std::string name;
+    const size_t length = nextRandom(state) % (maxLength + 1);
+    for (size_t i = 0; i < length; ++i)
+      name += i ? laterBytes[nextRandom(state) % (sizeof laterBytes - 1)]
+                : firstBytes[nextRandom(state) % (sizeof firstBytes - 1)];
+    return name;
+  };
+  const int gameCount = 9000;
+  std::vector<std::string> names;
+  std::string text;
+  std::map<std::string, std::string> firstDescription;
+  std::vector<std::string> parents;
+  for (int g = 0; g < gameCount; ++g) {
+    // Short names repeat often; the long ones share their first bytes.
+    std::string name = g % 3 ? randomName(3) : "a_" + randomName(18);
+    if (name.empty() && g % 2) name = "0";
+    char description[16];
+    std::snprintf(description, sizeof description, "d%05d", g);
+    firstDescription.emplace(name, description);
+    std::string parent;
+    switch (nextRandom(state) % 4) {
+      case 0: parent = name; break;
+      case 1: parent = g ? names[nextRandom(state) % names.size()] : name; break;
+      case 2: parent = (nextRandom(state) % 2 ? "\x01" : "zz") + randomName(4); break;
+      default: parent = randomName(2); break;
+    }
+    if (parent.empty()) parent = name;
+    names.push_back(name);
+    parents.push_back(parent);
+    text += "game (\n";
+    if (!name.empty()) text += "\tname " + name + "\n";
+    text += "\tdescription " + std::string(description) + "\n";
+    if (parent != name) text += "\tcloneof " + parent + "\n";
+    text += ")\n";
+  }
+  Dat dat;
+  parseListing(dat, text);
+  ASSERT_EQ(dat.games.size(), static_cast<size_t>(gameCount));
+  int wrong = 0;
+  for (size_t i = 0; i < dat.games.size(); ++i) {
+    const Game& game = dat.games[i];
+    if (i > 0) {
+      const Game& before = dat.games[i - 1];
+      const bool ordered = before.name < game.name ||
+                           (before.name == game.name && before.description < game.description);
+      if (!ordered) {
+        ADD_FAILURE() << "out of order at " << i << ": " << before.description << " " << game.description;
+        ++wrong;
+      }
+    }
+    const size_t position = static_cast<size_t>(std::stoi(std::string(game.description.substr(1))));
+    std::string expected;
+    if (parents[position] == names[position]) {
+      expected = std::string(game.description);
+    } else {
+      auto found = firstDescription.find(parents[position]);
+      if (found != firstDescription.end()) expected = found->second;
+    }
+    if (game.parentDescription != expected && ++wrong < 10)
+      ADD_FAILURE() << game.description << " (cloneof " << parents[position] << "): parent description \""
+                    << game.parentDescription << "\", expected \"" << expected << "\"";
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

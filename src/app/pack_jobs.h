@@ -1,0 +1,57 @@
+// Comparing the pairs of a pack run on several threads.
+//
+// Each entry of run.pairs that has a listing to load (a pair, a listing
+// removed or added) is one job: its listings are loaded, a pair's games
+// compared, its log part written (exactly as writeReport writes the log of
+// a run on that pair alone) into the scratch file of the thread that ran
+// it, its update datafile written, the names and ROM sets of its removed
+// and added games kept for moved_games.h, and its listings released
+// before the thread takes its next job. So at most one pair per thread is
+// held at a time; the parts stay in the scratch files until the log is
+// put together in key order, which makes the log the same whatever thread
+// ran which job and however many there were. Console lines of a job (the
+// messages of a load that failed, of a datafile that could not be written)
+// are held in its outcome and printed in key order after all jobs.
+#ifndef ROMDELTA_APP_PACK_JOBS_H_
+#define ROMDELTA_APP_PACK_JOBS_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/run_comparison.h"
+#include "listing/archive_files.h"
+#include "pack/moved_games.h"
+#include "pack/pack.h"
+
+struct PairOutcome {
+  std::string console;  // held console lines, printed after all jobs
+  int failures = 0;     // listings that failed to load, datafiles not written
+  int scratch = -1;     // the scratch file holding its part, or -1
+  int64_t partAt = 0, partSize = 0;
+  GameRecords games;
+};
+
+struct PackJobs {
+  SetType setType = SET_NONE;
+  bool verbose = false;
+  bool withDisks = false;  // -d: each pair's disks compared and reported
+  std::string updateDir;  // empty: no update datafiles
+  ArchiveFiles* oldHeld = nullptr;
+  ArchiveFiles* newHeld = nullptr;
+  std::vector<PairOutcome> outcomes;  // one per entry of run.pairs
+  std::vector<FILE*> scratch;         // one per thread that ran
+  bool scratchFailed = false;         // a scratch file could not be had or written
+};
+
+// Runs every job of run.pairs, setting each entry's oldFailed, newFailed
+// and changed, and filling jobs.outcomes.
+void runPackJobs(PackRun& run, PackJobs& jobs);
+
+// The path of a pair's update datafile: KEY.dat below updateDir, the key's
+// folders as folders (empty, "." and ".." parts left out, so that it never
+// leaves updateDir).
+std::string updateDatafilePath(const std::string& updateDir, const std::string& key);
+
+#endif  // ROMDELTA_APP_PACK_JOBS_H_

@@ -1,0 +1,168 @@
+// See pack_run.h. The packs are read (a folder walked, an archive read in
+// one pass) and paired before anything is loaded; the "Comparing" line
+// then names the listings found. The pairs run as jobs (pack_jobs.h); the
+// console lines they held are printed in key order, the moved games found,
+// and the log put together: the "Listings" section, "Moved between
+// listings", then each changed pair's banner and part, copied from its
+// scratch file. A run with nothing to report (every listing paired,
+// loaded and unchanged) writes an empty log and says "No differences
+// found", as a single pair does. The log is checked as a single run's is:
+// a log that could not be written in full is left empty. A listing that
+// fails to load does not stop the run; it makes the status 1.
+#include "app/pack_run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "app/pack_files.h"
+#include "app/pack_jobs.h"
+#include "pack/moved_games.h"
+#include "pack/pack_pairing.h"
+#include "pack/pack_sections.h"
+#include "system/system.h"
+
+namespace {
+
+// Copies the part of the scratch file f at [at, at + size) to the log.
+bool copyPart(FILE* f, int64_t at, int64_t size, FILE* log) {
+  if (fseeko(f, static_cast<off_t>(at), SEEK_SET) != 0) return false;
+  char block[1 << 16];
+  while (size > 0) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(size, sizeof block));
+    const size_t got = std::fread(block, 1, want, f);
+    if (got != want) return false;
+    std::fwrite(block, 1, got, log);
+    size -= static_cast<int64_t>(got);
+  }
+  return true;
+}
+
+// Writes the whole log; false when a part could not be read back.
+bool writePackLog(FILE* log, const PackRun& run, const PackJobs& jobs) {
+  if (!packHasDifferences(run)) return true;
+  writeListingsSection(log, run);
+  writeMovedSection(log, run);
+  for (size_t i = 0; i < run.pairs.size(); ++i) {
+    const ListingPair& p = run.pairs[i];
+    if (p.status != PairStatus::kPaired || !p.changed) continue;
+    const PairOutcome& o = jobs.outcomes[i];
+    writePartBanner(log, p.key);
+    if (o.scratch < 0 ||
+        !copyPart(jobs.scratch[static_cast<size_t>(o.scratch)], o.partAt, o.partSize, log))
+      return false;
+  }
+  return true;
+}
+
+// Reads both sides, the new one on a second thread when one can be had;
+// the old side's messages come first.
+int readPackSides(PackRun& run, ArchiveFiles& oldHeld, ArchiveFiles& newHeld) {
+  HeldLines held;
+  std::thread second;
+  int newFailed = 1;
+  bool holding = holdLines(held);
+  if (holding && !startSecondThread(second, [&] { newFailed = readPackSide(run.newSide, newHeld, &held); }))
+    holding = false;
+  const int oldFailed = readPackSide(run.oldSide, oldHeld, nullptr);
+  if (!holding) return oldFailed + readPackSide(run.newSide, newHeld, nullptr);
+  second.join();
+  if (held.lost) {  // read it again, printing as it goes
+    run.newSide = PackSide{run.newSide.path, {}, 0};
+    newHeld = ArchiveFiles();
+    return oldFailed + readPackSide(run.newSide, newHeld, nullptr);
+  }
+  printHeldLines(held);
+  return oldFailed + newFailed;
+}
+
+bool prepareUpdateDir(const char* dir) {
+  std::error_code error;
+  const std::string text(dir);
+  const std::filesystem::path path(std::u8string(text.begin(), text.end()));
+  std::filesystem::create_directories(path, error);
+  if (std::filesystem::is_directory(path, error)) return true;
+  std::printf("Error opening %s for writing\n", dir);
+  return false;
+}
+
+}  // namespace
+
+int runPackComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
+                      const char* updateDir, bool withDisks, ArchiveFiles& oldHeld,
+                      ArchiveFiles& newHeld) {
+  PackRun run;
+  run.oldSide.path = oldPath;
+  run.newSide.path = newPath;
+  PackJobs jobs;
+  try {
+    if (const int failed = readPackSides(run, oldHeld, newHeld)) return failed;
+    if (updateDir && !prepareUpdateDir(updateDir)) return 1;
+    pairListings(run);
+    std::printf("Comparing %llu listings of %s with %llu listings of %s...\n",
+                static_cast<unsigned long long>(run.oldSide.listings.size()), oldPath,
+                static_cast<unsigned long long>(run.newSide.listings.size()), newPath);
+    std::fflush(stdout);
+    jobs.setType = setType;
+    jobs.verbose = verbose;
+    jobs.withDisks = withDisks;
+    if (updateDir) jobs.updateDir = updateDir;
+    jobs.oldHeld = &oldHeld;
+    jobs.newHeld = &newHeld;
+    runPackJobs(run, jobs);
+  } catch (const std::bad_alloc&) {
+    std::printf("Not enough memory\n");
+    return 1;
+  }
+  int failures = 0;
+  std::vector<GameRecords> records;
+  records.reserve(jobs.outcomes.size());
+  for (PairOutcome& o : jobs.outcomes) {
+    std::fputs(o.console.c_str(), stdout);
+    failures += o.failures;
+    records.push_back(std::move(o.games));
+  }
+  int status = failures ? 1 : 0;
+  bool outOfMemory = false;
+  try {
+    findMovedGames(run, records);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
+  records.clear();
+  FILE* log = outOfMemory || jobs.scratchFailed ? nullptr : openForWriting(kLogName);
+  if (outOfMemory || jobs.scratchFailed) {
+    std::printf("Not enough memory\n");
+    status = 1;
+  } else if (!log) {
+    std::printf("Error opening %s for writing\n", kLogName);
+    status = 1;
+  } else {
+    std::setvbuf(log, nullptr, _IOFBF, kLogBuffer);
+    bool complete = false;
+    try {
+      complete = writePackLog(log, run, jobs);
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+    }
+    const bool writeFailed = std::ferror(log) != 0 || !complete;
+    const bool closeFailed = std::fclose(log) != 0;
+    if (outOfMemory) {
+      emptyFile(kLogName, "w");
+      std::printf("Not enough memory\n");
+      status = 1;
+    } else if (writeFailed || closeFailed) {
+      emptyFile(kLogName, "w");
+      std::printf("Error writing %s\n", kLogName);
+      status = 1;
+    } else if (packHasDifferences(run)) {
+      std::printf("\nReport has been written to %s\n", kLogName);
+    } else {
+      std::printf("\nNo differences found\n");
+    }
+  }
+  for (FILE* f : jobs.scratch) std::fclose(f);
+  return status;
+}

@@ -1,0 +1,22 @@
+// A run on two packs of listings: every listing of the old pack paired
+// with its counterpart of the new one and compared, one report for all.
+#ifndef ROMDELTA_APP_PACK_RUN_H_
+#define ROMDELTA_APP_PACK_RUN_H_
+
+#include "app/run_comparison.h"
+#include "listing/archive_files.h"
+
+// Reads both packs, pairs their listings, compares each pair (on several
+// threads), writes romdelta.log (the "Listings" and "Moved between
+// listings" sections, then each changed pair's part) and, with updateDir,
+// one update datafile per changed pair whose collection lacks ROM files,
+// at updateDir/KEY.dat. Returns 0 after a complete run; the number of
+// packs that cannot be read or hold no listing; else 1 when any listing
+// failed to load, or the log or a datafile could not be written.
+// withDisks (-d) compares and reports each pair's disks as a run on the
+// pair alone does. oldHeld and newHeld hold what namesPack read of each.
+int runPackComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
+                      const char* updateDir, bool withDisks, ArchiveFiles& oldHeld,
+                      ArchiveFiles& newHeld);
+
+#endif  // ROMDELTA_APP_PACK_RUN_H_
