@@ -13,12 +13,17 @@
 // the GameChange table is the same, every DiskChange is of the kind its
 // disks show, the disks of each pairing add up (each old disk unchanged
 // or in one DiskChange, each new one likewise), and each report with disks
-// is the report without them followed by nothing or the CHD section.
+// is the report without them followed by nothing or the CHD section. The
+// JSON report of every mode, with and without disks, is written too and
+// read back by the JSON library's parser: it must be JSON whatever the
+// listings hold, with one game per GameChange, set-type lists exactly in
+// the set-type modes, and disk changes exactly with disks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "app/run_comparison.h"
@@ -28,6 +33,7 @@
 #include "memory_file.h"
 #include "listing/listing.h"
 #include "listing_text.h"
+#include "report/report.h"
 
 namespace {
 
@@ -40,6 +46,21 @@ std::string reportOf(SetType setType, bool verbose, const Dat& oldDat, const Cha
       [&](FILE* log) { writeReport(log, setType, verbose, oldDat, changes, newDat); }, ok);
   FUZZ_CHECK(ok);
   return text;
+}
+
+void checkJsonReport(SetType setType, bool verbose, const Dat& oldDat, const Dat& newDat,
+                     const Changes& changes, bool withDisks) {
+  bool ok = false;
+  const std::string text = captureWrites(
+      [&](FILE* out) { writeJsonReport(out, setType, verbose, oldDat, newDat, changes, withDisks); }, ok);
+  FUZZ_CHECK(ok);
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  FUZZ_CHECK(doc.is_object());
+  FUZZ_CHECK(doc["games"].is_array() && doc["games"].size() == changes.games.size());
+  for (const nlohmann::json& g : doc["games"]) FUZZ_CHECK(!g["kinds"].empty());
+  FUZZ_CHECK(doc["sets"].is_null() == (setType == SET_NONE));
+  FUZZ_CHECK(doc["disks"].is_null() == !withDisks);
+  if (withDisks) FUZZ_CHECK(doc["disks"]["games"].size() == changes.diskGames.size());
 }
 
 bool anySelected(const Changes& changes, uint32_t mask) {
@@ -142,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(report->empty() || report->back() == '\n');
     }
     if (mode.setType != SET_NONE) FUZZ_CHECK(plain == verbose);
+    checkJsonReport(mode.setType, mode.setType == SET_NONE, oldDat, newDat, changes, false);
   }
 
   Dat newAgain;
@@ -159,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!withDisks.diskGames.empty()) FUZZ_CHECK(!section.empty());
       FUZZ_CHECK(section.empty() || section.back() == '\n');
     }
+    checkJsonReport(mode.setType, true, oldDat, newAgain, withDisks, true);
   }
   freeDat(newAgain);
 

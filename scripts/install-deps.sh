@@ -11,6 +11,10 @@ command -v xz >/dev/null || need+=(xz-utils)
 # A second XML parser for the tests of the update datafile.
 command -v xmllint >/dev/null || need+=(libxml2-utils)
 [ -f /usr/include/archive.h ] || need+=(libarchive-dev)
+# JSON for the -j report (header-only), and the tests' second parser and
+# schema validator for it.
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+/usr/bin/python3 -c 'import jsonschema' 2>/dev/null || need+=(python3-jsonschema)
 # The tests and the benchmark make and unpack archives with the usual tools.
 command -v zip >/dev/null || need+=(zip)
 command -v 7z >/dev/null || need+=(p7zip-full)

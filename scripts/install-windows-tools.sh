@@ -2,7 +2,9 @@
 # Installs the tools of the Windows cross build from Debian's packages when
 # missing: MinGW-w64 with POSIX threads (std::thread needs them), its zlib,
 # wine to run the tests, dpkg-dev to unpack the dependencies' source packages,
-# groff to turn the manual into plain text for the package.
+# groff to turn the manual into plain text for the package, and the JSON
+# library, header-only and the same for every target, whose Debian headers
+# the cross build copies (cmake/windows-libraries.cmake).
 # Wine's recommended packages (fonts, sound, graphics) are not needed for
 # console programs and are left out.
 set -euo pipefail
@@ -13,6 +15,7 @@ command -v wine >/dev/null || need+=(wine)
 command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || need+=(wine64)
 command -v dpkg-source >/dev/null || need+=(dpkg-dev)
 command -v groff >/dev/null || need+=(groff-base)
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 command -v cmake >/dev/null || need+=(cmake)
 command -v make >/dev/null || need+=(make)
 # Unpacking the source packages: their tarballs are gzip, xz or bzip2.

@@ -5,12 +5,15 @@
 // option adds the set type chosen so far to the error count, which allows at
 // most one of -m, -s, -n and forbids -v after it. -u FILE, with any report
 // mode, also writes the update datafile to FILE; given twice, or without
-// its argument (the parser then returns '?'), it is misuse. -d, anywhere
-// among the options, adds the disks (CHDs) to the report. All misuse is
+// its argument (the parser then returns '?'), it is misuse; so is -j FILE,
+// which also writes the JSON report to FILE. -d, anywhere among the
+// options, adds the disks (CHDs) to the report. All misuse is
 // gathered before the usage text is printed, once. Two names that each name
 // a pack of listings (a folder, an archive of several files, a
 // <softwarelists> document) make a pack run (pack_run.h); a pack beside a
-// single listing is misuse, told in one line.
+// single listing is misuse, told in one line, and so is -j with two packs,
+// for which no JSON report is written yet (the run would otherwise end
+// without the file it was asked for).
 #include "app/command_line.h"
 
 #include <unistd.h>
@@ -46,6 +49,7 @@ void printUsage() {
   std::fputs("Use verbose mode (the -v option) for a detailed report of ROM changes.\n", stdout);
   std::fputs("Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n",
              stdout);
+  std::fputs("Use -j <file> to also write the report as JSON, for scripts.\n", stdout);
   std::fputs("Use -d to also report which CHDs (disk images) changed.\n", stdout);
 }
 
@@ -58,9 +62,10 @@ int runCommandLine(int argc, char** argv) {
   bool verbose = false;
   bool withDisks = false;
   const char* updatePath = nullptr;
+  const char* jsonPath = nullptr;
   int errors = 0;
   int letter;
-  while ((letter = getopt(argc, argv, "+msnvdu:?")) != -1) {
+  while ((letter = getopt(argc, argv, "+msnvdu:j:?")) != -1) {
     switch (letter) {
       case 'm':
         errors += setType;
@@ -84,6 +89,10 @@ int runCommandLine(int argc, char** argv) {
       case 'u':
         if (updatePath) errors += 1;
         updatePath = optarg;
+        break;
+      case 'j':
+        if (jsonPath) errors += 1;
+        jsonPath = optarg;
         break;
       default:
         errors += 1;
@@ -134,8 +143,12 @@ int runCommandLine(int argc, char** argv) {
                 oldPack ? oldPath : newPath, single);
     return 1;
   }
+  if (oldPack && newPack && jsonPath) {
+    std::printf("Error: -j writes the report of two listings; it is not available for two packs\n");
+    return 1;
+  }
   if (oldPack && newPack)
     return runPackComparison(setType, oldPath, newPath, verbose, updatePath, withDisks, oldHeld,
                              newHeld);
-  return runComparison(setType, oldPath, newPath, verbose, updatePath, withDisks);
+  return runComparison(setType, oldPath, newPath, verbose, updatePath, withDisks, jsonPath);
 }

@@ -11,11 +11,14 @@
 // lists; with -d the "CHD changes" section after them. The log is checked when it is closed, so a full disk is never
 // reported as success; a log that could not be written in full, for lack of
 // memory or of room, is left empty rather than holding a report cut short
-// that may look whole. The update datafile (-u) is written only once the log
-// has been written in full, through the same checks (a log written in full
-// stays when the datafile fails), and the closing line comes after both.
-// It is never written over either listing, whose mapped bytes it is made
-// from, nor over the log just written.
+// that may look whole. The update datafile (-u) and then the JSON report
+// (-j) are written only once the log has been written in full, each
+// through the same checks (a log written in full stays when either fails;
+// a datafile that fails ends the run there, its message the last line, and
+// leaves the JSON report alone), and the closing line comes after all of
+// them. Neither is ever
+// written over either listing, whose mapped bytes it is made from, nor
+// over the log just written, and the JSON report not over the datafile.
 #include "app/run_comparison.h"
 
 #include <cstdio>
@@ -30,34 +33,26 @@
 
 namespace {
 
-struct RebuildPlan {
-  uint32_t ownMask;
-  uint32_t parentMask;
-  const char* title;
-};
-
-RebuildPlan rebuildPlanFor(SetType setType) {
-  switch (setType) {
-    case SET_MERGED:
-      return {0x0000, 0x0454, "Merged set changes (just rebuild the ZIPs)"};
-    case SET_SPLIT:
-      return {0x04D2, 0x0100, "Split set changes (just rebuild the ZIPs)"};
-    default:
-      return {0x5452, 0x0000, "Non-merged set changes (just rebuild the ZIPs)"};
-  }
-}
-
 }  // namespace
 
 void emptyFile(const char* path, const char* mode) {
   if (FILE* f = std::fopen(path, mode)) std::fclose(f);
 }
 
-int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
-                    const Dat& newDat, const Changes& changes, const Dat* oldDat, HeldLines* held) {
+namespace {
+
+// Writes a file beside the log (the update datafile, the JSON report) to
+// path with write. Prints one message (to standard output, or into `held`)
+// and returns 1 when it cannot be opened, written or closed, or names
+// either listing's file (oldFile, newFile: the archive, for a listing that
+// is a member of one), the log or the file `other` (none when null); one
+// that cannot be finished is left empty.
+template <typename Write>
+int writeSideFile(const char* path, const char* oldFile, const char* newFile, const char* other,
+                  HeldLines* held, const Write& write) {
   FILE* out = nullptr;
-  if (!sameRegularFile(path, oldPath) && !sameRegularFile(path, newPath) &&
-      !sameRegularFile(path, kLogName))
+  if (!sameRegularFile(path, oldFile) && !sameRegularFile(path, newFile) &&
+      !sameRegularFile(path, kLogName) && !(other && sameRegularFile(path, other)))
     out = std::fopen(path, "wb");
   if (!out) {
     printConsole(held, "Error opening %s for writing\n", path);
@@ -66,7 +61,7 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
   std::setvbuf(out, nullptr, _IOFBF, kLogBuffer);
   bool outOfMemory = false;
   try {
-    writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat);
+    write(out);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
@@ -85,16 +80,40 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
   return 0;
 }
 
+// Writes the update datafile and the JSON report that were asked for, in
+// that order, up to the first that fails; true when one failed (its message
+// printed). With the disks compared, the datafile lists the disks too, and
+// the JSON report holds their changes.
+bool sideFilesFail(const char* updatePath, const char* jsonPath, SetType setType, bool verbose,
+                   const Dat& oldDat, const Dat& newDat, const Changes& changes, bool withDisks) {
+  const char* oldFile = listingFilePath(oldDat).c_str();
+  const char* newFile = listingFilePath(newDat).c_str();
+  if (updatePath && writeSideFile(updatePath, oldFile, newFile, nullptr, nullptr, [&](FILE* out) {
+        writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes,
+                            withDisks ? &oldDat : nullptr);
+      }) != 0)
+    return true;
+  return jsonPath && writeSideFile(jsonPath, oldFile, newFile, updatePath, nullptr, [&](FILE* out) {
+           writeJsonReport(out, setType, verbose, oldDat, newDat, changes, withDisks);
+         }) != 0;
+}
+
+}  // namespace
+
+int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
+                    const Dat& newDat, const Changes& changes, const Dat* oldDat, HeldLines* held) {
+  return writeSideFile(path, oldPath, newPath, nullptr, held, [&](FILE* out) {
+    writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat);
+  });
+}
+
 namespace {
 
 // The CHD section of the set type, when the disks were compared.
 void writeChdPart(FILE* log, SetType setType, bool verbose, const Dat& oldDat, const Dat* newDat,
                   const Changes& changes) {
   if (!newDat) return;
-  const ChdLayout layout = setType == SET_NONE         ? ChdLayout::kNoLists
-                           : setType == SET_NONMERGED ? ChdLayout::kOwnFolders
-                                                      : ChdLayout::kMergedInParent;
-  writeChdSection(log, oldDat, *newDat, changes, verbose || setType != SET_NONE, layout);
+  writeChdSection(log, oldDat, *newDat, changes, verbose || setType != SET_NONE, chdLayoutFor(setType));
 }
 
 }  // namespace
@@ -102,22 +121,21 @@ void writeChdPart(FILE* log, SetType setType, bool verbose, const Dat& oldDat, c
 void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
                  const Changes& changes, const Dat* newDat) {
   if (setType == SET_NONE) {
-    writeChangeSection(log, 0x0010, "Game removals", {}, changes, verbose);
-    writeChangeSection(log, 0x55C6, "Games affected by set reorganisation", {}, changes, verbose);
-    writeChangeSection(log, kRomAdditionsMask, "Games requiring additional ROMs", oldDat.romIndex,
-                       changes, verbose);
-    writeChangeSection(log, kGameAdditionsMask, "Game additions", {}, changes, verbose);
+    for (const SummarySection& section : kSummarySections)
+      writeChangeSection(log, section.mask, section.title,
+                         section.marksAddedRoms ? std::span<const RomIndexEntry>(oldDat.romIndex)
+                                                : std::span<const RomIndexEntry>(),
+                         changes, verbose);
   } else {
     RebuildPlan plan = rebuildPlanFor(setType);
     writeRebuildList(log, plan.ownMask, plan.parentMask, plan.title, changes);
-    writeGameList(log, 0x0200, "Games requiring new/fixed ROMs (visit SYS2064!)", changes);
-    writeGameList(log, 0x0008, "Game additions (new ROMs required)", changes);
+    for (const GameListPlan& list : kGameLists) writeGameList(log, list.mask, list.title, changes);
   }
   writeChdPart(log, setType, verbose, oldDat, newDat, changes);
 }
 
 int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
-                  const char* updatePath, bool withDisks) {
+                  const char* updatePath, bool withDisks, const char* jsonPath) {
   Dat oldDat, newDat;
   Changes changes;
   int failures = 0;
@@ -164,8 +182,7 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
       emptyFile(kLogName, "w");
       std::printf("Error writing %s\n", kLogName);
       failures = 1;
-    } else if (updatePath && writeUpdateFile(updatePath, oldPath, newPath, newDat, changes,
-                                                 withDisks ? &oldDat : nullptr) != 0) {
+    } else if (sideFilesFail(updatePath, jsonPath, setType, verbose, oldDat, newDat, changes, withDisks)) {
       failures = 1;
     } else if (!changes.games.empty() || !changes.diskGames.empty()) {
       std::printf("\nReport has been written to %s\n", kLogName);

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "report/report_plan.h"
+
 struct Changes;
 struct Dat;
 struct HeldLines;
@@ -18,21 +20,16 @@ struct HeldLines;
 constexpr const char* kLogName = "romdelta.log";
 constexpr size_t kLogBuffer = 1 << 20;
 
-// The report mode chosen on the command line.
-using SetType = int;
-constexpr SetType SET_NONE = 0;       // summary report
-constexpr SetType SET_NONMERGED = 1;  // -n
-constexpr SetType SET_SPLIT = 2;      // -s
-constexpr SetType SET_MERGED = 3;     // -m
-
 // Loads both listings, pairs and compares their games, writes romdelta.log
 // in the current directory, then, when updatePath is given, the update
-// datafile to updatePath, and prints the closing line. withDisks (-d) adds
-// the disks: their comparison, the "CHD changes" section and the update
-// datafile's disks. Returns the failure count: 0 after a complete run,
-// whether or not differences were found.
+// datafile to updatePath, when jsonPath is given, the JSON report to
+// jsonPath, and prints the closing line. withDisks (-d) adds the disks:
+// their comparison, the "CHD changes" section, the update datafile's disks
+// and the JSON report's. Returns the failure count: 0 after a complete
+// run, whether or not differences were found.
 int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
-                  const char* updatePath = nullptr, bool withDisks = false);
+                  const char* updatePath = nullptr, bool withDisks = false,
+                  const char* jsonPath = nullptr);
 
 // Writes the sections of the report plan for the set type: the four summary
 // sections for SET_NONE, else the set type's rebuild list and the two game

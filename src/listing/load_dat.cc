@@ -50,12 +50,10 @@
 
 namespace {
 
-// Ends the "Loading" console line with the counts; "neogeo" games and
-// three ROMs for each are left out.
+// Ends the "Loading" console line with the counts (see shownGameCount).
 int printCounts(const Dat& dat, HeldLines* held) {
-  printConsole(held, " %lld games (%lld ROMs)\n",
-               static_cast<long long>(dat.gameCount - dat.neogeoCount),
-               static_cast<long long>(dat.romCount - 3 * dat.neogeoCount));
+  printConsole(held, " %lld games (%lld ROMs)\n", static_cast<long long>(shownGameCount(dat)),
+               static_cast<long long>(shownRomCount(dat)));
   return 0;
 }
 

@@ -14,26 +14,13 @@
 
 namespace {
 
-struct ChangeWord {
-  uint32_t bits;
-  const char* word;
-};
-
-constexpr ChangeWord kChangeWords[] = {
-    {CHG_ROM_RENAMED, "ROM renames"},
-    {CHG_PARENT_ROM_RENAMED, "ROM renames (in parent)"},
-    {CHG_ROM_REMOVED, "ROM removals"},
-    {CHG_PARENT_ROM_REMOVED, "ROM removals (in parent)"},
-    {CHG_ROM_ADDED, "ROM additions"},
-    {CHG_PARENT_ROM_ADDED, "ROM additions (in parent)"},
-    {CHG_MERGE_ADDED | CHG_MERGE_REMOVED, "ROM merge details"},
-};
-
+// Every ROM kind has a Changes word; the game-level kinds have none.
 constexpr uint32_t kAllChangeWords = 0x77C0;
-constexpr uint32_t kOldRomShown = CHG_ROM_RENAMED | CHG_PARENT_ROM_RENAMED | CHG_ROM_REMOVED |
-                                  CHG_PARENT_ROM_REMOVED | CHG_MERGE_ADDED | CHG_MERGE_REMOVED;
-constexpr uint32_t kNewRomShown =
-    CHG_ROM_RENAMED | CHG_PARENT_ROM_RENAMED | CHG_MERGE_ADDED | CHG_MERGE_REMOVED;
+// Verbose ROM lines outside "Games requiring additional ROMs": the old state
+// of every ROM change that has one, the new state of renames and merge
+// changes (an added ROM is shown only where additions are).
+constexpr uint32_t kOldRomShown = kOldRomFlags;
+constexpr uint32_t kNewRomShown = kNewRomFlags & ~(CHG_ROM_ADDED | CHG_PARENT_ROM_ADDED);
 constexpr uint32_t kTwoGameLines = CHG_GAME_RENAMED | CHG_PARENT_CHANGED;
 constexpr uint32_t kAddedOrRemoved = CHG_GAME_ADDED | CHG_GAME_REMOVED;
 
@@ -66,28 +53,33 @@ void writeRomLines(FILE* log, uint32_t mask, std::span<const RomIndexEntry> romI
     line.assign("> ");
     appendRomLine(line, *r.newRom);
     std::fwrite(line.data(), 1, line.size(), log);
-    if (r.newRom->crc == "00000000")
-      std::fputs(" *just ignore\n", log);
-    else if (hasRomCrc(romIndex, r.newRom->crc))
-      std::fputs(" *already in MAME\n", log);
-    else
-      std::fputc('\n', log);
+    switch (addedRomMark(romIndex, *r.newRom)) {
+      case AddedRomMark::kJustIgnore: std::fputs(" *just ignore\n", log); break;
+      case AddedRomMark::kAlreadyInOld: std::fputs(" *already in MAME\n", log); break;
+      case AddedRomMark::kNone: std::fputc('\n', log); break;
+    }
   }
 }
 
 void writeChangesLine(FILE* log, uint32_t shared) {
   std::fputs("Changes: ", log);
   bool first = true;
-  for (const ChangeWord& w : kChangeWords) {
-    if (!(shared & w.bits)) continue;
+  for (const ChangeKind& w : kChangeKinds) {
+    if (!w.logWord || !(shared & w.bits)) continue;
     if (!first) std::fputs(", ", log);
-    std::fputs(w.word, log);
+    std::fputs(w.logWord, log);
     first = false;
   }
   std::fputc('\n', log);
 }
 
 }  // namespace
+
+AddedRomMark addedRomMark(std::span<const RomIndexEntry> oldRomIndex, const Rom& rom) {
+  if (rom.crc == "00000000") return AddedRomMark::kJustIgnore;
+  if (hasRomCrc(oldRomIndex, rom.crc)) return AddedRomMark::kAlreadyInOld;
+  return AddedRomMark::kNone;
+}
 
 void writeChangeSection(FILE* log, uint32_t mask, std::string_view title,
                         std::span<const RomIndexEntry> romIndex, const Changes& changes,

@@ -19,17 +19,6 @@
 
 namespace {
 
-struct DiskWord {
-  uint32_t bit;
-  const char* word;
-};
-
-constexpr DiskWord kDiskWords[] = {
-    {CHG_DISK_RENAMED, "CHD renames"},         {CHG_DISK_REMOVED, "CHD removals"},
-    {CHG_DISK_MERGE_CHANGED, "CHD merge details"}, {CHG_DISK_CHANGED, "CHD changes"},
-    {CHG_DISK_ADDED, "CHD additions"},
-};
-
 constexpr uint32_t kTwoGameLines = CHG_GAME_RENAMED | CHG_PARENT_CHANGED;
 
 void writeText(FILE* log, const std::string& text) { std::fwrite(text.data(), 1, text.size(), log); }
@@ -54,10 +43,10 @@ void appendGameLines(std::string& out, const GameDiskChange& c) {
 void appendChangesLine(std::string& out, uint32_t flags) {
   out.append("Changes: ");
   bool first = true;
-  for (const DiskWord& w : kDiskWords) {
-    if (!(flags & w.bit)) continue;
+  for (const ChangeKind& w : kChangeKinds) {
+    if (!(flags & w.bits & kDiskKinds)) continue;
     if (!first) out.append(", ");
-    out.append(w.word);
+    out.append(w.logWord);
     first = false;
   }
   out.push_back('\n');
@@ -90,6 +79,15 @@ void writeList(FILE* log, const char* title, const std::string& lines) {
 
 }  // namespace
 
+std::vector<uint32_t> chdSectionOrder(const Changes& changes) {
+  std::vector<uint32_t> order(changes.diskGames.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return sortName(changes.diskGames[a]) < sortName(changes.diskGames[b]);
+  });
+  return order;
+}
+
 void writeChdSection(FILE* log, const Dat& oldDat, const Dat& newDat, const Changes& changes,
                      bool showDisks, ChdLayout layout) {
   ChdLists lists;
@@ -97,11 +95,7 @@ void writeChdSection(FILE* log, const Dat& oldDat, const Dat& newDat, const Chan
   if (changes.diskGames.empty() && lists.toGet.empty() && lists.toMove.empty() &&
       lists.notNeeded.empty())
     return;
-  std::vector<uint32_t> order(changes.diskGames.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return sortName(changes.diskGames[a]) < sortName(changes.diskGames[b]);
-  });
+  const std::vector<uint32_t> order = chdSectionOrder(changes);
   writeSectionHeader(log, "CHD changes");
   std::string text;
   for (uint32_t i : order) {

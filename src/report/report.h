@@ -25,18 +25,66 @@
 #include <string>
 #include <string_view>
 
-#include "compare/compare.h"
+#include <vector>
 
-// The masks of the two summary sections that name ROM files a collection
-// lacks: "Games requiring additional ROMs" and "Game additions".
-constexpr uint32_t kRomAdditionsMask = CHG_ROM_ADDED;
-constexpr uint32_t kGameAdditionsMask = CHG_GAME_ADDED;
+#include "compare/compare.h"
+#include "report/report_plan.h"
 
 // Whether the verbose summary section of this mask shows the RomChange as
 // an added ROM.
 inline bool showsAddedRom(uint32_t mask, const RomChange& r) {
   return (r.flags & mask & (CHG_ROM_ADDED | CHG_PARENT_ROM_ADDED)) != 0;
 }
+
+// The RomChange flags under which a ROM change has an old ROM (renames,
+// merge changes, removals) and a new ROM (renames, merge changes,
+// additions): the ROM states a verbose section shows.
+constexpr uint32_t kOldRomFlags = CHG_ROM_RENAMED | CHG_PARENT_ROM_RENAMED | CHG_ROM_REMOVED |
+                                  CHG_PARENT_ROM_REMOVED | CHG_MERGE_ADDED | CHG_MERGE_REMOVED;
+constexpr uint32_t kNewRomFlags = CHG_ROM_RENAMED | CHG_PARENT_ROM_RENAMED | CHG_MERGE_ADDED |
+                                  CHG_MERGE_REMOVED | CHG_ROM_ADDED | CHG_PARENT_ROM_ADDED;
+
+// A kind of change: its flag bits, its words on the log's Changes line
+// (none for the game-level kinds, which the game lines show), its name in
+// the JSON report.
+struct ChangeKind {
+  uint32_t bits;
+  const char* logWord;
+  const char* name;
+};
+
+// Every kind, game-level first, then the ROM kinds in the Changes line's
+// order, then the disk kinds.
+inline constexpr ChangeKind kChangeKinds[] = {
+    {CHG_GAME_REMOVED, nullptr, "removed"},
+    {CHG_GAME_ADDED, nullptr, "added"},
+    {CHG_GAME_RENAMED, nullptr, "renamed"},
+    {CHG_PARENT_CHANGED, nullptr, "parent-changed"},
+    {CHG_ROM_RENAMED, "ROM renames", "rom-renames"},
+    {CHG_PARENT_ROM_RENAMED, "ROM renames (in parent)", "parent-rom-renames"},
+    {CHG_ROM_REMOVED, "ROM removals", "rom-removals"},
+    {CHG_PARENT_ROM_REMOVED, "ROM removals (in parent)", "parent-rom-removals"},
+    {CHG_ROM_ADDED, "ROM additions", "rom-additions"},
+    {CHG_PARENT_ROM_ADDED, "ROM additions (in parent)", "parent-rom-additions"},
+    {CHG_MERGE_ADDED | CHG_MERGE_REMOVED, "ROM merge details", "rom-merge-details"},
+    // The disk kinds (GameDiskChange and DiskChange flags only), in the CHD
+    // section's Changes line order.
+    {CHG_DISK_RENAMED, "CHD renames", "chd-renames"},
+    {CHG_DISK_REMOVED, "CHD removals", "chd-removals"},
+    {CHG_DISK_MERGE_CHANGED, "CHD merge details", "chd-merge-details"},
+    {CHG_DISK_CHANGED, "CHD changes", "chd-changes"},
+    {CHG_DISK_ADDED, "CHD additions", "chd-additions"},
+};
+
+// Every disk kind's bits.
+constexpr uint32_t kDiskKinds =
+    CHG_DISK_RENAMED | CHG_DISK_REMOVED | CHG_DISK_MERGE_CHANGED | CHG_DISK_CHANGED | CHG_DISK_ADDED;
+
+// The mark of an added ROM: none, no good dump (CRC "00000000": "just
+// ignore"), or a CRC that some ROM of the old listing has ("already in
+// MAME"), looked up in the old listing's ROM index.
+enum class AddedRomMark { kNone, kJustIgnore, kAlreadyInOld };
+AddedRomMark addedRomMark(std::span<const RomIndexEntry> oldRomIndex, const Rom& rom);
 
 // Writes the header line for the title, centred in dashes to 79 characters,
 // and one blank line.
@@ -64,14 +112,26 @@ void writeChangeSection(FILE* log, uint32_t mask, std::string_view title,
                         std::span<const RomIndexEntry> romIndex, const Changes& changes,
                         bool verbose);
 
+// One ZIP of a rebuild list: the set name (the ZIP's name without ".zip")
+// and the description of the game that first named it.
+struct RebuildEntry {
+  std::string_view zipName;
+  std::string_view description;
+};
+
 // The rebuild list of one set type: the ZIPs named by the old games that
 // ownMask selects and by the parents of the old games that parentMask
-// selects, sorted by ZIP name, each line "description [rebuild name.zip]"
-// with the description cut to 56 bytes (descriptionCutLength).
+// selects, sorted by ZIP name, each once.
+std::vector<RebuildEntry> rebuildList(uint32_t ownMask, uint32_t parentMask, const Changes& changes);
+
+// Writes the rebuild list under its title, each line "description [rebuild
+// name.zip]" with the description cut to 56 bytes (descriptionCutLength);
+// nothing when it is empty.
 void writeRebuildList(FILE* log, uint32_t ownMask, uint32_t parentMask, std::string_view title,
                       const Changes& changes);
 
-// The new games of the GameChanges that mask selects, in table order.
+// The new games of the GameChanges that mask selects (gameListSelects), in
+// table order.
 void writeGameList(FILE* log, uint32_t mask, std::string_view title, const Changes& changes);
 
 // Writes the update datafile: an XML <datafile> whose header names the base
@@ -92,6 +152,18 @@ void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view n
 // (non-merged sets); a disk with a merge name in its parent's folder only,
 // under the merge name (split and merged sets).
 enum class ChdLayout { kNoLists, kOwnFolders, kMergedInParent };
+
+// The layout of a report mode: no lists for the summary report.
+inline ChdLayout chdLayoutFor(SetType setType) {
+  return setType == SET_NONE         ? ChdLayout::kNoLists
+         : setType == SET_NONMERGED ? ChdLayout::kOwnFolders
+                                    : ChdLayout::kMergedInParent;
+}
+
+// The order of the CHD section: the positions of the GameDiskChanges in
+// byte order of their game's new name (a removed game's old name), games
+// of one name in the order the comparison made them.
+std::vector<uint32_t> chdSectionOrder(const Changes& changes);
 
 // Appends the disk line of a disk to out:
 // "disk ( name N[ merge M][ sha1 S] )", the SHA1 left out when it is empty
@@ -128,6 +200,18 @@ void buildChdLists(const Dat& oldDat, const Dat& newDat, ChdLayout layout, ChdLi
 // collection lacks any ROM file (with oldDat: or disk) for the new listing.
 bool updateDatafileHasGames(const Dat& newDat, const Changes& changes,
                             const Dat* oldDat = nullptr);
+
+// Writes the JSON report (json_report.cc) of the comparison in this mode.
+// May throw std::bad_alloc.
+// withDisks (-d): the disks were compared, and the report holds their
+// changes and, in a set-type mode, the CHD lists.
+void writeJsonReport(FILE* out, SetType setType, bool verbose, const Dat& oldDat, const Dat& newDat,
+                     const Changes& changes, bool withDisks = false);
+
+// Appends value to out as UTF-8: each valid UTF-8 sequence (shortest form,
+// no surrogate, at most U+10FFFF) as it is, each byte that does not begin
+// one as its ISO-8859-1 character.
+void appendUtf8Text(std::string& out, std::string_view value);
 
 // Appends value to out as XML character data, fit for element content and
 // for a double-quoted attribute: & < > " as entities, tab, line feed and

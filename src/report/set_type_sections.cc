@@ -19,15 +19,9 @@ namespace {
 
 constexpr size_t kRebuildDescription = 56;
 
-struct RebuildEntry {
-  std::string_view zipName;
-  std::string_view description;
-};
-
 }  // namespace
 
-void writeRebuildList(FILE* log, uint32_t ownMask, uint32_t parentMask, std::string_view title,
-                      const Changes& changes) {
+std::vector<RebuildEntry> rebuildList(uint32_t ownMask, uint32_t parentMask, const Changes& changes) {
   std::vector<RebuildEntry> entries;
   for (const GameChange& c : changes.games)
     if ((c.flags & ownMask) && c.oldGame)
@@ -35,7 +29,6 @@ void writeRebuildList(FILE* log, uint32_t ownMask, uint32_t parentMask, std::str
   for (const GameChange& c : changes.games)
     if ((c.flags & parentMask) && c.oldGame)
       entries.push_back({c.oldGame->parentName, c.oldGame->parentDescription});
-  if (entries.empty()) return;
   std::stable_sort(entries.begin(), entries.end(),
                    [](const RebuildEntry& a, const RebuildEntry& b) { return a.zipName < b.zipName; });
   auto last = std::unique(entries.begin(), entries.end(),
@@ -43,7 +36,13 @@ void writeRebuildList(FILE* log, uint32_t ownMask, uint32_t parentMask, std::str
                             return a.zipName == b.zipName;
                           });
   entries.erase(last, entries.end());
+  return entries;
+}
 
+void writeRebuildList(FILE* log, uint32_t ownMask, uint32_t parentMask, std::string_view title,
+                      const Changes& changes) {
+  const std::vector<RebuildEntry> entries = rebuildList(ownMask, parentMask, changes);
+  if (entries.empty()) return;
   writeSectionHeader(log, title);
   std::string line;
   for (const RebuildEntry& e : entries) {
@@ -61,7 +60,7 @@ void writeGameList(FILE* log, uint32_t mask, std::string_view title, const Chang
   std::string line;
   bool shown = false;
   for (const GameChange& c : changes.games) {
-    if (!(c.flags & mask) || !c.newGame) continue;
+    if (!gameListSelects(mask, c)) continue;
     if (!shown) writeSectionHeader(log, title);
     shown = true;
     line.clear();

@@ -46,8 +46,7 @@ void appendXmlText(std::string& out, std::string_view value) {
     if (c >= 0x80) {
       const size_t length = utf8SequenceLength(value, i);
       if (length == 0) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        appendLatin1Character(out, c);
         i += 1;
       } else {
         const std::string_view sequence = value.substr(i, length);

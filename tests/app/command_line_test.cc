@@ -21,6 +21,7 @@ const std::string kUsage =
     "\n"
     "Use verbose mode (the -v option) for a detailed report of ROM changes.\n"
     "Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n"
+    "Use -j <file> to also write the report as JSON, for scripts.\n"
     "Use -d to also report which CHDs (disk images) changed.\n";
 
 const std::string kCompleteRun =
@@ -52,6 +53,8 @@ struct CommandLineCase {
   // Update datafiles named with -u: written by an accepted command line,
   // not created by a misused one.
   std::vector<std::string> updateFiles = {};
+  // JSON reports named with -j, likewise.
+  std::vector<std::string> jsonFiles = {};
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) {
@@ -82,6 +85,14 @@ TEST_P(CommandLineTest, ArgumentsGiveTheirOutcome) {
       EXPECT_FALSE(fileExists(dir + "/" + file));
     } else {
       EXPECT_EQ(readFile(dir + "/" + file).substr(0, 38), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    }
+  }
+  for (const std::string& file : c.jsonFiles) {
+    SCOPED_TRACE(file);
+    if (c.misuse) {
+      EXPECT_FALSE(fileExists(dir + "/" + file));
+    } else {
+      EXPECT_EQ(readFile(dir + "/" + file).substr(0, 24), "{\n  \"tool\": \"Romdelta\",\n");
     }
   }
 }
@@ -149,6 +160,21 @@ INSTANTIATE_TEST_SUITE_P(
                         Report::kNone, {"up.dat"}},
         CommandLineCase{{"-U", "up.dat", "old.dat", "new.dat"}, true, false, Report::kNone,
                         {"up.dat"}},
+        CommandLineCase{{"-j", "r.json", "old.dat", "new.dat"}, false, true, Report::kSummary, {},
+                        {"r.json"}},
+        CommandLineCase{{"-vjr.json", "old.dat", "new.dat"}, false, true, Report::kVerbose, {},
+                        {"r.json"}},
+        CommandLineCase{{"-j", "r.json", "-s", "old.dat", "new.dat"}, false, true, Report::kSplit,
+                        {}, {"r.json"}},
+        CommandLineCase{{"-u", "up.dat", "-j", "r.json", "-m", "old.dat", "new.dat"}, false, true,
+                        Report::kMerged, {"up.dat"}, {"r.json"}},
+        CommandLineCase{{"-j", "a.json", "-j", "b.json", "old.dat", "new.dat"}, true, true,
+                        Report::kNone, {}, {"a.json", "b.json"}},
+        CommandLineCase{{"-j"}, true, false, Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "-j", "r.json"}, true, true, Report::kNone, {},
+                        {"r.json"}},
+        CommandLineCase{{"-m", "-j", "r.json", "-n", "old.dat", "new.dat"}, true, true,
+                        Report::kNone, {}, {"r.json"}},
         // -d anywhere among the options; the example listings hold no
         // disks, so the reports are those without it.
         CommandLineCase{{"-d", "old.dat", "new.dat"}, false, true, Report::kSummary},
@@ -160,7 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                         Report::kSummary, {"up.dat"}},
         CommandLineCase{{"-dm", "-v", "old.dat", "new.dat"}, true, true, Report::kNone},
         CommandLineCase{{"-D", "old.dat", "new.dat"}, true, false, Report::kNone},
-        CommandLineCase{{"old.dat", "new.dat", "-d"}, true, true, Report::kNone}),
+        CommandLineCase{{"old.dat", "new.dat", "-d"}, true, true, Report::kNone},
+        CommandLineCase{{"-dj", "r.json", "-v", "old.dat", "new.dat"}, false, true, Report::kVerbose,
+                        {}, {"r.json"}}),
     caseName);
 
 TEST(CommandLine, UnknownLetterDiagnosticNamesTheLetterOnce) {

@@ -1,4 +1,4 @@
-// A report or update datafile that cannot be written in full, because a
+// A report, update datafile or JSON report that cannot be written in full, because a
 // write fails part of the way through (here: the process may write files
 // of a few hundred bytes only, so the first bytes reach the file and the
 // rest fail, as on a disk that fills up), is left empty: a report cut
@@ -97,4 +97,21 @@ TEST(CutShortOutput, FilesBelowTheLimitAreWrittenAsEver) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(readFile(c.dir + "/romdelta.log"), expected("merged.log"));
   EXPECT_EQ(readFile(c.dir + "/update.dat"), expected("update.dat"));
+}
+
+TEST(CutShortOutput, AJsonReportCutShortIsLeftEmptyAndTheLogAndDatafileStay) {
+  if (CutShort::unlimited()) GTEST_SKIP() << CutShort::unlimited();
+  // The JSON report of the merged sets takes over 5,000 bytes; the log
+  // (420) and the datafile (517) fit.
+  CutShort c;
+  writeFile(c.dir + "/report.json", "an earlier JSON report\n");
+  const RunResult r = c.run({"-m", "-u", "update.dat", "-j", "report.json", "old.dat", "new.dat"}, 1000);
+  EXPECT_EQ(r.out, kBanner + kLoaded + "Error writing report.json\n");
+  if (!kCountersWritten) {
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(readFile(c.dir + "/romdelta.log"), expected("merged.log"));
+  EXPECT_EQ(readFile(c.dir + "/update.dat"), expected("update.dat"));
+  EXPECT_EQ(readFile(c.dir + "/report.json"), "");
 }

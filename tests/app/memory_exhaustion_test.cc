@@ -13,6 +13,8 @@
 //   report        the same console, 1, and romdelta.log left empty
 //   update datafile  with -u: the same console, 1, the whole romdelta.log,
 //                 and the update datafile left empty
+//   json report   with -j: the same console, 1, the whole romdelta.log and
+//                 update datafile, and the JSON report left empty
 //   not opened    with the address space limited only: "Error opening" for
 //                 the old listing (status 1) or for both (status 2), when
 //                 the system has no memory left to open a file with
@@ -134,6 +136,7 @@ struct Pair {
   // run beside the loading of the other listing, so the allocation sweep
   // refuses second threads to number its allocations the same every run.
   bool archived = false;
+  bool json = false;  // with -j report.json (after -u)
 };
 
 std::string example(const char* name) { return readFile(sourcePath(std::string("examples/") + name)); }
@@ -182,6 +185,8 @@ const Pair kPairs[] = {
     {"DisksWithUpdate", "old.dat", "new.xml",
      [] { return readFile(sourcePath("tests/app/expected/chd/old.dat")); },
      [] { return readFile(sourcePath("tests/app/expected/chd/new.xml")); }, {"-d", "-n"}, false, true},
+    {"JsonReport", "old.dat", "new.dat", [] { return readFile(sourcePath("examples/old.dat")); },
+     [] { return readFile(sourcePath("examples/new.dat")); }, {"-v"}, false, true, false, true},
     {"TwoThreadsOfComparison", "old.dat", "new.dat", [] { return generatedListing(false); },
      [] { return generatedListing(true); }, {"-n"}, true},
     {"XmlZip", "old.zip", "new.zip", [] { return packOne(Packing::kZip, "old.xml", example("old.xml")); },
@@ -207,6 +212,7 @@ struct Outcomes {
   std::string oldListing, newListing, afterLoading;
   std::string notOpened;  // the two lines of both listings unopened
   std::string completeUpdate;  // the update datafile of the unrefused run
+  std::string completeJson;    // the JSON report of the unrefused run
 };
 
 Outcomes outcomesOf(const Pair& p, const RunResult& unrefused, const std::string& log) {
@@ -260,21 +266,40 @@ class MemoryExhaustion : public testing::TestWithParam<Pair> {
       args.push_back("-u");
       args.push_back("update.xml");
     }
+    if (p.json) {
+      args.push_back("-j");
+      args.push_back("report.json");
+    }
     args.push_back(p.oldName);
     args.push_back(p.newName);
     RunResult plain = runRomdelta(args, dir);
     ASSERT_EQ(plain.status, 0) << plain.out;
     outcomes = outcomesOf(p, plain, readFile(dir + "/romdelta.log"));
     if (p.update) outcomes.completeUpdate = readFile(dir + "/update.xml");
+    if (p.json) outcomes.completeJson = readFile(dir + "/report.json");
   }
 
   // Runs with the refusals given, over a previous log; returns the outcome.
   std::string runRefused(const RunOptions& options, RunResult& r) {
     writeFile(dir + "/romdelta.log", kPreviousLog);
     writeFile(dir + "/update.xml", kPreviousLog);
+    writeFile(dir + "/report.json", kPreviousLog);
     r = runRomdelta(args, dir, options);
     const std::string log = readFile(dir + "/romdelta.log");
     const std::string update = readFile(dir + "/update.xml");
+    const std::string json = readFile(dir + "/report.json");
+    if (GetParam().json) {
+      // The JSON report is written after the datafile, through the same checks.
+      if (r.status == 0)
+        return json == outcomes.completeJson && update == outcomes.completeUpdate ? outcome(outcomes, r, log)
+                                                                                  : "";
+      if (r.out == outcomes.afterLoading && log == outcomes.completeLog &&
+          update == outcomes.completeUpdate && json.empty())
+        return "json report";
+      if (json != kPreviousLog) return "";
+    } else if (json != kPreviousLog) {
+      return "";
+    }
     if (!GetParam().update) return update == kPreviousLog ? outcome(outcomes, r, log) : "";
     // The update datafile is written after the log: a failure before it
     // leaves it untouched, running out of memory while writing it empty.
@@ -325,6 +350,9 @@ TEST_P(MemoryExhaustion, EveryRefusedAllocationEndsInOneMessage) {
     EXPECT_GT(seen[what], 0) << what;
   if (GetParam().update) {
     EXPECT_GT(seen["update datafile"], 0);
+  }
+  if (GetParam().json) {
+    EXPECT_GT(seen["json report"], 0);
   }
 }
 

@@ -1,6 +1,7 @@
 // Real listing pairs (the shared data folder beside the checkout), run
 // through the built program in every mode: each run ends with status 0 and
-// both counts lines right, and each listing compared with itself finds no
+// both counts lines right, its JSON report (-j) agrees with its log and is
+// valid against the schema, and each listing compared with itself finds no
 // differences and leaves an empty log.
 //
 // The counts are those of the data's own table, checked against the
@@ -25,7 +26,9 @@
 // report of them: no description cut splits a character. The added
 // machine j_sup2p, "Super 2p Shuffle (Mdm) (SRU) (2p Stake, " (40 bytes)
 // and then a pound sign of two bytes, is shown in every mode with those 40
-// bytes alone (a cut at 41 would keep the sign's first byte).
+// bytes alone (a cut at 41 would keep the sign's first byte). Each run
+// writes its JSON report too, which must agree with its log and be valid
+// against the schema.
 //
 // Each mode runs again with -d, and the disks are checked against the
 // scan too, which keeps each machine's <disk> elements (name, sha1, merge):
@@ -37,7 +40,9 @@
 // are shown (-v and the set types) an entry's "<" lines are its old disks
 // that the new game does not have alike, its ">" lines the new disks the
 // old game does not have. The update datafile of the -v run with -d lists
-// exactly the SHA1s the new listing has and the old one lacks.
+// exactly the SHA1s the new listing has and the old one lacks. These runs
+// write their JSON reports too, which must agree with their logs, the CHD
+// section included, and be valid against the schema.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +56,7 @@
 #include <vector>
 
 #include "archive_maker.h"
+#include "json_report_checks.h"
 #include "chd_log_checks.h"
 #include "report/utf8_sequence.h"
 #include "test_support.h"
@@ -109,9 +115,13 @@ TEST_P(RealData, EveryModeAndEachListingWithItself) {
     const std::string newPath = unpack(folder, pair.newListing.file, dir.path);
     const std::string oldCounts = countsLine(oldPath, pair.oldListing);
     const std::string newCounts = countsLine(newPath, pair.newListing);
+    std::vector<std::string> documents;
     for (const std::vector<std::string>& mode : kModes) {
       SCOPED_TRACE(modeName(mode));
       std::vector<std::string> args = mode;
+      const std::string document = dir.path + "/" + modeName(mode) + ".json";
+      args.push_back("-j");
+      args.push_back(document);
       args.push_back(oldPath);
       args.push_back(newPath);
       RunResult run = runRomdelta(args, dir.path);
@@ -120,6 +130,10 @@ TEST_P(RealData, EveryModeAndEachListingWithItself) {
                 std::string::npos)
           << run.out;
       EXPECT_EQ(run.err, "");
+      EXPECT_EQ(logJsonDisagreement(readText(dir.path + "/romdelta.log"), run.out,
+                                    readJsonReport(document), mode),
+                "");
+      documents.push_back(document);
 
       for (const std::string* same : {&oldPath, &newPath}) {
         SCOPED_TRACE(*same + " with itself");
@@ -133,6 +147,9 @@ TEST_P(RealData, EveryModeAndEachListingWithItself) {
             << run.out;
         EXPECT_EQ(readFile(dir.path + "/romdelta.log"), "");
       }
+    }
+    if (!noJsonValidator()) {
+      EXPECT_EQ(jsonSchemaFaults(documents), "");
     }
   }
 }
@@ -277,6 +294,7 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
   const std::string counts =
       countsLine(oldPath, {kMameOld.file, kMameOld.games, kMameOld.roms}) +
       countsLine(newPath, {kMameNew.file, kMameNew.games, kMameNew.roms});
+  std::vector<std::string> documents;
   std::set<std::string> common;  // machines of the same name in both
   for (const auto& [name, crcs] : oldGames)
     if (newGames.count(name)) common.insert(name);
@@ -284,6 +302,9 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
   for (const std::vector<std::string>& mode : kMameModes) {
     SCOPED_TRACE(modeName(mode));
     std::vector<std::string> args = mode;
+    const std::string document = dir.path + "/" + modeName(mode) + ".json";
+    args.push_back("-j");
+    args.push_back(document);
     args.push_back(oldPath);
     args.push_back(newPath);
     RunResult run = runRomdelta(args, dir.path);
@@ -294,6 +315,8 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
     EXPECT_EQ(run.err, "");
     const std::string log = readText(dir.path + "/romdelta.log");
     EXPECT_TRUE(isValidUtf8(log)) << "a report of two UTF-8 listings that is not UTF-8";
+    EXPECT_EQ(logJsonDisagreement(log, run.out, readJsonReport(document), mode), "");
+    documents.push_back(document);
     const std::vector<std::string> lines = linesOf(log);
 
     int renames = 0;
@@ -334,6 +357,8 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
     diskArgs.push_back("-d");
     const bool withUpdate = !mode.empty() && mode[0] == "-v";
     if (withUpdate) diskArgs.insert(diskArgs.end(), {"-u", "update.dat"});
+    const std::string diskDocument = dir.path + "/disks-" + modeName(mode) + ".json";
+    diskArgs.insert(diskArgs.end(), {"-j", diskDocument});
     diskArgs.push_back(oldPath);
     diskArgs.push_back(newPath);
     run = runRomdelta(diskArgs, dir.path);
@@ -345,6 +370,8 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
     EXPECT_GT(diskLog.size(), plainLog.size()) << "no CHD section";
     chd_checks::checkChdSection(linesOf(diskLog.substr(plainLog.size())), !mode.empty(), oldDisks,
                                 newDisks, common, renamed);
+    EXPECT_EQ(logJsonDisagreement(diskLog, run.out, readJsonReport(diskDocument), mode), "");
+    documents.push_back(diskDocument);
     if (withUpdate) {
       std::set<std::string> listed, expected;
       const std::string update = readFile(dir.path + "/update.dat");
@@ -356,6 +383,9 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
       EXPECT_FALSE(expected.empty());
       EXPECT_EQ(listed, expected);
     }
+  }
+  if (!noJsonValidator()) {
+    EXPECT_EQ(jsonSchemaFaults(documents), "");
   }
 }
 

@@ -16,7 +16,9 @@
 // sanitizer and Windows builds: -v on every tenth list and the largest):
 // status 0, both counts lines as the scan counts them, and every rename
 // the report shows ("<" old game line, ">" new game line of another name)
-// pairs two softwares with the same non-empty CRC texts in ROM order.
+// pairs two softwares with the same non-empty CRC texts in ROM order. The
+// runs on every tenth list and the largest also write their JSON reports,
+// which must agree with their logs, the -v ones valid against the schema.
 //
 // Disks: the scan keeps every <disk> of a software (all stand inside a
 // part's disk area in these lists) with its name, SHA1 and the merge name
@@ -42,6 +44,7 @@
 
 #include "archive_maker.h"
 #include "chd_log_checks.h"
+#include "json_report_checks.h"
 #include "listing/listing.h"
 #include "listing/xml/xml_reader.h"
 #include "test_support.h"
@@ -382,7 +385,10 @@ TEST(RealSoftwareLists, EveryCommonListInEveryMode) {
   ASSERT_GT(common.size(), 600u);
 
   int index = 0, runs = 0, renames = 0, diskRuns = 0, listsWithDiskChanges = 0;
+  std::vector<std::string> documents;  // to validate
+  int listed = 0;
   for (const std::string& name : common) {
+    const bool reported = listed++ % 10 == 0 || name == "cpc_flop.xml";
     SCOPED_TRACE(name);
     const std::string oldPath = oldDir + "/" + name, newPath = newDir + "/" + name;
     const ScannedList oldList = scanList(readFile(oldPath));
@@ -412,6 +418,12 @@ TEST(RealSoftwareLists, EveryCommonListInEveryMode) {
     for (const std::vector<std::string>& mode : kModes) {
       SCOPED_TRACE(mode.empty() ? "summary" : mode[0]);
       std::vector<std::string> args = mode;
+      const bool validated = reported && mode == std::vector<std::string>{"-v"};
+      const std::string document = dir.path + "/" + (validated ? name + ".json" : std::string("report.json"));
+      if (reported) {
+        args.push_back("-j");
+        args.push_back(document);
+      }
       args.push_back(oldPath);
       args.push_back(newPath);
       RunResult run = runRomdelta(args, dir.path);
@@ -419,7 +431,12 @@ TEST(RealSoftwareLists, EveryCommonListInEveryMode) {
       EXPECT_EQ(run.status, 0);
       EXPECT_NE(run.out.find(counts), std::string::npos) << run.out;
       EXPECT_EQ(run.err, "");
-      const std::vector<std::string> lines = linesOf(readText(dir.path + "/romdelta.log"));
+      const std::string log = readText(dir.path + "/romdelta.log");
+      if (reported) {
+        EXPECT_EQ(logJsonDisagreement(log, run.out, readJsonReport(document), mode), "");
+      }
+      if (validated) documents.push_back(document);
+      const std::vector<std::string> lines = linesOf(log);
       for (size_t i = 0; i + 1 < lines.size(); ++i) {
         if (!lines[i].starts_with("< ") || !isGameLine(lines[i]) ||
             !lines[i + 1].starts_with("> ") || !isGameLine(lines[i + 1]))
@@ -474,6 +491,10 @@ TEST(RealSoftwareLists, EveryCommonListInEveryMode) {
   EXPECT_GT(renames, 0);
   EXPECT_GT(diskRuns, 0);
   EXPECT_GT(listsWithDiskChanges, 0);
+  if (!noJsonValidator()) {
+    EXPECT_FALSE(documents.empty());
+    EXPECT_EQ(jsonSchemaFaults(documents), "");
+  }
 }
 
 }  // namespace

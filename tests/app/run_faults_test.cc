@@ -25,6 +25,7 @@ const std::string kUsage =
     "The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n\n"
     "Use verbose mode (the -v option) for a detailed report of ROM changes.\n"
     "Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n"
+    "Use -j <file> to also write the report as JSON, for scripts.\n"
     "Use -d to also report which CHDs (disk images) changed.\n";
 
 const std::string kOld = "game (\n\tname a\n\trom ( name r size 1 crc 00000001 )\n)\n";

@@ -136,6 +136,11 @@ inline const std::string& listingFilePath(const Dat& dat) {
   return dat.openPath.empty() ? dat.fileName : dat.openPath;
 }
 
+// The counts the "Loading" line shows and the reports give: "neogeo" games
+// and three ROMs for each are left out.
+inline int64_t shownGameCount(const Dat& dat) { return dat.gameCount - dat.neogeoCount; }
+inline int64_t shownRomCount(const Dat& dat) { return dat.romCount - 3 * dat.neogeoCount; }
+
 // The ROM run of a game.
 inline std::span<const Rom> romsOf(const Dat& dat, const Game& game) {
   return {dat.roms.data() + game.firstRom, game.romCount};
