@@ -333,13 +333,14 @@ if [ "$mame" = 1 ]; then
   fi
 fi
 
-# timePair TAG NAME COMMAND NAME COMMAND: times the two commands in $mameRuns
+# timeCommands TAG NAME COMMAND...: times the commands in $mameRuns
 # interleaved rounds after a warm-up round; leaves the medians (seconds)
 # in median[TAG|NAME].
-timePair() {
+timeCommands() {
   local tag=$1 csv="$dir/round-$1.csv" log="$dir/hyperfine-$1.log" samples="$dir/samples-$1.csv"
   shift
-  local args=(-n "$tag|$1" "$2" -n "$tag|$3" "$4") round name med
+  local args=() round name med
+  while [ $# -gt 0 ]; do args+=(-n "$tag|$1" "$2"); shift 2; done
   : > "$samples"
   for round in $(seq 0 "$mameRuns"); do
     (cd "$dir" && hyperfine -N -i -r 1 --style basic --export-csv "$csv" "${args[@]}" >"$log" 2>&1) \
@@ -363,7 +364,7 @@ timePair() {
 # -n (the CHD lists), in interleaved rounds: target at most 1.05 times.
 if [ "$mame" = 1 ] && [ -n "${oldOf[mame]:-}" ]; then
   for m in -v -n; do
-    timePair "mame-disks$m" plain "$romdelta $m ${oldOf[mame]} ${newOf[mame]}" \
+    timeCommands "mame-disks$m" plain "$romdelta $m ${oldOf[mame]} ${newOf[mame]}" \
       disks "$romdelta -d $m ${oldOf[mame]} ${newOf[mame]}"
     t=${median["mame-disks$m|plain"]}
     u=${median["mame-disks$m|disks"]}
@@ -388,10 +389,10 @@ timePacked() {
   printf "  %-5s %12s %12s %9s %12s %12s  %s\n" kind "run ms" "unpack ms" "run/unp" "peak KB" "allowed KB" verdict
   for kind in zip xz; do
     if [ "$kind" = zip ]; then
-      timePair "$tag-$kind" run "$romdelta -v $po.zip $pn.zip" \
+      timeCommands "$tag-$kind" run "$romdelta -v $po.zip $pn.zip" \
         unpack "sh -c 'bsdtar -xOf $po.zip >/dev/null && bsdtar -xOf $pn.zip >/dev/null'"
     else
-      timePair "$tag-$kind" run "$romdelta -v $po.xz $pn.xz" \
+      timeCommands "$tag-$kind" run "$romdelta -v $po.xz $pn.xz" \
         unpack "sh -c 'xz -dc $po.xz >/dev/null && xz -dc $pn.xz >/dev/null'"
     fi
     t=${median["$tag-$kind|run"]}
@@ -437,33 +438,6 @@ if [ "$compressed" = 1 ]; then
     timePacked MAME mame-0.228.xml mame-0.251.xml
   fi
 fi
-
-# timeCommands TAG NAME COMMAND...: times the commands in $mameRuns
-# interleaved rounds after a warm-up round; leaves the medians (seconds)
-# in median[TAG|NAME].
-timeCommands() {
-  local tag=$1 csv="$dir/round-$1.csv" log="$dir/hyperfine-$1.log" samples="$dir/samples-$1.csv"
-  shift
-  local args=() round name med
-  while [ $# -gt 0 ]; do args+=(-n "$tag|$1" "$2"); shift 2; done
-  : > "$samples"
-  for round in $(seq 0 "$mameRuns"); do
-    (cd "$dir" && hyperfine -N -i -r 1 --style basic --export-csv "$csv" "${args[@]}" >"$log" 2>&1) \
-      || { cat "$log"; exit 1; }
-    [ "$round" = 0 ] || tail -n +2 "$csv" | cut -d, -f1,2 >> "$samples"
-  done
-  while IFS=, read -r name med; do
-    median["$name"]=$med
-  done < <(sort -t, -k1,1 -k2,2g "$samples" | awk -F, '
-    { times[$1] = times[$1] " " $2; count[$1]++ }
-    END {
-      for (k in times) {
-        split(substr(times[k], 2), t, " ")
-        c = count[k]
-        print k "," (c % 2 ? t[(c + 1) / 2] : (t[c / 2] + t[c / 2 + 1]) / 2)
-      }
-    }')
-}
 
 if [ "$packs" = 1 ]; then
   echo

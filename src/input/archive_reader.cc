@@ -206,6 +206,20 @@ bool readListing(Unpacking& u, size_t claimed, Read read) {
   }
 }
 
+// Reads the member at `entry` into u.listing (or streams it into
+// u.pieces); false when it is encrypted (recorded as damage) or the read
+// stops, with u.status telling whether the stop was recorded already.
+bool readMember(archive* a, archive_entry* entry, Unpacking& u) {
+  if (archive_entry_is_encrypted(entry)) {
+    failWith(u, UnpackStatus::kDamaged, "encrypted member");
+    return false;
+  }
+  const size_t claimed = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
+                             ? static_cast<size_t>(archive_entry_size(entry))
+                             : 0;
+  return readListing(u, claimed, [&](void* to, size_t n) { return archive_read_data(a, to, n); });
+}
+
 // Lists the files of an open archive reader and, when asked, extracts
 // the chosen one. Returns false after recording a failure of the reader.
 bool walkMembers(archive* a, Unpacking& u) {
@@ -221,30 +235,14 @@ bool walkMembers(archive* a, Unpacking& u) {
     const std::string_view name = memberNameOf(stored ? stored : "");
     u.files.emplace_back(name);
     if (u.extractAll) {
-      if (archive_entry_is_encrypted(entry)) {
-        failWith(u, UnpackStatus::kDamaged, "encrypted member");
-        return true;
-      }
-      const size_t claimed = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
-                                 ? static_cast<size_t>(archive_entry_size(entry))
-                                 : 0;
-      if (!readListing(u, claimed, [&](void* to, size_t n) { return archive_read_data(a, to, n); }))
-        return u.status != UnpackStatus::kOk;
+      if (!readMember(a, entry, u)) return u.status != UnpackStatus::kOk;
       u.members.push_back(std::move(u.listing));
       continue;
     }
     const bool wanted = u.member.empty() ? u.files.size() == 1 : name == u.member;
     if (!wanted) continue;
     if (++matches > 1 || !u.extract) continue;
-    if (archive_entry_is_encrypted(entry)) {
-      failWith(u, UnpackStatus::kDamaged, "encrypted member");
-      return true;
-    }
-    const size_t claimed = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
-                               ? static_cast<size_t>(archive_entry_size(entry))
-                               : 0;
-    if (!readListing(u, claimed, [&](void* to, size_t n) { return archive_read_data(a, to, n); }))
-      return u.status != UnpackStatus::kOk;
+    if (!readMember(a, entry, u)) return u.status != UnpackStatus::kOk;
   }
   const bool one = u.member.empty() ? u.files.size() == 1 : matches == 1;
   if (!one && !u.extractAll) failWith(u, UnpackStatus::kNoSuchMember);

@@ -9,26 +9,13 @@
 #include <string>
 
 #include "listing/listing.h"
+#include "listing/xml/dat_rom_lines.h"
 #include "listing/xml/software_values.h"
 #include "listing/xml/xml_reader.h"
 
 namespace {
 
-// "games G roms R neogeo N", then per game "name|description|parent name|parent
-// description" and per ROM "  crc|name|merge|size".
-std::string describeDat(const Dat& dat) {
-  std::string s =
-      "games " + std::to_string(dat.gameCount) + " roms " + std::to_string(dat.romCount) +
-      " neogeo " + std::to_string(dat.neogeoCount) + "\n";
-  for (const Game& g : dat.games) {
-    s += std::string(g.name) + "|" + std::string(g.description) + "|" +
-         std::string(g.parentName) + "|" + std::string(g.parentDescription) + "\n";
-    for (const Rom& r : romsOf(dat, g))
-      s += "  " + std::string(r.crc) + "|" + std::string(r.name) + "|" + std::string(r.merge) +
-           "|" + std::string(r.size) + "\n";
-  }
-  return s;
-}
+using xml_test::datRomLines;
 
 struct SoftwareCase {
   const char* label;
@@ -192,7 +179,7 @@ TEST(SoftwareListReader, BothReadersBuildTheDatDerivedByHand) {
       const int failed = expatAlone ? parseXmlListingExpat(dat, c.xml, error)
                                     : parseXmlListing(dat, c.xml, error);
       ASSERT_EQ(failed, 0) << error.line << ": " << error.message;
-      EXPECT_EQ(describeDat(dat), c.expected);
+      EXPECT_EQ(datRomLines(dat), c.expected);
       freeDat(dat);
     }
   }

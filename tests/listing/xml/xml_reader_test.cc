@@ -10,26 +10,12 @@
 #include <string>
 
 #include "listing/listing.h"
+#include "listing/xml/dat_rom_lines.h"
 #include "listing/xml/value_blocks.h"
 
 namespace {
 
-// "games G roms R neogeo N", then per game
-// "name|description|parent name|parent description" and per ROM
-// "  crc|name|merge|size".
-std::string describeDat(const Dat& dat) {
-  std::string s = "games " + std::to_string(dat.gameCount) + " roms " +
-                  std::to_string(dat.romCount) + " neogeo " + std::to_string(dat.neogeoCount) +
-                  "\n";
-  for (const Game& g : dat.games) {
-    s += std::string(g.name) + "|" + std::string(g.description) + "|" +
-         std::string(g.parentName) + "|" + std::string(g.parentDescription) + "\n";
-    for (const Rom& r : romsOf(dat, g))
-      s += "  " + std::string(r.crc) + "|" + std::string(r.name) + "|" + std::string(r.merge) +
-           "|" + std::string(r.size) + "\n";
-  }
-  return s;
-}
+using xml_test::datRomLines;
 
 struct ReadCase {
   const char* label;
@@ -176,7 +162,7 @@ TEST(XmlReader, BuildsGamesAndRoms) {
     Dat dat;
     XmlError error;
     ASSERT_EQ(parseXmlListing(dat, c.xml, error), 0) << error.line << ": " << error.message;
-    EXPECT_EQ(describeDat(dat), c.expected);
+    EXPECT_EQ(datRomLines(dat), c.expected);
   }
 }
 
@@ -254,7 +240,7 @@ TEST(XmlReader, ValuesOfAnyLength) {
   Dat dat;
   XmlError error;
   ASSERT_EQ(parseXmlListing(dat, xml, error), 0) << error.line << ": " << error.message;
-  EXPECT_TRUE(describeDat(dat) == expected);
+  EXPECT_TRUE(datRomLines(dat) == expected);
   EXPECT_GT(dat.valueBlocks.size(), 3u);
 }
 
@@ -291,7 +277,7 @@ TEST(XmlReader, SameDatAsTheListinfoText) {
   parseListing(fromText, listinfo);
   XmlError error;
   ASSERT_EQ(parseXmlListing(fromXml, xml, error), 0) << error.line << ": " << error.message;
-  EXPECT_EQ(describeDat(fromXml), describeDat(fromText));
+  EXPECT_EQ(datRomLines(fromXml), datRomLines(fromText));
   ASSERT_EQ(fromXml.games.size(), fromText.games.size());
   for (size_t i = 0; i < fromXml.games.size(); ++i) {
     EXPECT_EQ(fromXml.games[i].signature, fromText.games[i].signature) << i;
