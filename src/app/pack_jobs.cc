@@ -150,7 +150,7 @@ void runJob(Shared& s, size_t i, int& slot) {
     if (p.status == PairStatus::kPaired && oldLoaded && newLoaded) {
       Changes changes;
       matchGames(oldDat, newDat, changes, kSideBySidePairings, s.jobs.withDisks);
-      p.changed = !changes.games.empty();
+      p.changed = !changes.games.empty() || !changes.diskGames.empty();
       if (p.changed) {
         writePart(s, slot, p, out, oldDat, newDat, changes);
         writeUpdate(s, p, out, oldDat, newDat, changes);

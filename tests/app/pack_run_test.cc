@@ -354,3 +354,40 @@ TEST_F(PackRunTest, JsonReportIsNeverWrittenOverAListingOrTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// With -d, a pair whose only differences are its disks is changed, as a
+// run on that pair alone reports them: its part and its JSON object.
+TEST(PackRunDisks, APairWithOnlyDiskChangesIsChanged) {
+  ScopedTempDir dir;
+  auto listing = [](const char* sha1) {
+    return std::string("<datafile><game name=\"g\"><description>G</description>"
+                       "<rom name=\"r\" size=\"1\" crc=\"11111111\"/><disk name=\"d\" sha1=\"") +
+           sha1 + "\"/></game></datafile>\n";
+  };
+  writePack(dir.path + "/a", {{"x.dat", listing("1111111111111111111111111111111111111111")}});
+  writePack(dir.path + "/b", {{"x.dat", listing("2222222222222222222222222222222222222222")}});
+  RunResult alone = runRomdelta({"-d", "-j", "x.json", "a/x.dat", "b/x.dat"}, dir.path);
+  ASSERT_EQ(alone.status, 0);
+  const std::string aloneLog = readText(dir.path + "/romdelta.log");
+  ASSERT_NE(aloneLog, "");
+  RunResult r = runRomdelta({"-d", "-j", "r.json", "a", "b"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBanner + "Comparing 1 listings of a with 1 listings of b...\n\nReport has been written to romdelta.log\n");
+  EXPECT_EQ(readText(dir.path + "/romdelta.log"),
+            "---------------------------------- Listings -----------------------------------\n"
+            "\n"
+            "x.dat: a/x.dat -> b/x.dat\n"
+            "0 listings unchanged\n"
+            "0 files passed over\n"
+            "\n"
+            "==== x.dat ====\n" + aloneLog);
+  const nlohmann::json doc = readJsonReport(dir.path + "/r.json");
+  ASSERT_TRUE(doc.is_object());
+  EXPECT_EQ(doc["packs"]["listings"][0]["status"], "changed");
+  ASSERT_EQ(doc["changed-listings"].size(), 1u);
+  EXPECT_EQ(doc["changed-listings"][0]["report"], readJsonReport(dir.path + "/x.json"));
+}
+
+}  // namespace
