@@ -143,12 +143,8 @@ int runCommandLine(int argc, char** argv) {
                 oldPack ? oldPath : newPath, single);
     return 1;
   }
-  if (oldPack && newPack && jsonPath) {
-    std::printf("Error: -j writes the report of two listings; it is not available for two packs\n");
-    return 1;
-  }
   if (oldPack && newPack)
     return runPackComparison(setType, oldPath, newPath, verbose, updatePath, withDisks, oldHeld,
-                             newHeld);
+                             newHeld, jsonPath);
   return runComparison(setType, oldPath, newPath, verbose, updatePath, withDisks, jsonPath);
 }

@@ -14,6 +14,8 @@
 
 #include "compare/compare.h"
 #include "listing/listing.h"
+#include "pack/pack_json.h"
+#include "report/json_report.h"
 #include "report/report.h"
 #include "system/system.h"
 
@@ -82,7 +84,7 @@ FILE* scratchOf(Shared& s, int& slot) {
   return f;
 }
 
-void writePart(Shared& s, int& slot, PairOutcome& out, const Dat& oldDat, const Dat& newDat,
+void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, const Dat& oldDat, const Dat& newDat,
                const Changes& changes) {
   FILE* f = scratchOf(s, slot);
   if (!f) return;
@@ -95,6 +97,25 @@ void writePart(Shared& s, int& slot, PairOutcome& out, const Dat& oldDat, const 
     s.jobs.scratchFailed = true;
   }
   out.partSize = static_cast<int64_t>(ftello(f)) - out.partAt;
+  if (!s.jobs.withJson) return;
+  out.jsonAt = static_cast<int64_t>(ftello(f));
+  try {
+    JsonWriter w(f, kPackJsonPartDepth);
+    beginJsonObject(w);
+    writeJsonKey(w, "key");
+    writeJsonText(w, p.key);
+    writeJsonKey(w, "report");
+    beginJsonObject(w);
+    writeJsonHead(w, s.jobs.setType, s.jobs.verbose);
+    writeJsonPair(w, s.jobs.setType, oldDat, newDat, changes, s.jobs.withDisks);
+    endJsonObject(w);
+    endJsonObject(w);
+    finishJson(w);
+  } catch (const std::bad_alloc&) {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.jobs.scratchFailed = true;
+  }
+  out.jsonSize = static_cast<int64_t>(ftello(f)) - out.jsonAt;
 }
 
 void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& oldDat,
@@ -129,9 +150,9 @@ void runJob(Shared& s, size_t i, int& slot) {
     if (p.status == PairStatus::kPaired && oldLoaded && newLoaded) {
       Changes changes;
       matchGames(oldDat, newDat, changes, kSideBySidePairings, s.jobs.withDisks);
-      p.changed = !changes.games.empty();
+      p.changed = !changes.games.empty() || !changes.diskGames.empty();
       if (p.changed) {
-        writePart(s, slot, out, oldDat, newDat, changes);
+        writePart(s, slot, p, out, oldDat, newDat, changes);
         writeUpdate(s, p, out, oldDat, newDat, changes);
       }
       for (const GameChange& c : changes.games) {

@@ -9,7 +9,11 @@
 // before the thread takes its next job. So at most one pair per thread is
 // held at a time; the parts stay in the scratch files until the log is
 // put together in key order, which makes the log the same whatever thread
-// ran which job and however many there were. Console lines of a job (the
+// ran which job and however many there were. With -j, a changed pair's
+// object of the JSON report ({"key", "report": the document a run on that
+// pair alone writes}, laid out for its place in the pack document) follows
+// its log part in the same scratch file and is spliced in the same way.
+// Console lines of a job (the
 // messages of a load that failed, of a datafile that could not be written)
 // are held in its outcome and printed in key order after all jobs.
 #ifndef ROMDELTA_APP_PACK_JOBS_H_
@@ -30,6 +34,7 @@ struct PairOutcome {
   int failures = 0;     // listings that failed to load, datafiles not written
   int scratch = -1;     // the scratch file holding its part, or -1
   int64_t partAt = 0, partSize = 0;
+  int64_t jsonAt = 0, jsonSize = 0;  // with -j: its JSON object, in the same scratch file
   GameRecords games;
 };
 
@@ -37,6 +42,7 @@ struct PackJobs {
   SetType setType = SET_NONE;
   bool verbose = false;
   bool withDisks = false;  // -d: each pair's disks compared and reported
+  bool withJson = false;   // -j: each changed pair's JSON object written beside its part
   std::string updateDir;  // empty: no update datafiles
   ArchiveFiles* oldHeld = nullptr;
   ArchiveFiles* newHeld = nullptr;

@@ -8,7 +8,10 @@
 // loaded and unchanged) writes an empty log and says "No differences
 // found", as a single pair does. The log is checked as a single run's is:
 // a log that could not be written in full is left empty. A listing that
-// fails to load does not stop the run; it makes the status 1.
+// fails to load does not stop the run; it makes the status 1. With -j
+// the JSON report follows a log written in full: its head and "packs"
+// member, then each changed pair's object spliced from its scratch file in
+// key order, so that it too is the same on one thread as on many.
 #include "app/pack_run.h"
 
 #include <cstdio>
@@ -19,7 +22,10 @@
 
 #include "app/pack_files.h"
 #include "app/pack_jobs.h"
+#include "app/same_file.h"
+#include "report/json_report.h"
 #include "pack/moved_games.h"
+#include "pack/pack_json.h"
 #include "pack/pack_pairing.h"
 #include "pack/pack_sections.h"
 #include "system/system.h"
@@ -57,6 +63,49 @@ bool writePackLog(FILE* log, const PackRun& run, const PackJobs& jobs) {
   return true;
 }
 
+// Writes the JSON report into out; false when a part could not be read
+// back.
+bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs) {
+  JsonWriter w(out);
+  beginJsonObject(w);
+  writeJsonHead(w, jobs.setType, jobs.verbose);
+  writeJsonPacks(w, run);
+  writeJsonKey(w, "changed-listings");
+  beginJsonArray(w);
+  bool complete = true;
+  for (size_t i = 0; i < run.pairs.size() && complete; ++i) {
+    const ListingPair& p = run.pairs[i];
+    if (p.status != PairStatus::kPaired || !p.changed) continue;
+    const PairOutcome& o = jobs.outcomes[i];
+    beginJsonSplice(w);
+    complete = o.scratch >= 0 &&
+               copyPart(jobs.scratch[static_cast<size_t>(o.scratch)], o.jsonAt, o.jsonSize, out);
+  }
+  endJsonArray(w);
+  endJsonObject(w);
+  finishJson(w);
+  return complete;
+}
+
+// Writes the JSON report to path, never over a listing of either pack;
+// returns 1 after printing its message.
+int writePackJsonFile(const char* path, const PackRun& run, const PackJobs& jobs) {
+  for (const PackSide* side : {&run.oldSide, &run.newSide})
+    for (const SideListing& l : side->listings)
+      if (l.held == kNoPosition && sameRegularFile(path, l.name.c_str())) {
+        std::printf("Error opening %s for writing\n", path);
+        return 1;
+      }
+  bool complete = true;
+  if (writeSideFileWith(path, run.oldSide.path.c_str(), run.newSide.path.c_str(),
+                        [&](FILE* out) { complete = writePackJson(out, run, jobs); }) != 0)
+    return 1;
+  if (complete) return 0;
+  emptyFile(path, "wb");
+  std::printf("Error writing %s\n", path);
+  return 1;
+}
+
 // Reads both sides, the new one on a second thread when one can be had;
 // the old side's messages come first.
 int readPackSides(PackRun& run, ArchiveFiles& oldHeld, ArchiveFiles& newHeld) {
@@ -92,7 +141,7 @@ bool prepareUpdateDir(const char* dir) {
 
 int runPackComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
                       const char* updateDir, bool withDisks, ArchiveFiles& oldHeld,
-                      ArchiveFiles& newHeld) {
+                      ArchiveFiles& newHeld, const char* jsonPath) {
   PackRun run;
   run.oldSide.path = oldPath;
   run.newSide.path = newPath;
@@ -108,6 +157,7 @@ int runPackComparison(SetType setType, const char* oldPath, const char* newPath,
     jobs.setType = setType;
     jobs.verbose = verbose;
     jobs.withDisks = withDisks;
+    jobs.withJson = jsonPath != nullptr;
     if (updateDir) jobs.updateDir = updateDir;
     jobs.oldHeld = &oldHeld;
     jobs.newHeld = &newHeld;
@@ -156,6 +206,8 @@ int runPackComparison(SetType setType, const char* oldPath, const char* newPath,
     } else if (writeFailed || closeFailed) {
       emptyFile(kLogName, "w");
       std::printf("Error writing %s\n", kLogName);
+      status = 1;
+    } else if (jsonPath && writePackJsonFile(jsonPath, run, jobs) != 0) {
       status = 1;
     } else if (packHasDifferences(run)) {
       std::printf("\nReport has been written to %s\n", kLogName);

@@ -107,6 +107,11 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
   });
 }
 
+int writeSideFileWith(const char* path, const char* oldFile, const char* newFile,
+                      const std::function<void(FILE*)>& write) {
+  return writeSideFile(path, oldFile, newFile, nullptr, nullptr, write);
+}
+
 namespace {
 
 // The CHD section of the set type, when the disks were compared.

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 
 #include "report/report_plan.h"
 
@@ -47,6 +48,11 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
 int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
                     const Dat& newDat, const Changes& changes, const Dat* oldDat = nullptr,
                     HeldLines* held = nullptr);
+
+// Writes a file beside the log with write, with the checks of the update
+// datafile's (see writeUpdateFile): never over oldFile, newFile or the log.
+int writeSideFileWith(const char* path, const char* oldFile, const char* newFile,
+                      const std::function<void(FILE*)>& write);
 
 // Leaves a file that could not be finished, for lack of memory or of room,
 // empty, so that no part of a report or datafile can pass for all of it.

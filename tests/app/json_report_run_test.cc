@@ -524,10 +524,10 @@ TEST(JsonReportRun, UpdateDatafileNeverWrittenOverAnArchiveHoldingAListing) {
 
 namespace {
 
-// Two packs of listings have no JSON report yet: -j with them is refused
-// in one line before anything is compared, rather than a run that ends
-// without the file it was asked for.
-TEST(JsonReportRun, TwoPacksAreRefused) {
+// Two packs of listings give one document for the whole run (the pack
+// tests check it in full): the pairing, and the changed pair's document
+// as a run on that pair alone writes it.
+TEST(JsonReportRun, TwoPacksGiveOneDocument) {
   ScopedTempDir dir;
   for (const char* side : {"/old", "/new"}) {
     std::filesystem::create_directory(dir.path + side);
@@ -535,11 +535,17 @@ TEST(JsonReportRun, TwoPacksAreRefused) {
     writeFile(dir.path + side + "/b.dat", readFile(sourcePath("examples/old.dat")));
   }
   RunResult r = runRomdelta({"-j", "r.json", "old", "new"}, dir.path);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, kBanner + "Error: -j writes the report of two listings; it is not available for two packs\n");
-  EXPECT_FALSE(fileExists(dir.path + "/r.json"));
-  EXPECT_FALSE(fileExists(dir.path + "/romdelta.log"));
-  EXPECT_EQ(runRomdelta({"old", "new"}, dir.path).status, 0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBanner + "Comparing 2 listings of old with 2 listings of new...\n\nReport has been written to romdelta.log\n");
+  const nlohmann::json doc = readJsonReport(dir.path + "/r.json");
+  ASSERT_TRUE(doc.is_object());
+  EXPECT_EQ(doc["packs"]["listings"][0]["status"], "changed");
+  EXPECT_EQ(doc["packs"]["listings"][1]["status"], "unchanged");
+  ASSERT_EQ(doc["changed-listings"].size(), 1u);
+  EXPECT_EQ(doc["changed-listings"][0]["key"], "a.dat");
+  EXPECT_EQ(runRomdelta({"-j", "a.json", "old/a.dat", "new/a.dat"}, dir.path).status, 0);
+  EXPECT_EQ(doc["changed-listings"][0]["report"], readJsonReport(dir.path + "/a.json"));
+  EXPECT_EQ(schemaFaults({dir.path + "/r.json"}), "");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // listings, a listing that fails to load; the log and the console derived
 // by hand, each pair's part against a run on that pair alone in every
 // mode, the same log on one thread, -u DIR, misuse, a pack without
-// differences.
+// differences; -j: the pack document against the Listings section by
+// hand, each listing's object against the document of a run on that pair
+// alone, the same bytes on one thread, the schema and a second parser.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "archive_maker.h"
+#include "json_report_checks.h"
 #include "test_support.h"
 
 namespace {
@@ -240,6 +243,151 @@ TEST_F(PackRunTest, APackWithoutDifferences) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, kBanner + "Comparing 1 listings of a with 1 listings of b...\n\nNo differences found\n");
   EXPECT_EQ(readFile(dir.path + "/romdelta.log"), "");
+}
+
+// The "packs" member of the hand-made packs named o and n, read from the
+// Listings and Moved sections above.
+nlohmann::json packsMember(const std::string& o, const std::string& n) {
+  const nlohmann::json null;
+  auto entry = [&](const char* key, nlohmann::json old, nlohmann::json neu, const char* status,
+                   nlohmann::json by, nlohmann::json reason) {
+    return nlohmann::json{{"key", key}, {"old", old}, {"new", neu}, {"status", status},
+                          {"paired-by", by}, {"reason", reason}};
+  };
+  const std::string op = o + "/Pack 2020/", np = n + "/Pack 2021/";
+  return {
+      {"old", {{"path", o}, {"listings", 7}, {"passed-over", 1}}},
+      {"new", {{"path", n}, {"listings", 6}, {"passed-over", 1}}},
+      {"listings",
+       {entry("Alpha.dat", op + "Alpha (20200101).dat", np + "Alpha (20210101).dat", "changed", "key", null),
+        entry("Beta.dat", op + "Beta (v1.0).dat", np + "Beta (v1.1).dat", "unchanged", "key", null),
+        entry("Broken.dat", op + "Broken.dat", np + "Broken.dat", "failed", "key",
+              np + "Broken.dat could not be loaded"),
+        entry("Dup.dat", op + "Dup (2020).dat", null, "not-paired", null,
+              "2 listings of the old pack have this key"),
+        entry("Dup.dat", op + "Dup (2021).dat", null, "not-paired", null,
+              "2 listings of the old pack have this key"),
+        entry("Dup.dat", null, np + "Dup.dat", "added", null, null),
+        entry("Gamma.dat", null, np + "Gamma.dat", "added", null, null),
+        entry("Gone.dat", op + "Gone.dat", null, "removed", null, null),
+        entry("sub/Header New.dat", op + "sub/Header Old.dat", np + "sub/Header New.dat", "changed",
+              "header-name", null)}},
+      {"unchanged", 1},
+      {"passed-over", 2},
+      {"moved", {{{"old", {{"listing", "Alpha.dat"}, {"name", "mv"}}},
+                  {"new", {{"listing", "Gamma.dat"}, {"name", "mv2"}}}}}}};
+}
+
+const char* modeWord(const std::vector<std::string>& mode) {
+  if (mode.empty()) return "summary";
+  const std::string& m = mode.back();
+  return m == "-v" ? "verbose" : m == "-m" ? "merged" : m == "-s" ? "split" : "non-merged";
+}
+
+TEST_F(PackRunTest, JsonReportHoldsThePackAndEachPairsOwnDocument) {
+  ScopedTempDir single;
+  std::vector<std::string> documents;
+  for (const auto& mode : kModes) {
+    SCOPED_TRACE(modeWord(mode));
+    for (const char* suffix : {"", ".zip"}) {
+      const std::string o = std::string("old") + suffix, n = std::string("new") + suffix;
+      const std::string name = std::string("pack-") + modeWord(mode) + (mode.size() > 1 ? "-d" : "") +
+                               suffix + ".json";
+      RunResult r = runRomdelta(with(mode, {"-j", name, o, n}), dir.path);
+      ASSERT_EQ(r.status, 1);  // the listing that failed to load
+      if (mode.empty()) {  // the console and log are those of a run without -j
+        EXPECT_EQ(r.out, console(o, n));
+        EXPECT_EQ(log(), listingsSections(o, n) + kSummaryParts);
+      }
+      documents.push_back(dir.path + "/" + name);
+      const nlohmann::json doc = readJsonReport(documents.back());
+      ASSERT_TRUE(doc.is_object());
+      EXPECT_EQ(doc["tool"], "Romdelta");
+      EXPECT_EQ(doc["format-version"], 1);
+      EXPECT_EQ(doc["mode"], modeWord(mode));
+      EXPECT_EQ(doc["packs"], packsMember(o, n));
+      if (*suffix) continue;
+      // Each changed listing's object holds the document of a run on that pair alone.
+      const struct {
+        const char* key;
+        const char* oldName;
+        const char* newName;
+      } pairs[] = {{"Alpha.dat", "old/Pack 2020/Alpha (20200101).dat", "new/Pack 2021/Alpha (20210101).dat"},
+                   {"sub/Header New.dat", "old/Pack 2020/sub/Header Old.dat", "new/Pack 2021/sub/Header New.dat"}};
+      ASSERT_EQ(doc["changed-listings"].size(), 2u);
+      for (size_t i = 0; i < 2; ++i) {
+        const std::string aloneName = single.path + "/alone-" + std::to_string(documents.size()) + "-" +
+                                      std::to_string(i) + ".json";
+        // Run from the pack's folder so that the listings' names are the pack's.
+        RunResult alone = runRomdelta(with(mode, {"-j", aloneName, pairs[i].oldName, pairs[i].newName}), dir.path);
+        ASSERT_EQ(alone.status, 0);
+        documents.push_back(aloneName);
+        EXPECT_EQ(doc["changed-listings"][i]["key"], pairs[i].key);
+        EXPECT_EQ(doc["changed-listings"][i]["report"], readJsonReport(aloneName)) << pairs[i].key;
+      }
+      // One thread writes the same bytes.
+      RunOptions oneThread;
+      oneThread.refuse = "threads";
+      RunResult r1 = runRomdelta(with(mode, {"-j", "one.json", o, n}), dir.path, oneThread);
+      EXPECT_EQ(r1.status, 1);
+      EXPECT_EQ(readFile(dir.path + "/one.json"), readFile(dir.path + "/" + name));
+    }
+  }
+  if (noJsonValidator()) GTEST_SKIP() << noJsonValidator() << ": read back by the JSON library only";
+  EXPECT_EQ(jsonSchemaFaults(documents), "");
+}
+
+TEST_F(PackRunTest, JsonReportIsNeverWrittenOverAListingOrTheLog) {
+  const std::string listing = "old/Pack 2020/Gone.dat";
+  const std::string before = readFile(dir.path + "/" + listing);
+  for (const std::string& target : {listing, std::string("romdelta.log"), std::string("old.zip")}) {
+    SCOPED_TRACE(target);
+    const std::string o = target == "old.zip" ? "old.zip" : "old";
+    RunResult r = runRomdelta({"-j", target, o, "new"}, dir.path);
+    EXPECT_EQ(r.status, 1);
+    const std::string expected = console(o, "new");
+    EXPECT_EQ(r.out, expected.substr(0, expected.find("\nReport")) + "Error opening " + target + " for writing\n");
+    EXPECT_EQ(log(), listingsSections(o, "new") + kSummaryParts);
+  }
+  EXPECT_EQ(readFile(dir.path + "/" + listing), before);
+  EXPECT_EQ(readFile(dir.path + "/old.zip"), pack(Packing::kZip, kOldPack));
+}
+
+}  // namespace
+
+namespace {
+
+// With -d, a pair whose only differences are its disks is changed, as a
+// run on that pair alone reports them: its part and its JSON object.
+TEST(PackRunDisks, APairWithOnlyDiskChangesIsChanged) {
+  ScopedTempDir dir;
+  auto listing = [](const char* sha1) {
+    return std::string("<datafile><game name=\"g\"><description>G</description>"
+                       "<rom name=\"r\" size=\"1\" crc=\"11111111\"/><disk name=\"d\" sha1=\"") +
+           sha1 + "\"/></game></datafile>\n";
+  };
+  writePack(dir.path + "/a", {{"x.dat", listing("1111111111111111111111111111111111111111")}});
+  writePack(dir.path + "/b", {{"x.dat", listing("2222222222222222222222222222222222222222")}});
+  RunResult alone = runRomdelta({"-d", "-j", "x.json", "a/x.dat", "b/x.dat"}, dir.path);
+  ASSERT_EQ(alone.status, 0);
+  const std::string aloneLog = readText(dir.path + "/romdelta.log");
+  ASSERT_NE(aloneLog, "");
+  RunResult r = runRomdelta({"-d", "-j", "r.json", "a", "b"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBanner + "Comparing 1 listings of a with 1 listings of b...\n\nReport has been written to romdelta.log\n");
+  EXPECT_EQ(readText(dir.path + "/romdelta.log"),
+            "---------------------------------- Listings -----------------------------------\n"
+            "\n"
+            "x.dat: a/x.dat -> b/x.dat\n"
+            "0 listings unchanged\n"
+            "0 files passed over\n"
+            "\n"
+            "==== x.dat ====\n" + aloneLog);
+  const nlohmann::json doc = readJsonReport(dir.path + "/r.json");
+  ASSERT_TRUE(doc.is_object());
+  EXPECT_EQ(doc["packs"]["listings"][0]["status"], "changed");
+  ASSERT_EQ(doc["changed-listings"].size(), 1u);
+  EXPECT_EQ(doc["changed-listings"][0]["report"], readJsonReport(dir.path + "/x.json"));
 }
 
 }  // namespace
