@@ -439,17 +439,24 @@ if [ "$compressed" = 1 ]; then
   fi
 fi
 
+# Unpacks the two releases' software lists into $dir/softlist once and sets
+# sl to that folder (and mameData to the shared data); fails when the shared
+# data lacks them.
+unpackSoftwareLists() {
+  mameData=$root/../shared/data/mame
+  [ -s "$mameData/hash-0.228.tar.xz" ] && [ -s "$mameData/hash-0.251.tar.xz" ] || return 1
+  sl=$dir/softlist
+  mkdir -p "$sl"
+  for r in 0.228 0.251; do
+    [ -d "$sl/hash-$r" ] || { echo "unpacking hash-$r..."; tar -C "$sl" -xJf "$mameData/hash-$r.tar.xz"; }
+  done
+}
+
 if [ "$packs" = 1 ]; then
   echo
-  mameData=$root/../shared/data/mame
-  if [ ! -s "$mameData/hash-0.228.tar.xz" ] || [ ! -s "$mameData/hash-0.251.tar.xz" ]; then
-    echo "no software lists in $mameData: the packs are not timed"
+  if ! unpackSoftwareLists; then
+    echo "no software lists in $root/../shared/data/mame: the packs are not timed"
   else
-    sl=$dir/softlist
-    mkdir -p "$sl"
-    for r in 0.228 0.251; do
-      [ -d "$sl/hash-$r" ] || { echo "unpacking hash-$r..."; tar -C "$sl" -xJf "$mameData/hash-$r.tar.xz"; }
-    done
     cpus="taskset -c 0-3"
     pbytes=$(du -cb "$sl/hash-0.228" "$sl/hash-0.251" | tail -1 | cut -f1)
     echo "software lists: hash-0.228 ($(ls "$sl/hash-0.228" | grep -c '\.xml$') lists), hash-0.251 ($(ls "$sl/hash-0.251" | grep -c '\.xml$') lists), $pbytes bytes in all"
@@ -491,15 +498,9 @@ fi
 
 if [ "$softlist" = 1 ]; then
   echo
-  mameData=$root/../shared/data/mame
-  if [ ! -s "$mameData/hash-0.228.tar.xz" ] || [ ! -s "$mameData/hash-0.251.tar.xz" ]; then
-    echo "no software lists in $mameData: they are not timed"
+  if ! unpackSoftwareLists; then
+    echo "no software lists in $root/../shared/data/mame: they are not timed"
   else
-    sl=$dir/softlist
-    mkdir -p "$sl"
-    for r in 0.228 0.251; do
-      [ -d "$sl/hash-$r" ] || { echo "unpacking hash-$r..."; tar -C "$sl" -xJf "$mameData/hash-$r.tar.xz"; }
-    done
     (cd "$sl/hash-0.228" && ls -- *.xml) | while read -r f; do
       [ -e "$sl/hash-0.251/$f" ] && echo "$f"
     done > "$sl/common.txt"
