@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr int kStartAttempts = 6;
+
 std::string quoted(const std::string& arg) {
   std::string q = "\"";
   size_t backslashes = 0;
@@ -80,16 +82,28 @@ int runChild(const ChildRun& run) {
     si.hStdOutput = out;
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
-    if (CreateProcessA(run.exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                       run.environment.empty() ? nullptr : env.data(), run.workDir.c_str(), &si,
-                       &pi)) {
+    // Wine's process start-up fails now and then with an internal error
+    // (1359) when many tests start children at once; the program never ran,
+    // so the start is tried again after a pause before the run counts as
+    // failed.
+    BOOL started = FALSE;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
+      if (attempt > 0) Sleep(200 * attempt);
+      started = CreateProcessA(run.exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                               run.environment.empty() ? nullptr : env.data(), run.workDir.c_str(),
+                               &si, &pi);
+      if (!started) error = GetLastError();
+    }
+    if (started) {
       WaitForSingleObject(pi.hProcess, INFINITE);
       DWORD code = 0;
       if (GetExitCodeProcess(pi.hProcess, &code)) status = static_cast<int>(code);
       CloseHandle(pi.hThread);
       CloseHandle(pi.hProcess);
     } else {
-      std::fprintf(stderr, "CreateProcess of %s failed: error %lu\n", run.exe.c_str(), GetLastError());
+      std::fprintf(stderr, "CreateProcess of %s failed %d times: error %lu\n", run.exe.c_str(),
+                   kStartAttempts, error);
     }
   } else {
     std::fprintf(stderr, "the standard handles of %s could not be opened: error %lu\n", run.exe.c_str(),
