@@ -11,6 +11,7 @@
 #include "input/byte_source.h"
 #include "input/utf16_text.h"
 #include "listing/listing_format.h"
+#include "system/utf8.h"
 
 namespace {
 
@@ -36,24 +37,6 @@ struct Cursor {
   }
 };
 
-void appendUtf8(std::string& out, unsigned long c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x110000) {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // XML text with the predefined entities and character references decoded.
 std::string decodeXml(std::string_view text) {
   std::string out;
@@ -76,8 +59,8 @@ std::string decodeXml(std::string_view text) {
       const unsigned long c = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
       if (digits.empty() || *stop) {
         out.append(text.substr(i, end - i + 1));
-      } else {
-        appendUtf8(out, c);
+      } else if (c < 0x110000) {
+        appendUtf8(out, static_cast<uint32_t>(c));
       }
     } else {
       out.append(text.substr(i, end - i + 1));

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "system/utf8.h"
+
 namespace {
 
 bool isAllowed(uint32_t c) {
@@ -59,24 +61,6 @@ long readReference(const char* p, const char* end, uint32_t& codePoint) {
   return 0;
 }
 
-void appendCodePoint(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool checkContent(const char* p, const char* end) {
   for (; p < end; ++p) {
     if (*p == '&') {
@@ -106,7 +90,7 @@ bool appendText(ValueBlocks& values, const char* p, const char* end, bool refere
       long n = readReference(p, end, c);
       if (n <= 0) return false;  // checked before: cannot happen
       decoded.clear();
-      appendCodePoint(decoded, c);
+      appendUtf8(decoded, c);
       if (!appendToValue(values, run, static_cast<size_t>(p - run)) ||
           !appendToValue(values, decoded.data(), decoded.size()))
         return false;
@@ -123,7 +107,7 @@ void decodeValue(const char* p, const char* end, std::string& out) {
     uint32_t c;
     long n = *p == '&' ? readReference(p, end, c) : 0;
     if (n > 0) {
-      appendCodePoint(out, c);
+      appendUtf8(out, c);
       p += n - 1;
     } else {
       out += *p;

@@ -17,9 +17,6 @@
 // take it; -1 when the end comes first.
 long readReference(const char* p, const char* end, uint32_t& codePoint);
 
-// Appends the UTF-8 form of an allowed code point.
-void appendCodePoint(std::string& out, uint32_t codePoint);
-
 // Whether character data [p, end) (text between tags) holds only
 // references readReference takes and no "]]>".
 bool checkContent(const char* p, const char* end);
