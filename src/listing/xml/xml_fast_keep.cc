@@ -204,8 +204,7 @@ bool keepEnd(FastKeep& k, size_t depth) {
   return true;
 }
 
-bool keepText(FastKeep& k, size_t depth, const char* p, const char* end, bool references) {
-  if (!k.inDescription || depth != 3) return true;
+bool keepDescriptionText(FastKeep& k, const char* p, const char* end, bool references) {
   return appendText(k.values, p, end, references);
 }
 

@@ -60,8 +60,12 @@ KeepResult keepStart(FastKeep& k, size_t depth, std::string_view name,
 // The end of the element at `depth`. False when memory runs out.
 bool keepEnd(FastKeep& k, size_t depth);
 
-// Checked character data directly inside the element at `depth`.
-bool keepText(FastKeep& k, size_t depth, const char* p, const char* end, bool references);
+// Checked character data directly inside the element at `depth`; only a
+// game's description keeps it, so the test is inline and the rest is not.
+bool keepDescriptionText(FastKeep& k, const char* p, const char* end, bool references);
+inline bool keepText(FastKeep& k, size_t depth, const char* p, const char* end, bool references) {
+  return !k.inDescription || depth != 3 || keepDescriptionText(k, p, end, references);
+}
 
 // Counts and indexes the Dat. False when memory runs out.
 bool finishKeep(FastKeep& k);

@@ -268,9 +268,14 @@ Step step(FastScan& s) {
     s.pos = static_cast<size_t>(q - s.buffer.get());
     return q == end ? kMore : kNext;
   }
-  const char* lt = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+  // Most character data is the blanks between two tags: nothing in them to
+  // look for or to check.
+  const char* text = skipBlanks(p, end);
+  if (text == end) return kMore;
+  const char* lt = *text == '<' ? text
+                                : static_cast<const char*>(std::memchr(text, '<', static_cast<size_t>(end - text)));
   if (!lt) return kMore;
-  if (!checkContent(p, lt)) return kQuit;
+  if (lt != text && !checkContent(text, lt)) return kQuit;
   if (!keepText(s.keep, s.nameStarts.size(), p, lt, true)) return kNoMem;
   s.pos = static_cast<size_t>(lt - s.buffer.get());
   return kNext;

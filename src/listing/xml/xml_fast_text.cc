@@ -77,7 +77,6 @@ bool checkContent(const char* p, const char* end) {
 
 bool appendText(ValueBlocks& values, const char* p, const char* end, bool references) {
   const char* run = p;
-  std::string decoded;
   for (; p < end; ++p) {
     if (*p == '\r') {
       if (!appendToValue(values, run, static_cast<size_t>(p - run)) ||
@@ -89,10 +88,10 @@ bool appendText(ValueBlocks& values, const char* p, const char* end, bool refere
       uint32_t c = 0;
       long n = readReference(p, end, c);
       if (n <= 0) return false;  // checked before: cannot happen
-      decoded.clear();
-      appendUtf8(decoded, c);
+      char bytes[4];
+      const size_t size = static_cast<size_t>(putUtf8(bytes, c) - bytes);
       if (!appendToValue(values, run, static_cast<size_t>(p - run)) ||
-          !appendToValue(values, decoded.data(), decoded.size()))
+          !appendToValue(values, bytes, size))
         return false;
       p += n - 1;
       run = p + 1;
