@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -129,6 +130,29 @@ struct Dat {
 
 // Releases everything the Dat holds but its file name. Always returns 0.
 int freeDat(Dat& dat);
+
+// Appends a ROM or a disk to the run of `game`, the game being read (its
+// run ends the table). False when no room can be had; nothing changes then.
+// Inline: a reader adds every ROM through it.
+inline bool addRom(Dat& dat, Game& game, const Rom& rom) noexcept {
+  try {
+    dat.roms.push_back(rom);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ++game.romCount;
+  return true;
+}
+
+inline bool addDisk(Dat& dat, Game& game, const Disk& disk) noexcept {
+  try {
+    dat.disks.push_back(disk);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ++game.diskCount;
+  return true;
+}
 
 // The file that holds the listing: the archive that fileName names a
 // member of, or else fileName itself.

@@ -82,13 +82,7 @@ KeepResult readRom(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
       r = store(k, a, rom.crc);
     if (r != KeepResult::kOk) return r;
   }
-  try {
-    k.dat->roms.push_back(rom);
-  } catch (const std::bad_alloc&) {
-    return KeepResult::kNoMemory;
-  }
-  ++k.current.romCount;
-  return KeepResult::kOk;
+  return addRom(*k.dat, k.current, rom) ? KeepResult::kOk : KeepResult::kNoMemory;
 }
 
 // A <disk>: its name, sha1 and merge attributes; in a software list, whose
@@ -105,13 +99,7 @@ KeepResult readDisk(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
       r = store(k, a, disk.sha1);
     if (r != KeepResult::kOk) return r;
   }
-  try {
-    k.dat->disks.push_back(disk);
-  } catch (const std::bad_alloc&) {
-    return KeepResult::kNoMemory;
-  }
-  ++k.current.diskCount;
-  return KeepResult::kOk;
+  return addDisk(*k.dat, k.current, disk) ? KeepResult::kOk : KeepResult::kNoMemory;
 }
 
 // A <rom> of a software list: a ROM only when it has a name.
@@ -133,13 +121,7 @@ KeepResult readSoftwareRom(FastKeep& k, const std::vector<XmlAttribute>& attribu
                                : storeSoftwareCrc(k.values, text, rom.crc);
     if (!stored) return KeepResult::kNoMemory;
   }
-  try {
-    k.dat->roms.push_back(rom);
-  } catch (const std::bad_alloc&) {
-    return KeepResult::kNoMemory;
-  }
-  ++k.current.romCount;
-  return KeepResult::kOk;
+  return addRom(*k.dat, k.current, rom) ? KeepResult::kOk : KeepResult::kNoMemory;
 }
 
 }  // namespace

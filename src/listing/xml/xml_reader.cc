@@ -174,13 +174,7 @@ void readRom(XmlReader& r, const XML_Char** atts) {
         break;
     }
   }
-  try {
-    r.dat.roms.push_back(rom);
-  } catch (const std::bad_alloc&) {
-    stopParser(r, kNoMemory);
-    return;
-  }
-  ++r.current.romCount;
+  if (!addRom(r.dat, r.current, rom)) stopParser(r, kNoMemory);
 }
 
 // A <disk>: its name, sha1 and merge attributes; in a software list, whose
@@ -197,13 +191,7 @@ void readDisk(XmlReader& r, const XML_Char** atts) {
     else if (is(key, "sha1"))
       store(r, value, std::strlen(value), disk.sha1);
   }
-  try {
-    r.dat.disks.push_back(disk);
-  } catch (const std::bad_alloc&) {
-    stopParser(r, kNoMemory);
-    return;
-  }
-  ++r.current.diskCount;
+  if (!addDisk(r.dat, r.current, disk)) stopParser(r, kNoMemory);
 }
 
 // A <rom> of a software list: a ROM only when it has a name.
@@ -228,13 +216,7 @@ void readSoftwareRom(XmlReader& r, const XML_Char** atts) {
     }
   }
   if (!named) return;
-  try {
-    r.dat.roms.push_back(rom);
-  } catch (const std::bad_alloc&) {
-    stopParser(r, kNoMemory);
-    return;
-  }
-  ++r.current.romCount;
+  if (!addRom(r.dat, r.current, rom)) stopParser(r, kNoMemory);
 }
 
 void XMLCALL onDescriptionText(void* data, const XML_Char* text, int size) {
