@@ -18,6 +18,7 @@
 #include "child_process.h"
 #include "report/report.h"
 #include "report/utf8_sequence.h"
+#include "report_lines.h"
 #include "test_support.h"
 
 namespace {
@@ -38,10 +39,6 @@ struct GameLine {
   std::string prefix;  // "< ", "> " or ""
   std::string description, name, parent;
 };
-
-bool isGameLine(std::string_view line) {
-  return !line.empty() && line.back() == ']' && line.find(" [name: ") != std::string_view::npos;
-}
 
 GameLine parseGameLine(std::string_view line) {
   GameLine g;
@@ -185,6 +182,22 @@ void compareGameLine(std::ostringstream& faults, const std::string& where, const
     faults << where << ": description " << line.description << " against " << game["description"] << "\n";
 }
 
+// An entry's game lines against its document's "old" and "new": the line
+// without "> " is the old game, the one without "< " the new.
+void compareEntryGames(std::ostringstream& faults, const std::string& where,
+                       const std::vector<GameLine>& games, const json& g) {
+  const GameLine* oldLine = nullptr;
+  const GameLine* newLine = nullptr;
+  for (const GameLine& line : games) {
+    if (line.prefix != "> ") oldLine = &line;
+    if (line.prefix != "< ") newLine = &line;
+  }
+  if (oldLine) compareGameLine(faults, where + " old", *oldLine, g["old"]);
+  else if (!g["old"].is_null()) faults << where << ": the log shows no old game\n";
+  if (newLine) compareGameLine(faults, where + " new", *newLine, g["new"], newLine->prefix == "> ");
+  else if (!g["new"].is_null()) faults << where << ": the log shows no new game\n";
+}
+
 // The ROM lines the log shows for the report's game in this section.
 std::vector<std::string> expectedRomLines(const json& game, bool showsAdditions) {
   std::vector<std::string> lines;
@@ -226,16 +239,7 @@ void compareSummary(std::ostringstream& faults, const std::vector<Section>& sect
       const json& g = *games[i];
       const Entry& e = entries[i];
       const std::string where = std::string(s.title) + " #" + std::to_string(i + 1);
-      const GameLine* oldLine = nullptr;
-      const GameLine* newLine = nullptr;
-      for (const GameLine& line : e.games) {
-        if (line.prefix != "> ") oldLine = &line;
-        if (line.prefix != "< ") newLine = &line;
-      }
-      if (oldLine) compareGameLine(faults, where + " old", *oldLine, g["old"]);
-      else if (!g["old"].is_null()) faults << where << ": the log shows no old game\n";
-      if (newLine) compareGameLine(faults, where + " new", *newLine, g["new"], newLine->prefix == "> ");
-      else if (!g["new"].is_null()) faults << where << ": the log shows no new game\n";
+      compareEntryGames(faults, where, e.games, g);
       if (!e.lines.empty()) faults << where << ": unexpected line " << e.lines.front() << "\n";
       if (verbose) {
         if (e.roms != expectedRomLines(g, s.showsAdditions)) faults << where << ": ROM lines differ\n";
@@ -369,16 +373,7 @@ void compareChd(std::ostringstream& faults, const std::vector<Section>& chd, con
     const json& g = disks["games"][i];
     const Entry& e = entries[i];
     const std::string where = "CHD changes #" + std::to_string(i + 1);
-    const GameLine* oldLine = nullptr;
-    const GameLine* newLine = nullptr;
-    for (const GameLine& line : e.games) {
-      if (line.prefix != "> ") oldLine = &line;
-      if (line.prefix != "< ") newLine = &line;
-    }
-    if (oldLine) compareGameLine(faults, where + " old", *oldLine, g["old"]);
-    else if (!g["old"].is_null()) faults << where << ": the log shows no old game\n";
-    if (newLine) compareGameLine(faults, where + " new", *newLine, g["new"], newLine->prefix == "> ");
-    else if (!g["new"].is_null()) faults << where << ": the log shows no new game\n";
+    compareEntryGames(faults, where, e.games, g);
     std::set<std::string> words;
     for (const json& kind : g["kinds"]) {
       const std::string k = text(kind);

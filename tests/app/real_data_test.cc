@@ -59,6 +59,7 @@
 #include "json_report_checks.h"
 #include "chd_log_checks.h"
 #include "report/utf8_sequence.h"
+#include "report_lines.h"
 #include "test_support.h"
 
 namespace {
@@ -216,25 +217,6 @@ bool shareCrc(const std::set<std::string>& a, const std::set<std::string>& b) {
   for (const std::string& crc : a)
     if (b.count(crc)) return true;
   return false;
-}
-
-// A report line that shows a game: "description [name: n]" or
-// "description [name: n - parent: p]", perhaps behind "< " or "> ".
-bool isGameLine(std::string_view line) {
-  return !line.empty() && line.back() == ']' && line.find(" [name: ") != std::string_view::npos;
-}
-
-std::string gameName(std::string_view line) {
-  std::string_view rest = line.substr(line.rfind(" [name: ") + 8);
-  rest.remove_suffix(1);
-  return std::string(rest.substr(0, rest.find(" - parent: ")));
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 // The names of the games listed in the report section of this title.

@@ -47,6 +47,7 @@
 #include "json_report_checks.h"
 #include "listing/listing.h"
 #include "listing/xml/xml_reader.h"
+#include "report_lines.h"
 #include "test_support.h"
 
 namespace {
@@ -299,23 +300,6 @@ std::vector<std::string> crcTexts(const ScannedSoftware& s) {
     if (!r.crc.empty()) crcs.push_back(r.crc);
   std::sort(crcs.begin(), crcs.end());
   return crcs;
-}
-
-bool isGameLine(std::string_view line) {
-  return !line.empty() && line.back() == ']' && line.find(" [name: ") != std::string_view::npos;
-}
-
-std::string gameName(std::string_view line) {
-  std::string_view rest = line.substr(line.rfind(" [name: ") + 8);
-  rest.remove_suffix(1);
-  return std::string(rest.substr(0, rest.find(" - parent: ")));
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 struct Release {
