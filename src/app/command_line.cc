@@ -109,11 +109,11 @@ int runCommandLine(int argc, char** argv) {
   // A compressed tar is decompressed whole to be listed: two of them are
   // looked at side by side, on a second thread where one can be had.
   ArchiveFiles oldHeld, newHeld;
-  bool oldPack = false, newPack = false;
+  NameHolds oldHolds = NameHolds::kListing, newHolds = NameHolds::kListing;
   bool outOfMemory = false, newOutOfMemory = false;
-  const auto look = [](const char* path, ArchiveFiles& held, bool& pack, bool& noMemory) {
+  const auto look = [](const char* path, ArchiveFiles& held, NameHolds& holds, bool& noMemory) {
     try {
-      pack = namesPack(path, held);
+      holds = whatNameHolds(path, held);
     } catch (const std::bad_alloc&) {
       noMemory = true;
     }
@@ -122,19 +122,26 @@ int runCommandLine(int argc, char** argv) {
   bool side = false;
   try {
     side = isCompressedFile(oldPath) && isCompressedFile(newPath) &&
-           startSecondThread(second, [&] { look(newPath, newHeld, newPack, newOutOfMemory); });
+           startSecondThread(second, [&] { look(newPath, newHeld, newHolds, newOutOfMemory); });
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
-  look(oldPath, oldHeld, oldPack, outOfMemory);
+  look(oldPath, oldHeld, oldHolds, outOfMemory);
   if (side)
     second.join();
   else
-    look(newPath, newHeld, newPack, newOutOfMemory);
+    look(newPath, newHeld, newHolds, newOutOfMemory);
   if (outOfMemory || newOutOfMemory) {
     std::printf("Not enough memory\n");
     return 1;
   }
+  // An archive that could not be read goes the way of the other name (two
+  // such: the single run), whose run then reports why it cannot be read,
+  // rather than being called a listing or a pack that it may not be.
+  const bool oldPack = oldHolds == NameHolds::kPack ||
+                       (oldHolds == NameHolds::kUnreadArchive && newHolds == NameHolds::kPack);
+  const bool newPack = newHolds == NameHolds::kPack ||
+                       (newHolds == NameHolds::kUnreadArchive && oldHolds == NameHolds::kPack);
   // A pack beside a name that names nothing there is no misuse: the single
   // run says which names cannot be opened.
   const char* single = oldPack ? newPath : oldPath;

@@ -61,10 +61,13 @@ fs::file_status statusOf(const std::string& path) {
 
 bool pathExists(const std::string& path) { return fs::exists(statusOf(path)); }
 
-bool namesPack(const std::string& path, ArchiveFiles& held) {
+NameHolds whatNameHolds(const std::string& path, ArchiveFiles& held) {
   const fs::file_status status = statusOf(path);
-  if (fs::is_directory(status)) return true;
-  return fs::is_regular_file(status) && (archiveFileCount(path, held) > 1 || isSoftwareListsFile(path));
+  if (fs::is_directory(status)) return NameHolds::kPack;
+  if (!fs::is_regular_file(status)) return NameHolds::kListing;
+  const size_t files = archiveFileCount(path, held);
+  if (files == kArchiveUnread) return NameHolds::kUnreadArchive;
+  return files > 1 || isSoftwareListsFile(path) ? NameHolds::kPack : NameHolds::kListing;
 }
 
 int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines) {

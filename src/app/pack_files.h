@@ -14,11 +14,14 @@
 #include "pack/pack.h"
 #include "system/system.h"
 
-// Whether path names a pack: a folder, a regular file that is an archive
-// (or a compressed tar) holding more than one file, or a <softwarelists>
-// document. A compressed
-// tar's files may be kept in `held` on the way (see archiveFileCount).
-bool namesPack(const std::string& path, ArchiveFiles& held);
+// What a name on the command line holds: a pack (a folder, a regular file
+// that is an archive or a compressed tar holding more than one file, or a
+// <softwarelists> document), one listing, or an archive that could not be
+// read to its end, which may be either: the run it goes to says why it
+// cannot be read. A compressed tar's files may be kept in `held` on the
+// way (see archiveFileCount).
+enum class NameHolds { kListing, kPack, kUnreadArchive };
+NameHolds whatNameHolds(const std::string& path, ArchiveFiles& held);
 
 // Whether anything is at the path.
 bool pathExists(const std::string& path);
@@ -26,7 +29,7 @@ bool pathExists(const std::string& path);
 // Finds the listings of the pack at side.path: a folder's files at any
 // depth, a <softwarelists> document's lists (each named by its name), or
 // an archive's files (whose bytes `held` keeps, read unless
-// namesPack read them already, each
+// whatNameHolds read them already, each
 // listing's `held` its position there). A file that is not a listing (see
 // listing/listing_head.h) is counted in side.passedOver. Sets each
 // listing's key (the shared top folder left out) and header name; the

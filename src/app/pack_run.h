@@ -16,7 +16,7 @@
 // withDisks (-d) compares and reports each pair's disks as a run on the
 // pair alone does. With jsonPath (-j), the run's JSON report is written
 // there once the log has been (pack_json.h), with the checks a run on one
-// pair has, and never over a listing of either pack. oldHeld and newHeld hold what namesPack read of each.
+// pair has, and never over a listing of either pack. oldHeld and newHeld hold what whatNameHolds read of each.
 int runPackComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
                       const char* updateDir, bool withDisks, ArchiveFiles& oldHeld,
                       ArchiveFiles& newHeld, const char* jsonPath = nullptr);

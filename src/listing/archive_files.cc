@@ -91,7 +91,8 @@ size_t archiveFileCount(const std::string& path, ArchiveFiles& files) {
   unpackAll(f, kind, u, compressed);
   std::fclose(f);
   // Not one file, or no member of that name: the walk listed them all.
-  if (u.status != UnpackStatus::kOk && u.status != UnpackStatus::kNoSuchMember) return 0;
+  if (u.status == UnpackStatus::kNotAnArchive) return 0;
+  if (u.status != UnpackStatus::kOk && u.status != UnpackStatus::kNoSuchMember) return kArchiveUnread;
   if (compressed && u.files.size() > 1) {
     files.names = std::move(u.files);
     keepMembers(u, files);

@@ -28,9 +28,13 @@ struct ArchiveFiles {
   std::vector<HeldFile> files;     // each file's bytes, as names
 };
 
+// What archiveFileCount gives for an archive that could not be read to
+// its end (damaged, unreadable, or too large to hold).
+constexpr size_t kArchiveUnread = static_cast<size_t>(-1);
+
 // The number of files that the archive (ZIP, 7z, tar, or a tar in a
 // compressed stream) in the regular file at path holds; 0 when path names
-// no such file, or it cannot be read. A tar in a compressed stream can
+// no such file, kArchiveUnread when it cannot be read. A tar in a compressed stream can
 // only be listed by decompressing all of it: its files are then kept in
 // `files` (files.read set) when there are more than one, so that they
 // need not be decompressed again.

@@ -224,6 +224,21 @@ TEST_F(PackRunTest, APackBesideOneListingIsMisuse) {
   EXPECT_EQ(readFile(dir.path + "/romdelta.log"), "an earlier report\n");
 }
 
+// A compressed tar that cannot be read to its end may hold one listing or
+// many: beside a pack it is read as a pack, and the run says why it cannot
+// be read rather than calling it one listing.
+TEST_F(PackRunTest, ATruncatedTarBesideAPackIsReportedNotMisuse) {
+  const std::string whole = pack(Packing::kTarXz, kNewPack);
+  writeFile(dir.path + "/broken.tar.xz", whole.substr(0, whole.size() / 2));
+  writeFile(dir.path + "/romdelta.log", "an earlier report\n");
+  for (const auto& names : std::vector<std::vector<std::string>>{{"old", "broken.tar.xz"}, {"broken.tar.xz", "old"}}) {
+    RunResult r = runRomdelta(names, dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kBanner + "Error reading broken.tar.xz: truncated file\n");
+  }
+  EXPECT_EQ(readFile(dir.path + "/romdelta.log"), "an earlier report\n");
+}
+
 TEST_F(PackRunTest, ALogThatCannotBeWrittenIsLeftEmpty) {
   writeFile(dir.path + "/romdelta.log", "an earlier report\n");
   RunOptions refused;
