@@ -21,6 +21,7 @@
 #endif
 
 #include "system/folder_entries.h"
+#include "system/system.h"
 
 namespace {
 
@@ -87,9 +88,10 @@ bool readFolderNames(const char* path, std::string& names, std::string& message)
 
 RenameResult platformRenameNoReplace(const char* from, const char* to, std::string& message) {
 #if defined(__linux__) && defined(SYS_renameat2)
-  if (syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+  if (!refusals.renameNoReplaceLacking &&
+      syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
     return RenameResult::kDone;
-  if (errno != EINVAL && errno != ENOSYS) return failed(message);
+  if (!refusals.renameNoReplaceLacking && errno != EINVAL && errno != ENOSYS) return failed(message);
 #endif
   return renameByLink(from, to, message);
 }
