@@ -54,6 +54,12 @@ void addPairRenames(RenameRequests& requests, const Changes& changes, std::strin
     if (c.flags & CHG_GAME_RENAMED) addGameRename(requests, oldFolder, c.oldGame->name, newFolder, c.newGame->name);
 }
 
+void appendRenames(RenameRequests& to, const RenameRequests& from) {
+  for (const GameRename& g : from.games)
+    addGameRename(to, spanText(from.text, g.oldFolder), spanText(from.text, g.oldName),
+                  spanText(from.text, g.newFolder), spanText(from.text, g.newName));
+}
+
 void writeRenamedSections(FILE* log, const RenameReport& report) {
   writeSection(log, report, true, report.dryRun ? "Would be renamed" : "Renamed files");
   writeSection(log, report, false, report.dryRun ? "Would not be renamed" : "Not renamed");

@@ -17,6 +17,9 @@
 void addPairRenames(RenameRequests& requests, const Changes& changes, std::string_view oldFolder,
                     std::string_view newFolder);
 
+// Appends the renames of `from` (one pair's, from its job) to `to`.
+void appendRenames(RenameRequests& to, const RenameRequests& from);
+
 // Writes "Renamed files" (a dry run: "Would be renamed"): "DIR: old ->
 // new" for each entry renamed, then "Not renamed" ("Would not be
 // renamed"): each entry left alone and its reason in parentheses ("taken",
