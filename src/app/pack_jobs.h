@@ -47,6 +47,7 @@ struct PackJobs {
   bool withJson = false;   // -j: each changed pair's JSON object written beside its part
   bool withRenames = false;  // -r: each pair's renamed games kept
   std::string updateDir;  // empty: no update datafiles
+  std::string logPath;    // the log, which no update datafile may overwrite
   ArchiveFiles* oldHeld = nullptr;
   ArchiveFiles* newHeld = nullptr;
   std::vector<PairOutcome> outcomes;  // one per entry of run.pairs
