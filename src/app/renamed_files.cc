@@ -97,6 +97,16 @@ void writeJsonRenamedFiles(JsonWriter& w, const RenameReport& report) {
   endJsonObject(w);
 }
 
+int renameAfterReport(FILE* log, const RunOptions& options, const RenameRequests& requests,
+                      RenameReport& report) {
+  if (options.renameDirs.empty() || std::fflush(log) != 0 || std::ferror(log)) return 0;
+  const std::vector<std::string> dirs(options.renameDirs.begin(), options.renameDirs.end());
+  const int failures = carryOutRenames(requests, dirs, options.dryRun, kRenameJournalName, report);
+  writeRenamedSections(log, report);
+  printRenameCounts(report);
+  return failures;
+}
+
 void printRenameCounts(const RenameReport& report) {
   if (report.dryRun)
     std::printf("%lld entries would be renamed, %lld would not be\n",

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/run_options.h"
 #include "compare/compare.h"
 #include "rename/rename.h"
 #include "report/json_writer.h"
@@ -31,6 +32,12 @@ void writeRenamedSections(FILE* log, const RenameReport& report);
 // {"dry-run", "renamed": [{"dir", "old", "new"}], "not-renamed": [{"dir",
 // "old", "new", "reason": "taken" | "unsafe-name" | "failed", "message"}]}.
 void writeJsonRenamedFiles(JsonWriter& w, const RenameReport& report);
+
+// With -r, once the report is in the log (written so far without an
+// error): carries the renames out in every DIR (rename.h), appends their
+// sections to the log and prints the counts. Returns the failures.
+int renameAfterReport(FILE* log, const RunOptions& options, const RenameRequests& requests,
+                      RenameReport& report);
 
 // The console line: "N entries renamed, M not renamed" (a dry run: "N
 // entries would be renamed, M would not be").
