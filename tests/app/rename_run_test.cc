@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "json_report_checks.h"
 #include "rename/folder_state.h"
 #include "test_support.h"
 
@@ -156,6 +157,9 @@ TEST(RenameRun, RenamesTheCollectionAfterTheReport) {
   EXPECT_FALSE(fileExists(c.work.path + "/escaped"));
   EXPECT_TRUE(fileExists(c.work.path + "/romdelta-renames.log"));
 
+  if (!noJsonValidator()) {
+    EXPECT_EQ(jsonSchemaFaults({c.work.path + "/report.json"}), "");
+  }
   const nlohmann::json doc = nlohmann::json::parse(readFile(c.work.path + "/report.json"));
   const nlohmann::json& files = doc.at("renamed-files");
   EXPECT_EQ(files.at("dry-run"), false);
@@ -305,8 +309,15 @@ struct Packs {
 
 TEST(RenameRun, PackRunRenamesListingFoldersAndMovesGames) {
   Packs p;
-  const RunResult run = p.run({"-r", "sets"});
+  const RunResult run = p.run({"-r", "sets", "-j", "pack.json"});
   EXPECT_EQ(run.status, 0) << run.out;
+  if (!noJsonValidator()) {
+    EXPECT_EQ(jsonSchemaFaults({p.work.path + "/pack.json"}), "");
+  }
+  const nlohmann::json files = nlohmann::json::parse(readFile(p.work.path + "/pack.json")).at("renamed-files");
+  ASSERT_EQ(files.at("renamed").size(), 6u);
+  EXPECT_EQ(files.at("renamed")[1],
+            nlohmann::json({{"dir", "sets"}, {"old", "nes/tet.zip"}, {"new", "Lynx New/tetris.zip"}}));
   EXPECT_NE(run.out.find("6 entries renamed, 0 not renamed\n\nReport has been written to romdelta.log\n"),
             std::string::npos)
       << run.out;
