@@ -9,7 +9,7 @@
 #
 #   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
 #                [--callgrind] [--scaling] [--xml] [--mame [--mame-runs R]]
-#                [--compressed] [--packs] [--softlist]
+#                [--compressed] [--packs] [--softlist] [--renames]
 #
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
@@ -64,6 +64,11 @@
 #                of the same size as its cpc_flop (the first machines of it)
 #                and the whole listings (target: the software list is read
 #                no slower per byte than the arcade cut, within 10%)
+#   --renames    also time -r on the generated pair: a folder of 60,000
+#                entries, 1,000 of them named after renamed games, made
+#                afresh before every run (hyperfine --prepare), beside the
+#                same run without -r, in $mameRuns rounds: target, the
+#                renames add at most 0.5 s
 #
 # Installs hyperfine, GNU time (and valgrind for --callgrind) from Debian's
 # packages when they are missing. Builds with the release preset. The exit
@@ -84,6 +89,7 @@ mameRuns=5
 compressed=0
 packs=0
 softlist=0
+renames=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --games) games=$2; shift 2 ;;
@@ -98,6 +104,7 @@ while [ $# -gt 0 ]; do
     --compressed) compressed=1; shift ;;
     --packs) packs=1; shift ;;
     --softlist) softlist=1; shift ;;
+    --renames) renames=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -568,6 +575,31 @@ if [ "$softlist" = 1 ]; then
       echo "  $r: cpc_flop $s MB/s, arcade cut $a MB/s  $verdict"
     done
   fi
+fi
+
+if [ "$renames" = 1 ]; then
+  echo
+  echo "renames (-r): 60,000 entries, 1,000 named after renamed games, $mameRuns rounds"
+  ro=$dir/${oldOf[$games]} rn=$dir/${newOf[$games]} rdir=$dir/renames
+  mkdir -p "$rdir"
+  (cd "$rdir" && "$romdelta" -j renames.json "$ro" "$rn" >/dev/null)
+  python3 - "$rdir" <<'PY'
+import json, os, sys
+d = sys.argv[1]
+renamed = [r["old"] for r in json.load(open(d + "/renames.json"))["renames"]][:1000]
+names = [n + ".zip" for n in renamed] + ["filler-%d.png" % i for i in range(60000 - len(renamed))]
+open(d + "/entries.txt", "w").write("\n".join(names) + "\n")
+PY
+  rm -rf "$rdir/template" && mkdir "$rdir/template" && (cd "$rdir/template" && xargs -a ../entries.txt touch)
+  reset="rm -rf $rdir/coll && cp -a $rdir/template $rdir/coll"
+  (cd "$rdir" && hyperfine -N -w 1 -r "$mameRuns" --style basic --prepare "$reset" --export-json "$rdir/times.json" \
+    "$romdelta $ro $rn" "$romdelta -r coll $ro $rn" >"$rdir/hyperfine.log" 2>&1) || { cat "$rdir/hyperfine.log"; exit 1; }
+  read -r plain withRenames < <(python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; print(r[0]['median'], r[1]['median'])" "$rdir/times.json")
+  added=$(awk -v a="$withRenames" -v b="$plain" 'BEGIN { printf "%.3f", a - b }')
+  renamedNow=$(cd "$rdir" && grep -c -- ' -> ' romdelta.log || true)
+  verdict=ok
+  atMost "$added" 0.5 || { verdict="MORE than 0.5 s"; failed=1; }
+  echo "  without -r $(ms "$plain"), with -r $(ms "$withRenames"): $added s added ($verdict); log lines with ->: $renamedNow"
 fi
 
 echo
