@@ -580,8 +580,24 @@ fi
 if [ "$renames" = 1 ]; then
   echo
   echo "renames (-r): 60,000 entries, 1,000 named after renamed games, $mameRuns rounds"
-  ro=$dir/${oldOf[$games]} rn=$dir/${newOf[$games]} rdir=$dir/renames
+  # The pair: the old listing of the generated pair, and the same with one
+  # in 40 of its games that no other game names as parent renamed (NAME_r).
+  ro=$dir/${oldOf[$games]} rn=$dir/renamed-$games-$seed.dat rdir=$dir/renames
   mkdir -p "$rdir"
+  [ -s "$rn" ] || python3 - "$ro" "$rn" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="latin-1").read()
+named = set(re.findall(r"^\t(?:cloneof|romof) (\S+)$", text, re.M))
+count = 0
+def rename(m):
+    global count
+    count += 1
+    name = m.group(2)
+    if count % 40 or name in named:
+        return m.group(0)
+    return m.group(1) + name + "_r\n"
+open(sys.argv[2], "w", encoding="latin-1").write(re.sub(r"^((?:game|machine) \(\n\tname )(\S+)\n", rename, text, flags=re.M))
+PY
   (cd "$rdir" && "$romdelta" -j renames.json "$ro" "$rn" >/dev/null)
   python3 - "$rdir" <<'PY'
 import json, os, sys
@@ -589,9 +605,10 @@ d = sys.argv[1]
 renamed = [r["old"] for r in json.load(open(d + "/renames.json"))["renames"]][:1000]
 names = [n + ".zip" for n in renamed] + ["filler-%d.png" % i for i in range(60000 - len(renamed))]
 open(d + "/entries.txt", "w").write("\n".join(names) + "\n")
+print("  %d of the renamed games have an entry" % len(renamed))
 PY
   rm -rf "$rdir/template" && mkdir "$rdir/template" && (cd "$rdir/template" && xargs -a ../entries.txt touch)
-  reset="rm -rf $rdir/coll && cp -a $rdir/template $rdir/coll"
+  reset="bash -c 'rm -rf $rdir/coll && cp -a $rdir/template $rdir/coll'"
   (cd "$rdir" && hyperfine -N -w 1 -r "$mameRuns" --style basic --prepare "$reset" --export-json "$rdir/times.json" \
     "$romdelta $ro $rn" "$romdelta -r coll $ro $rn" >"$rdir/hyperfine.log" 2>&1) || { cat "$rdir/hyperfine.log"; exit 1; }
   read -r plain withRenames < <(python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; print(r[0]['median'], r[1]['median'])" "$rdir/times.json")
@@ -599,7 +616,7 @@ PY
   renamedNow=$(cd "$rdir" && grep -c -- ' -> ' romdelta.log || true)
   verdict=ok
   atMost "$added" 0.5 || { verdict="MORE than 0.5 s"; failed=1; }
-  echo "  without -r $(ms "$plain"), with -r $(ms "$withRenames"): $added s added ($verdict); log lines with ->: $renamedNow"
+  echo "  without -r $(ms "$plain") ms, with -r $(ms "$withRenames") ms: $added s added ($verdict); entries renamed: $renamedNow"
 fi
 
 echo
