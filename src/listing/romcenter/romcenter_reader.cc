@@ -213,7 +213,7 @@ void readDiskLine(Reader& r, const std::string_view* f) {
   pending.description = game.description;
   pending.parentName = game.parentName;
   pending.disk.name = valueOf(r, f[4]);
-  pending.disk.sha1 = valueOf(r, f[5]);
+  pending.disk.sha1 = crcOf(r, f[5]);  // the crc field, in lower case as a CRC is
   pending.disk.merge = f[8] == f[4] ? pending.disk.name : valueOf(r, f[8]);
 }
 
