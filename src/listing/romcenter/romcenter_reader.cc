@@ -31,12 +31,17 @@
 // does in listinfo. The disk lines are gathered apart: once every line is
 // read, each disk goes to the first game of its game name (the game
 // created, without ROMs, from its first disk line when no ROM line named
-// it), each game's disks one run, the runs in game order and each in disk
-// order (disk_order.h); games created so follow the others.
+// it; the first game of each name is found in a hash table of game
+// positions, FirstOfName), each game's disks one run, the runs in game
+// order and each in disk order (disk_order.h); games created so follow the
+// others.
 //
 // The line breaks, NUL bytes and the separator's last byte are found 64
-// bytes at a time (MarkScanner, SSE2 where the processor has it), so a line
-// costs a bit scan per separator. The tables are reserved from the size of
+// bytes at a time (MarkScanner, SSE2 where the processor has it; each
+// block once, the block where a line ends being kept for the next), so a
+// line costs a bit scan per separator. A Windows-1252 line whose only bytes
+// from 0x80 up are its separators (most lines) has its values taken as
+// they stand without looking at each (plainLine). The tables are reserved from the size of
 // the text, as the listinfo reader does, and as each game closes the reader
 // takes the keys that indexing sorts on (IndexKeys). Values are views into
 // the text or into the Dat's value blocks; nothing is allocated per line,
@@ -72,18 +77,24 @@ namespace {
 
 constexpr size_t kFields = 9;
 
-// Bit i of `bits`: byte block + i is an LF, a NUL or `mark`.
+// The marks of the 64-byte block at `block`: bit i of `breaks` says that
+// byte block + i is an LF or a NUL, of `seps` that it is the separator's
+// last byte (none before the separator is known).
 struct MarkScanner {
   const char* text;
   size_t size;
-  char mark = '\n';  // the separator's last byte, once it is known
+  char mark = 0;
+  bool markKnown = false;
   size_t block = ~size_t{0};
-  uint64_t bits = 0;
+  uint64_t breaks = 0;
+  uint64_t seps = 0;
 };
 
-uint64_t markBits(const MarkScanner& s, size_t block) {
+void computeMarks(MarkScanner& s, size_t block) {
   const char* p = s.text + block;
-  uint64_t bits = 0;
+  s.block = block;
+  s.breaks = 0;
+  s.seps = 0;
 #if defined(__SSE2__)
   if (block + 64 <= s.size) {
     const __m128i lf = _mm_set1_epi8('\n');
@@ -91,34 +102,60 @@ uint64_t markBits(const MarkScanner& s, size_t block) {
     const __m128i mark = _mm_set1_epi8(s.mark);
     for (size_t i = 0; i < 64; i += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, nul)),
-                                        _mm_cmpeq_epi8(bytes, mark));
-      bits |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(hits))} << i;
+      const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, nul));
+      s.breaks |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(breaks))} << i;
+      s.seps |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, mark)))} << i;
     }
-    return bits;
+    if (!s.markKnown) s.seps = 0;
+    return;
   }
 #endif
   const size_t have = s.size - block < 64 ? s.size - block : 64;
-  for (size_t i = 0; i < have; ++i) bits |= uint64_t{p[i] == '\n' || p[i] == '\0' || p[i] == s.mark} << i;
-  return bits;
+  for (size_t i = 0; i < have; ++i) {
+    s.breaks |= uint64_t{p[i] == '\n' || p[i] == '\0'} << i;
+    s.seps |= uint64_t{s.markKnown && p[i] == s.mark} << i;
+  }
 }
 
-// The offset of the first marked byte at or after p, or the size.
-inline size_t nextMark(MarkScanner& s, size_t p) {
-  while (p < s.size) {
-    const size_t block = p & ~size_t{63};
-    if (block != s.block) {
-      s.block = block;
-      s.bits = markBits(s, block);
+// The separators of one line, where each begins, and where the line ends.
+struct LineMarks {
+  size_t seps[kFields + 3];  // the first kFields + 2; the last slot takes the rest
+  size_t count = 0;
+  size_t lf = 0;  // the LF or NUL that ends the line, or the size
+};
+
+// Finds the marks of the line that begins at `at`, each block once (the
+// block where a line ends is where the next begins, and is kept).
+void scanLine(MarkScanner& s, std::string_view separator, size_t at, LineMarks& line) {
+  const size_t sepSize = separator.size();
+  line.count = 0;
+  size_t block = at & ~size_t{63};
+  uint64_t from = ~uint64_t{0} << (at - block);
+  for (;;) {
+    if (block != s.block) computeMarks(s, block);
+    const uint64_t breaks = s.breaks & from;
+    uint64_t seps = s.seps & from;
+    if (breaks) seps &= (uint64_t{1} << std::countr_zero(breaks)) - 1;
+    while (seps) {
+      const size_t m = block + static_cast<size_t>(std::countr_zero(seps));
+      seps &= seps - 1;
+      if (sepSize > 1 &&
+          (m - at < sepSize - 1 || std::memcmp(s.text + m + 1 - sepSize, separator.data(), sepSize - 1) != 0))
+        continue;
+      line.seps[line.count < kFields + 2 ? line.count : kFields + 2] = m + 1 - sepSize;
+      ++line.count;
     }
-    const uint64_t bits = s.bits & (~uint64_t{0} << (p % 64));
-    if (bits) {
-      const size_t at = block + static_cast<size_t>(std::countr_zero(bits));
-      return at < s.size ? at : s.size;
+    if (breaks) {
+      line.lf = block + static_cast<size_t>(std::countr_zero(breaks));
+      return;
     }
-    p = block + 64;
+    block += 64;
+    from = ~uint64_t{0};
+    if (block >= s.size) {
+      line.lf = s.size;
+      return;
+    }
   }
-  return s.size;
 }
 
 // A disk line, kept until every game has been read.
@@ -132,7 +169,6 @@ struct PendingDisk {
 
 struct Reader {
   Dat& dat;
-  const char* text;
   ValueBlocks values;
   RomSortScratch scratch;
   IndexKeys keys;
@@ -143,11 +179,22 @@ struct Reader {
   std::string_view currentRawName;
   Game current;
   std::vector<PendingDisk> disks;
+  char* crcRoom = nullptr;  // room for CRCs in lower case
+  size_t crcRoomLeft = 0;
+  bool plainLine = false;  // the line being read has no byte from 0x80 up but its separators
 };
 
+constexpr size_t kCrcRoomBytes = 64 << 10;
+
+std::string_view windows1252Value(Reader& r, std::string_view raw);
+
 // A value as the Dat keeps it: in place, or as UTF-8 in the value blocks.
-std::string_view valueOf(Reader& r, std::string_view raw) {
-  if (!r.windows1252 || !hasHighByte(raw)) return raw;
+inline std::string_view valueOf(Reader& r, std::string_view raw) {
+  if (!r.windows1252 || r.plainLine || !hasHighByte(raw)) return raw;
+  return windows1252Value(r, raw);
+}
+
+std::string_view windows1252Value(Reader& r, std::string_view raw) {
   char* room = nullptr;
   std::string_view value;
   if (!storeValueRoom(r.values, 3 * raw.size(), room, value)) throw std::bad_alloc();
@@ -156,17 +203,45 @@ std::string_view valueOf(Reader& r, std::string_view raw) {
   return value.substr(0, used);
 }
 
-// A CRC text in lower case.
+// The bytes of an eight-byte word that are ASCII capitals, as their 0x80
+// bits.
+inline uint64_t capitalBits(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t low = word & (0x7F * kOnes);
+  const uint64_t fromA = low + (0x80 - 'A') * kOnes;       // 0x80 set from 'A' up
+  const uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;   // 0x80 set past 'Z'
+  return fromA & ~pastZ & ~word & (0x80 * kOnes);
+}
+
+// A CRC text in lower case: in place when it has no capitals, else a copy,
+// taken from a room of the value blocks that serves many CRCs.
 std::string_view crcOf(Reader& r, std::string_view raw) {
   std::string_view crc = valueOf(r, raw);
-  size_t first = 0;
-  while (first < crc.size() && !(crc[first] >= 'A' && crc[first] <= 'Z')) ++first;
-  if (first == crc.size()) return crc;
-  char* room = nullptr;
-  std::string_view lower;
-  if (!storeValueRoom(r.values, crc.size(), room, lower)) throw std::bad_alloc();
-  for (size_t i = 0; i < crc.size(); ++i) room[i] = static_cast<char>(lowerAscii(static_cast<unsigned char>(crc[i])));
-  return lower;
+  uint64_t capitals = 0;
+  uint64_t word = 0;
+  if (crc.size() == 8) {
+    std::memcpy(&word, crc.data(), 8);
+    capitals = capitalBits(word);
+    if (!capitals) return crc;
+  } else if (std::none_of(crc.begin(), crc.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+    return crc;
+  }
+  if (r.crcRoomLeft < crc.size()) {
+    const size_t bytes = std::max(kCrcRoomBytes, crc.size());
+    std::string_view room;
+    if (!storeValueRoom(r.values, bytes, r.crcRoom, room)) throw std::bad_alloc();
+    r.crcRoomLeft = bytes;
+  }
+  char* lower = r.crcRoom;
+  r.crcRoom += crc.size();
+  r.crcRoomLeft -= crc.size();
+  if (crc.size() == 8) {
+    word |= capitals >> 2;  // 0x80 >> 2 is the bit that makes a capital small
+    std::memcpy(lower, &word, 8);
+  } else {
+    for (size_t i = 0; i < crc.size(); ++i) lower[i] = static_cast<char>(lowerAscii(static_cast<unsigned char>(crc[i])));
+  }
+  return {lower, crc.size()};
 }
 
 void closeCurrentGame(Reader& r) {
@@ -217,28 +292,63 @@ void readDiskLine(Reader& r, const std::string_view* f) {
   pending.disk.merge = f[8] == f[4] ? pending.disk.name : valueOf(r, f[8]);
 }
 
+// The first game of each name, in an open-addressing table of game
+// positions (one allocation for the whole table, probed from the name's
+// FNV-1a hash).
+struct FirstOfName {
+  std::vector<uint32_t> slots;
+  size_t mask = 0;
+};
+
+constexpr uint32_t kNoGame = ~uint32_t{0};
+
+size_t nameHash(std::string_view name) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+FirstOfName firstGamesOfNames(const Dat& dat) {
+  FirstOfName table;
+  size_t slots = 16;
+  while (slots < 2 * dat.games.size()) slots *= 2;
+  table.slots.assign(slots, kNoGame);
+  table.mask = slots - 1;
+  for (size_t g = 0; g < dat.games.size(); ++g) {
+    const std::string_view name = dat.games[g].name;
+    for (size_t at = nameHash(name) & table.mask;; at = (at + 1) & table.mask) {
+      uint32_t& slot = table.slots[at];
+      if (slot == kNoGame) {
+        slot = static_cast<uint32_t>(g);
+        break;
+      }
+      if (dat.games[slot].name == name) break;  // a later game of a name held
+    }
+  }
+  return table;
+}
+
+uint32_t findFirstOfName(const Dat& dat, const FirstOfName& table, std::string_view name) {
+  for (size_t at = nameHash(name) & table.mask;; at = (at + 1) & table.mask) {
+    const uint32_t slot = table.slots[at];
+    if (slot == kNoGame || dat.games[slot].name == name) return slot;
+  }
+}
+
 // Gives every gathered disk to its game (see the top of the file).
 void attachDisks(Reader& r) {
   Dat& dat = r.dat;
   std::vector<PendingDisk>& pending = r.disks;
   if (pending.empty()) return;
-  std::vector<uint32_t> byName(dat.games.size());
-  for (size_t i = 0; i < byName.size(); ++i) byName[i] = static_cast<uint32_t>(i);
-  std::stable_sort(byName.begin(), byName.end(),
-                   [&](uint32_t a, uint32_t b) { return compareText(dat.games[a].name, dat.games[b].name) < 0; });
+  const FirstOfName firstOfName = firstGamesOfNames(dat);
   std::stable_sort(pending.begin(), pending.end(),
                    [](const PendingDisk& a, const PendingDisk& b) { return compareText(a.game, b.game) < 0; });
   const size_t readGames = dat.games.size();
   for (size_t i = 0; i < pending.size();) {
     size_t end = i + 1;
     while (end < pending.size() && sameText(pending[end].game, pending[i].game)) ++end;
-    const auto found = std::lower_bound(byName.begin(), byName.end(), pending[i].game, [&](uint32_t g, std::string_view name) {
-      return compareText(dat.games[g].name, name) < 0;
-    });
-    uint32_t target = 0;
-    if (found != byName.end() && sameText(dat.games[*found].name, pending[i].game)) {
-      target = *found;
-    } else {
+    uint32_t target = findFirstOfName(dat, firstOfName, pending[i].game);  // one of the games read
+    if (target == kNoGame) {
       Game game;
       game.name = pending[i].game;
       game.description = pending[i].description;
@@ -282,8 +392,25 @@ bool chooseSeparator(Reader& r, const char* p, const char* end) {
     return false;
   }
   r.scanner.mark = r.separator.back();
+  r.scanner.markKnown = true;
   r.scanner.block = ~size_t{0};
   return true;
+}
+
+// Whether a byte of the text from 0x80 up is not `sep` (sixteen bytes at a
+// time where the processor has SSE2).
+bool hasHighByteBesides(std::string_view text, char sep) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i seps = _mm_set1_epi8(sep);
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    if (_mm_movemask_epi8(bytes) & ~_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, seps))) return true;
+  }
+#endif
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80 && text[i] != sep) return true;
+  return false;
 }
 
 bool isLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -301,9 +428,9 @@ int readRomCenter(Dat& dat, const char* text, size_t size, RomCenterError& error
   dat.roms.clear();
   dat.disks.clear();
   dat.neogeoCount = 0;
-  reserveLarge(dat.games, size / 2048 + 16);
-  reserveLarge(dat.roms, size / 128 + 16);
-  Reader r{dat, text, ValueBlocks{&dat.valueBlocks}, RomSortScratch(), IndexKeys(), MarkScanner{text, size},
+  reserveLarge(dat.games, size / 1024 + 16);
+  reserveLarge(dat.roms, size / 64 + 16);
+  Reader r{dat, ValueBlocks{&dat.valueBlocks}, RomSortScratch(), IndexKeys(), MarkScanner{text, size},
            {}, false, false, {}, Game(), {}};
   reserveLarge(r.keys.crcPrefixes, dat.roms.capacity());
   reserveLarge(r.keys.nameBytes, 2 * dat.games.capacity());
@@ -320,26 +447,13 @@ int readRomCenter(Dat& dat, const char* text, size_t size, RomCenterError& error
         !isLineBlank(text[first]) && text[first] != '\n') {
       if (!chooseSeparator(r, text + first, text + size)) return fail(error, line, kRomCenterNoSeparator);
     }
-    // The line's separators (where each begins), up to its LF.
+    LineMarks marks;
+    scanLine(r.scanner, r.separator, at, marks);
+    const size_t lf = marks.lf;
+    if (lf < size && text[lf] == '\0') return fail(error, line, kRomCenterNulByte);
     const size_t sepSize = r.separator.size();
-    size_t seps[kFields + 2];
-    size_t count = 0;
-    size_t lf = size;
-    for (size_t p = at;;) {
-      const size_t m = nextMark(r.scanner, p);
-      if (m >= size || text[m] == '\n') {
-        lf = m;
-        break;
-      }
-      if (text[m] == '\0') return fail(error, line, kRomCenterNulByte);
-      p = m + 1;
-      if (sepSize == 0) continue;
-      const size_t start = m + 1 - sepSize;
-      if (sepSize > 1 && (m - at < sepSize - 1 || std::memcmp(text + start, r.separator.data(), sepSize - 1) != 0))
-        continue;
-      if (count < kFields + 2) seps[count] = start;
-      ++count;
-    }
+    const size_t count = marks.count;
+    const size_t* seps = marks.seps;
     size_t end = lf;
     while (end > first && isLineBlank(text[end - 1])) --end;
     at = lf + 1;
@@ -354,6 +468,7 @@ int readRomCenter(Dat& dat, const char* text, size_t size, RomCenterError& error
     if (!gameSection) continue;
     if (count == 0 || seps[0] != first) return fail(error, line, kRomCenterNoSeparator);
     if (count != kFields + 1 || seps[kFields] + sepSize != end) return fail(error, line, kRomCenterFieldCount);
+    if (r.windows1252) r.plainLine = !hasHighByteBesides(std::string_view(text + first, end - first), '\xAC');
     std::string_view f[kFields];
     for (size_t i = 0; i < kFields; ++i) f[i] = std::string_view(text + seps[i] + sepSize, seps[i + 1] - seps[i] - sepSize);
     if (section == RomCenterSection::kGames)
