@@ -9,7 +9,7 @@
 #
 #   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
 #                [--callgrind] [--scaling] [--xml] [--mame [--mame-runs R]]
-#                [--compressed] [--packs] [--softlist] [--renames]
+#                [--compressed] [--packs] [--softlist] [--romcenter] [--renames]
 #
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
@@ -64,6 +64,13 @@
 #                of the same size as its cpc_flop (the first machines of it)
 #                and the whole listings (target: the software list is read
 #                no slower per byte than the arcade cut, within 10%)
+#   --romcenter  also write the generated pair as RomCenter DATs
+#                (romdelta_gen --romcenter: the same games and ROMs, without
+#                the machine details listinfo carries) and load each form of
+#                the pair alone (romdelta_load_rate, 3 rounds a command) in
+#                $mameRuns interleaved rounds: the time of each, and bytes
+#                per second, the RomCenter DATs' against listinfo's (target:
+#                at least 1)
 #   --renames    also time -r on the generated pair: a folder of 60,000
 #                entries, 1,000 of them named after renamed games, made
 #                afresh before every run (hyperfine --prepare), beside the
@@ -89,6 +96,7 @@ mameRuns=5
 compressed=0
 packs=0
 softlist=0
+romcenter=0
 renames=0
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -104,6 +112,7 @@ while [ $# -gt 0 ]; do
     --compressed) compressed=1; shift ;;
     --packs) packs=1; shift ;;
     --softlist) softlist=1; shift ;;
+    --romcenter) romcenter=1; shift ;;
     --renames) renames=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
@@ -577,6 +586,30 @@ if [ "$softlist" = 1 ]; then
   fi
 fi
 
+# The generated pair as listinfo and as RomCenter DATs, loaded alone.
+if [ "$romcenter" = 1 ]; then
+  rold="$dir/old-$games-$seed.rc.dat"
+  rnew="$dir/new-$games-$seed.rc.dat"
+  if [ ! -s "$rold" ] || [ ! -s "$rnew" ]; then
+    echo "generating $games games as RomCenter DATs (seed $seed)..."
+    "$gen" --games "$games" --seed "$seed" --romcenter --out-old "$rold" --out-new "$rnew" | sed 's/^/  /'
+  fi
+  rcombined=$(( $(stat -c %s "$rold") + $(stat -c %s "$rnew") ))
+  loadRate=$root/build/release/bench/romdelta_load_rate
+  echo
+  echo "loading the pair alone as listinfo ($combined bytes) and as RomCenter DATs ($rcombined bytes)..."
+  timeCommands romcenter listinfo "$loadRate 3 $old $new" romcenter "$loadRate 3 $rold $rnew"
+  t=${median["romcenter|listinfo"]}
+  u=${median["romcenter|romcenter"]}
+  perByte=$(awk -v rb="$rcombined" -v rt="$u" -v lb="$combined" -v lt="$t" 'BEGIN { printf "%.2f", (rb / rt) / (lb / lt) }')
+  verdict=ok
+  atMost 1 "$perByte" || { verdict="UNDER listinfo's bytes per second"; failed=1; }
+  echo "listinfo: median $(ms "$t") ms = $(awk -v b="$combined" -v t="$t" 'BEGIN { printf "%.0f", b / t / 1e6 }') MB/s"
+  echo "RomCenter: median $(ms "$u") ms = $(awk -v b="$rcombined" -v t="$u" 'BEGIN { printf "%.0f", b / t / 1e6 }') MB/s," \
+    "$(ratio "$u" "$t") x listinfo's time, $perByte x its bytes per second  $verdict"
+fi
+
+# -r on 60,000 entries, 1,000 of them renamed.
 if [ "$renames" = 1 ]; then
   echo
   echo "renames (-r): 60,000 entries, 1,000 named after renamed games, $mameRuns rounds"
