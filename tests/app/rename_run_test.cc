@@ -344,6 +344,27 @@ TEST(RenameRun, PackRunRenamesListingFoldersAndMovesGames) {
             "snes/zelda2.zip=nes/zelda.zip\n");
 }
 
+TEST(RenameRun, PackRunEndedAfterEachRenameAndRunAgainEndsAsAnUninterruptedRun) {
+  Packs whole;
+  ASSERT_EQ(whole.run({"-r", "sets"}).status, 0);
+  const std::string expected = folderState(whole.dir);
+  int ended = 0;
+  for (int n = 1; n < 32; ++n) {
+    SCOPED_TRACE(n);
+    Packs p;
+    std::vector<std::string> args = {"-r", "sets", "old", "new"};
+    RunOptions how;
+    how.refuse = "renames-before-end=" + std::to_string(n);
+    const RunResult cut = runRomdelta(args, p.work.path, how);
+    if (cut.status == 0) break;
+    ASSERT_EQ(cut.status, 86) << cut.out << cut.err;
+    ++ended;
+    EXPECT_EQ(p.run({"-r", "sets"}).status, 0);
+    EXPECT_EQ(folderState(p.dir), expected);
+  }
+  EXPECT_EQ(ended, 6);
+}
+
 TEST(RenameRun, ARenameTheSystemRefusesIsReportedAndTheOthersGoOn) {
   Packs p;
   makeEntries(p.dir, {"snes"});  // a file where the listing's folder would be
