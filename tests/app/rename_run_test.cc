@@ -278,6 +278,18 @@ TEST(RenameRun, FoldersThatCannotBeUsedFailTheRunBeforeAnything) {
   EXPECT_EQ(twice.out, kBanner + "Error opening missing: no such folder\nError opening file.txt: not a folder\n");
 }
 
+TEST(RenameRun, AJournalThatCannotBeWrittenStopsTheRenames) {
+  Collection c;
+  makeEntries(c.work.path, {"romdelta-renames.log/"});
+  const RunResult run = c.run({"-r", "roms"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("Error opening romdelta-renames.log for writing\n0 entries renamed, 0 not renamed\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(folderState(c.dir), c.before());
+  EXPECT_EQ(readText(c.work.path + "/romdelta.log").find("Renamed files"), std::string::npos);
+}
+
 // Two packs: nes.dat with a renamed game and one moved to snes.dat (new),
 // "Lynx Old.dat" renamed to "Lynx New.dat" (paired by the name in their
 // headers) with a renamed game of its own and one moved in from nes.dat.
