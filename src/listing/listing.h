@@ -36,7 +36,9 @@ int initDat(Dat& dat, std::string_view fileName);
 // Reads the whole listing named by initDat, indexes it and prints the
 // "Loading %s..." line with its counts, to standard output or into `held`.
 // Returns 0, or 1 after printing one message when the file cannot be
-// opened or read or memory runs out.
+// opened or read, is no listing ("Error reading %s: not a listing": text
+// that is not XML, yields no game and opens no header block) or memory
+// runs out.
 int loadDat(Dat& dat, HeldLines* held = nullptr);
 
 // freeDat (listing/dat/dat.h) releases everything the Dat holds.

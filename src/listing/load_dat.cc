@@ -18,7 +18,9 @@
 // regular file and read whole into one block otherwise (a decompressed
 // one within the memory bound), UTF-16 text then converted to UTF-8
 // (input/utf16_text.h), and the text goes to the listinfo reader, whose
-// records refer into it. Every failure, running out of memory anywhere
+// records refer into it; listinfo text that yields no game and does not
+// open a header block (listinfo_header.h) is no listing, and fails as
+// such. Every failure, running out of memory anywhere
 // included, comes back here as one Outcome: the Dat is released and the
 // pending "Loading" line ended with the one message in one place
 // (reportFailure); success ends it with the counts. The lines go to
@@ -42,6 +44,7 @@
 #include "input/member_path.h"
 #include "input/utf16_text.h"
 #include "listing/archive_files.h"
+#include "listing/listinfo/listinfo_header.h"
 #include "listing/listinfo/listinfo_reader.h"
 #include "listing/listing.h"
 #include "listing/listing_format.h"
@@ -76,6 +79,7 @@ void printMemberChoice(HeldLines* held, const Dat& dat, const std::vector<std::s
 struct Outcome {
   SourceFailure failure = SourceFailure::kNone;  // the source's, or kNoMemory
   bool malformed = false;  // an XML listing that is not well-formed; see xmlError
+  bool notListing = false;  // listinfo text that yields no game and opens no header
   XmlError xmlError;
 };
 
@@ -121,7 +125,9 @@ Outcome loadListinfo(Dat& dat, ByteSource& source, ListingFormat format, std::st
     bytes = std::string_view(dat.text.get(), dat.textSize);
   }
   readListinfo(dat, bytes.data(), bytes.size());
-  return Outcome();
+  Outcome o;
+  o.notListing = dat.gameCount == 0 && !opensHeaderBlock(bytes);
+  return o;
 }
 
 // Loads from a source that is ready to be read: a file's once it has
@@ -152,6 +158,10 @@ void reportFailure(const Dat& dat, const Outcome& o, const ByteSource& source, H
   const char* name = dat.fileName.c_str();
   if (o.malformed) {
     printConsole(held, "\nError reading %s: line %ld: %s\n", name, o.xmlError.line, o.xmlError.message);
+    return;
+  }
+  if (o.notListing) {
+    printConsole(held, "\nError reading %s: not a listing\n", name);
     return;
   }
   switch (o.failure) {
@@ -239,7 +249,7 @@ int loadDat(Dat& dat, HeldLines* held) {
     o = failedWith(SourceFailure::kNoMemory);
   }
   closeSource(source);
-  if (o.failure == SourceFailure::kNone && !o.malformed) return printCounts(dat, held);
+  if (o.failure == SourceFailure::kNone && !o.malformed && !o.notListing) return printCounts(dat, held);
   freeDat(dat);
   reportFailure(dat, o, source, held);
   return 1;
@@ -258,7 +268,7 @@ int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held) {
   closeSource(source);
   file.bytes.reset();  // the Dat holds what it keeps of them
   file.size = 0;
-  if (o.failure == SourceFailure::kNone && !o.malformed) return printCounts(dat, held);
+  if (o.failure == SourceFailure::kNone && !o.malformed && !o.notListing) return printCounts(dat, held);
   freeDat(dat);
   reportFailure(dat, o, source, held);
   return 1;
