@@ -119,7 +119,9 @@ int readPackSides(PackRun& run, ArchiveFiles& oldHeld, ArchiveFiles& newHeld) {
   if (!holding) return oldFailed + readPackSide(run.newSide, newHeld, nullptr);
   second.join();
   if (held.lost) {  // read it again, printing as it goes
-    run.newSide = PackSide{run.newSide.path, {}, 0};
+    PackSide fresh;
+    fresh.path = run.newSide.path;
+    run.newSide = std::move(fresh);
     newHeld = ArchiveFiles();
     return oldFailed + readPackSide(run.newSide, newHeld, nullptr);
   }
@@ -174,7 +176,7 @@ int runPackComparison(SetType setType, const char* oldPath, const char* newPath,
     failures += o.failures;
     records.push_back(std::move(o.games));
   }
-  int status = failures ? 1 : 0;
+  int status = failures || run.oldSide.unreadArchives || run.newSide.unreadArchives ? 1 : 0;
   bool outOfMemory = false;
   try {
     findMovedGames(run, records);

@@ -33,6 +33,7 @@ struct PackSide {
   std::string path;  // as given on the command line
   std::vector<SideListing> listings;
   int64_t passedOver = 0;  // files that are not listings
+  int64_t unreadArchives = 0;  // archives in a folder that could not be read (their message is out)
 };
 
 enum class PairStatus {
