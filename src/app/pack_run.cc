@@ -1,7 +1,9 @@
 // See pack_run.h. The packs are read (a folder walked, an archive read in
 // one pass) and paired before anything is loaded; the "Comparing" line
 // then names the listings found. The pairs run as jobs (pack_jobs.h); the
-// console lines they held are printed in key order, the moved games found,
+// moved games are found, the listings renamed paired and compared as
+// pairs in a second round of jobs (renamed_listings.h) and the moved games
+// found again; the console lines the jobs held are printed in key order,
 // and the log put together: the "Listings" section, "Moved between
 // listings", then each changed pair's banner and part, copied from its
 // scratch file. A run with nothing to report (every listing paired,
@@ -28,6 +30,7 @@
 #include "pack/pack_json.h"
 #include "pack/pack_pairing.h"
 #include "pack/pack_sections.h"
+#include "pack/renamed_listings.h"
 #include "system/system.h"
 
 namespace {
@@ -139,6 +142,29 @@ bool prepareUpdateDir(const char* dir) {
   return false;
 }
 
+// Pairs the listings renamed (renamed_listings.h): each such pair takes
+// its place in key order with its outcome and records, is compared as
+// a pair, and the moved games are found again.
+void pairRenamed(PackRun& run, PackJobs& jobs, std::vector<GameRecords>& records) {
+  const std::vector<RenamedListing> renamed = findRenamedListings(run, records);
+  if (renamed.empty()) return;
+  const std::vector<uint32_t> order = pairRenamedListings(run, renamed);
+  std::vector<PairOutcome> outcomes;
+  std::vector<GameRecords> kept;
+  std::vector<size_t> rerun;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const bool merged = run.pairs[i].byContent;
+    outcomes.push_back(merged ? PairOutcome() : std::move(jobs.outcomes[order[i]]));
+    kept.push_back(merged ? GameRecords() : std::move(records[order[i]]));
+    if (merged) rerun.push_back(i);
+  }
+  jobs.outcomes = std::move(outcomes);
+  records = std::move(kept);
+  runPackJobsOf(run, jobs, rerun);
+  for (size_t i : rerun) records[i] = std::move(jobs.outcomes[i].games);
+  findMovedGames(run, records);
+}
+
 }  // namespace
 
 int runPackComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
@@ -168,22 +194,23 @@ int runPackComparison(SetType setType, const char* oldPath, const char* newPath,
     std::printf("Not enough memory\n");
     return 1;
   }
-  int failures = 0;
   std::vector<GameRecords> records;
-  records.reserve(jobs.outcomes.size());
-  for (PairOutcome& o : jobs.outcomes) {
-    std::fputs(o.console.c_str(), stdout);
-    failures += o.failures;
-    records.push_back(std::move(o.games));
-  }
-  int status = failures || run.oldSide.unreadArchives || run.newSide.unreadArchives ? 1 : 0;
   bool outOfMemory = false;
   try {
+    records.reserve(jobs.outcomes.size());
+    for (PairOutcome& o : jobs.outcomes) records.push_back(std::move(o.games));
     findMovedGames(run, records);
+    pairRenamed(run, jobs, records);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
   records.clear();
+  int failures = 0;
+  for (const PairOutcome& o : jobs.outcomes) {
+    std::fputs(o.console.c_str(), stdout);
+    failures += o.failures;
+  }
+  int status = failures || run.oldSide.unreadArchives || run.newSide.unreadArchives ? 1 : 0;
   FILE* log = outOfMemory || jobs.scratchFailed ? nullptr : openForWriting(kLogName);
   if (outOfMemory || jobs.scratchFailed) {
     std::printf("Not enough memory\n");

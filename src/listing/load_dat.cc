@@ -255,7 +255,7 @@ int loadDat(Dat& dat, HeldLines* held) {
   return 1;
 }
 
-int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held) {
+int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held, bool keepBytes) {
   ByteSource source;
   memorySource(source, std::string_view(file.bytes ? file.bytes.get() : "", file.size));
   printConsole(held, "Loading %s...", dat.fileName.c_str());
@@ -266,8 +266,10 @@ int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held) {
     o = failedWith(SourceFailure::kNoMemory);
   }
   closeSource(source);
-  file.bytes.reset();  // the Dat holds what it keeps of them
-  file.size = 0;
+  if (!keepBytes) {
+    file.bytes.reset();  // the Dat holds what it keeps of them
+    file.size = 0;
+  }
   if (o.failure == SourceFailure::kNone && !o.malformed && !o.notListing) return printCounts(dat, held);
   freeDat(dat);
   reportFailure(dat, o, source, held);

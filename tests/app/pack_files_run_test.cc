@@ -80,7 +80,10 @@ TEST(PackRunFiles, ASoftwareListsDocumentBesideAFolderOfLists) {
   writePack(dir.path + "/new",
             {{"nes.xml", prolog + softwareList("nes", software("smb", "Super Mario Bros.", "11111111") +
                                                           software("metroid", "Metroid", "33333333"))},
-             {"snes.xml", prolog + softwareList("snes", software("tetris2", "Tetris", "44444444"))},
+             // Two more games: one of three from gb is no rename of gb.
+             {"snes.xml", prolog + softwareList("snes", software("tetris2", "Tetris", "44444444") +
+                                                            software("fzero", "F-Zero", "55555555") +
+                                                            software("pilotw", "Pilotwings", "66666666"))},
              {"softwarelist.dtd", "<!ELEMENT softwarelist (software+)>\n"}});
   RunResult r = runRomdelta({"old.xml", "new"}, dir.path);
   EXPECT_EQ(r.status, 0);

@@ -5,7 +5,8 @@
 // makes from its own pairing of the file lists (the software lists by
 // file name, which is each list's name; the DAT folder by path below its
 // top folder) and from runs on each pair alone, which also give the
-// parts: every part equals the log of that pair's own run. The ZIPs run
+// parts: every part equals the log of that pair's own run. The lists MAME
+// renamed between the releases are known here and pair as renamed. The ZIPs run
 // in every mode; the software lists, 600 pairs and more, in one mode
 // (the verbose one) as folders, whose summary log the tar.xz files must
 // give too (the names aside); the sanitizer build checks the folders'
@@ -84,7 +85,16 @@ struct Single {
   std::string key, oldName, newName;
   bool changed = false;
   std::string log;
+  std::string renamedFrom;  // a listing renamed: the old key
+  // Its line in the Listings section (always there for a listing renamed).
+  std::string line() const {
+    return key + ": " + oldName + " -> " + newName + (renamedFrom.empty() ? "" : " (renamed from " + renamedFrom + ")") +
+           "\n";
+  }
 };
+
+// Listings renamed between two packs, old key -> new key.
+using Renames = std::map<std::string, std::string>;
 
 // Runs each pair alone, on several threads, each in a folder of its own.
 void runAlone(std::vector<Single>& pairs, const std::vector<std::string>& mode, const std::string& cwd) {
@@ -111,7 +121,7 @@ void runAlone(std::vector<Single>& pairs, const std::vector<std::string>& mode, 
 // Checks a pack run's log against the test's pairing and the runs alone.
 // `every` picks the pairs run alone: all (1) or every n-th.
 void checkPackRun(const Side& o, const Side& n, const std::vector<std::string>& mode,
-                  const std::string& cwd, size_t every) {
+                  const std::string& cwd, size_t every, const Renames& renames = {}) {
   std::vector<std::string> args = mode;
   args.push_back(o.path);
   args.push_back(n.path);
@@ -120,15 +130,24 @@ void checkPackRun(const Side& o, const Side& n, const std::vector<std::string>& 
   const std::string log = readText(cwd + "/romdelta.log");
   std::string removed, added;
   std::vector<Single> pairs;
+  std::set<std::string> renamedTo;
+  for (const auto& [from, to] : renames) renamedTo.insert(to);
   for (const auto& [key, inner] : o.keys) {
     auto other = n.keys.find(key);
-    if (other == n.keys.end())
+    auto renamed = renames.find(key);
+    if (renamed != renames.end()) {
+      ASSERT_EQ(other, n.keys.end()) << key;
+      ASSERT_TRUE(n.keys.count(renamed->second)) << renamed->second;
+      pairs.push_back({renamed->second, o.path + "/" + inner, n.path + "/" + n.keys.at(renamed->second), false, "",
+                       key});
+    } else if (other == n.keys.end()) {
       removed += "< " + key + " (" + o.path + "/" + inner + ")\n";
-    else
-      pairs.push_back({key, o.path + "/" + inner, n.path + "/" + other->second, false, ""});
+    } else {
+      pairs.push_back({key, o.path + "/" + inner, n.path + "/" + other->second, false, "", ""});
+    }
   }
   for (const auto& [key, inner] : n.keys)
-    if (!o.keys.count(key)) added += "> " + key + " (" + n.path + "/" + inner + ")\n";
+    if (!o.keys.count(key) && !renamedTo.count(key)) added += "> " + key + " (" + n.path + "/" + inner + ")\n";
   const std::string head = "---------------------------------- Listings -----------------------------------\n\n";
   ASSERT_EQ(log.substr(0, head.size()), head);
   const size_t end = log.find("\n\n", head.size());
@@ -144,15 +163,17 @@ void checkPackRun(const Side& o, const Side& n, const std::vector<std::string>& 
   std::string expectedLines;
   std::vector<Single> chosen;
   for (size_t i = 0; i < pairs.size(); ++i)
-    if (i % every == 0) chosen.push_back(pairs[i]);
+    if (i % every == 0 || !pairs[i].renamedFrom.empty()) chosen.push_back(pairs[i]);
   runAlone(chosen, mode, cwd);
   size_t changedCount = 0;
   for (const Single& p : pairs) {
-    if (lines.find(p.key + ": " + p.oldName + " -> " + p.newName + "\n") != std::string::npos) ++changedCount;
+    if (lines.find(p.line()) != std::string::npos) ++changedCount;
+    if (!p.renamedFrom.empty()) {
+      EXPECT_NE(lines.find(p.line()), std::string::npos) << p.key;
+    }
   }
   for (const Single& p : chosen) {
-    const std::string line = p.key + ": " + p.oldName + " -> " + p.newName + "\n";
-    EXPECT_EQ(lines.find(line) != std::string::npos, p.changed) << p.key;
+    EXPECT_EQ(lines.find(p.line()) != std::string::npos, p.changed || !p.renamedFrom.empty()) << p.key;
     const std::string banner = "==== " + p.key + " ====\n";
     const size_t at = log.find(banner);
     if (!p.changed) {
@@ -231,6 +252,17 @@ class PackSoftwareLists : public testing::Test {
   static ScopedTempDir* dir_;
 };
 
+// The lists MAME renamed between the two releases, their softwares kept:
+// each pairs as one listing renamed.
+const Renames kSoftwareListRenames = {
+    {"apple2gs", "apple2gs_flop_misc"},
+    {"fmtowns_flop", "fmtowns_flop_misc"},
+    {"lantutor", "lantrans"},
+    {"leapfrog_turboextreme_cart", "turboextreme_cart"},
+    {"leapfrog_turbotwistbrainquest_cart", "ttwist_brainquest_cart"},
+    {"vtech_innotv_innotabmax_cart", "vtech_innotv_cart"},
+};
+
 std::string PackSoftwareLists::mame_;
 ScopedTempDir* PackSoftwareLists::dir_ = nullptr;
 
@@ -243,7 +275,7 @@ TEST_F(PackSoftwareLists, AsFolders) {
   ASSERT_EQ(ns.keys.size(), 686u);
   // Names below the folder as the program gives them: the folder as given, "/", the file.
   ScopedTempDir cwd;
-  checkPackRun(os, ns, {"-v"}, cwd.path, underAddressSanitizer() ? 40 : 1);
+  checkPackRun(os, ns, {"-v"}, cwd.path, underAddressSanitizer() ? 40 : 1, kSoftwareListRenames);
 }
 
 // The tar.xz files give the folders' log, the names aside: the same
@@ -274,12 +306,14 @@ TEST_F(PackSoftwareLists, AsTarXzFilesGiveTheFoldersLog) {
   EXPECT_EQ(os.keys.size(), 625u);
   EXPECT_EQ(ns.keys.size(), 686u);
   for (const auto& [key, inner] : os.keys) {
-    if (!ns.keys.count(key)) {
+    if (!ns.keys.count(key) && !kSoftwareListRenames.count(key)) {
       EXPECT_NE(expected.find("< " + key + " (" + o + "/" + inner + ")\n"), std::string::npos) << key;
     }
   }
+  std::set<std::string> renamedTo;
+  for (const auto& [from, to] : kSoftwareListRenames) renamedTo.insert(to);
   for (const auto& [key, inner] : ns.keys) {
-    if (!os.keys.count(key)) {
+    if (!os.keys.count(key) && !renamedTo.count(key)) {
       EXPECT_NE(expected.find("> " + key + " (" + n + "/" + inner + ")\n"), std::string::npos) << key;
     }
   }
