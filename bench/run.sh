@@ -38,7 +38,7 @@
 #                decompressed once into DIR): every mode at most 30 times
 #                wc -l, peak RSS at most half the two XML files; -v and -n
 #                with -d at most 1.05 times without; -v -j at most 1.10
-#                times -v (targets/mame.sh)
+#                times -v, these in --runs rounds (targets/mame.sh)
 #   --mame-runs R  alternating rounds of the other options (default 5, at
 #                least 5)
 #   --compressed also time whole -v runs on the generated pair and the MAME

@@ -3,8 +3,8 @@
 # mode, wc -l and diff in alternating rounds, each mode at most 30 times
 # wc -l (200 MB of XML per second where wc -l reads 6 GB/s; the bytes per
 # second are printed for information), and the peak memory at most half
-# the two files; then the program against itself, each in alternating
-# rounds: -v and -n with -d (the disks) beside the same runs without it
+# the two files; then the program against itself, each in --runs
+# alternating rounds: -v and -n with -d (the disks) beside the same runs without it
 # (at most 1.05 times), and -v with -j (the JSON report) beside -v (at
 # most 1.10 times).
 
@@ -46,12 +46,14 @@ benchMame() {
   echo "peak RSS on the MAME pair (largest of the five modes): $peak KB = $(ratio $((peak * 1024)) "$mcombined") x the combined XML size  $verdict"
 
   echo
-  echo "the program against itself on the MAME pair, $(leastRounds "$mameRuns") alternating rounds each..."
+  echo "the program against itself on the MAME pair, $(leastRounds "$runs") alternating rounds each..."
   for m in -v -n; do
-    timeCommands "mame-disks$m" plain "$romdelta $m $mold $mnew" disks "$romdelta -d $m $mold $mnew"
+    timeRounds "mame-disks$m" "$runs" "mame-disks$m|plain" "$romdelta $m $mold $mnew" \
+      "mame-disks$m|disks" "$romdelta -d $m $mold $mnew"
     checkRatio "romdelta -d $m against romdelta $m" "${median["mame-disks$m|disks"]}" \
       "${median["mame-disks$m|plain"]}" 1.05
   done
-  timeCommands mame-json plain "$romdelta -v $mold $mnew" json "$romdelta -v -j report.json $mold $mnew"
+  timeRounds mame-json "$runs" "mame-json|plain" "$romdelta -v $mold $mnew" \
+    "mame-json|json" "$romdelta -v -j report.json $mold $mnew"
   checkRatio "romdelta -v -j against romdelta -v" "${median[mame-json|json]}" "${median[mame-json|plain]}" 1.10
 }

@@ -122,7 +122,11 @@ benchSoftlist() {
 
   echo
   echo "loading alone (romdelta_load_rate, the files alternating, medians of 15): software lists beside arcade XML"
+  # The lists and the cuts alternate in one run (the target); the whole
+  # listings, whose large loads would weigh on the load after them, in
+  # another (for information).
   loads=("$sl/hash-0.228/cpc_flop.xml" "$sl/hash-0.251/cpc_flop.xml")
+  local whole=()
   if mameListings; then
     for r in 0.228 0.251; do
       f=mame-$r.xml
@@ -133,10 +137,12 @@ benchSoftlist() {
         head -c "$size" "$dir/$f" | sed '$d' | tac | sed -n '/<\/machine>/,$p' | tac > "$cut.part"
         echo "</mame>" >> "$cut.part" && mv "$cut.part" "$cut"
       fi
-      loads+=("$cut" "$dir/$f")
+      loads+=("$cut")
+      whole+=("$dir/$f")
     done
   fi
-  "$root/build/release/bench/romdelta_load_rate" 15 "${loads[@]}" | tee "$dir/load-rate.txt" \
+  { "$root/build/release/bench/romdelta_load_rate" 15 "${loads[@]}"
+    [ ${#whole[@]} = 0 ] || "$root/build/release/bench/romdelta_load_rate" 15 "${whole[@]}"; } | tee "$dir/load-rate.txt" \
     | awk -F'\t' '{ printf "  %-58s %9s %15s %14s %10s %10s\n", $1, $2, $3, $4, $5, $6 }'
   rate() { awk -F'\t' -v f="$1" '$1 == f { sub(/ MB\/s/, "", $6); print $6 }' "$dir/load-rate.txt"; }
   for r in 0.228 0.251; do

@@ -153,5 +153,5 @@ int runCommandLine(int argc, char** argv) {
   if (oldPack && newPack)
     return runPackComparison(setType, oldPath, newPath, verbose, updatePath, withDisks, oldHeld,
                              newHeld, jsonPath);
-  return runComparison(setType, oldPath, newPath, verbose, updatePath, withDisks, jsonPath);
+  return runComparison(setType, oldPath, newPath, verbose, updatePath, withDisks, jsonPath, &oldHeld, &newHeld);
 }

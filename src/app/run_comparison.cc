@@ -140,13 +140,13 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
 }
 
 int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
-                  const char* updatePath, bool withDisks, const char* jsonPath) {
+                  const char* updatePath, bool withDisks, const char* jsonPath, ArchiveFiles* oldLooked,
+                  ArchiveFiles* newLooked) {
   Dat oldDat, newDat;
   Changes changes;
   int failures = 0;
   try {
-    failures = initDat(oldDat, oldPath);
-    failures += initDat(newDat, newPath);
+    failures = initDats(oldDat, oldPath, oldLooked, newDat, newPath, newLooked);
   } catch (const std::bad_alloc&) {  // no room for a file name
     std::printf("Not enough memory\n");
     failures = 1;

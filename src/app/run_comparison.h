@@ -14,6 +14,7 @@
 
 #include "report/report_plan.h"
 
+struct ArchiveFiles;
 struct Changes;
 struct Dat;
 struct HeldLines;
@@ -26,11 +27,15 @@ constexpr size_t kLogBuffer = 1 << 20;
 // datafile to updatePath, when jsonPath is given, the JSON report to
 // jsonPath, and prints the closing line. withDisks (-d) adds the disks:
 // their comparison, the "CHD changes" section, the update datafile's disks
-// and the JSON report's. Returns the failure count: 0 after a complete
-// run, whether or not differences were found.
+// and the JSON report's. oldLooked and newLooked, when given, hold what
+// a look at each name found (whatNameHolds): a compressed tar's files,
+// read already, which its load then reads from there (initDat). Returns
+// the failure count: 0 after a complete run, whether or not differences
+// were found.
 int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
                   const char* updatePath = nullptr, bool withDisks = false,
-                  const char* jsonPath = nullptr);
+                  const char* jsonPath = nullptr, ArchiveFiles* oldLooked = nullptr,
+                  ArchiveFiles* newLooked = nullptr);
 
 // Writes the sections of the report plan for the set type: the four summary
 // sections for SET_NONE, else the set type's rebuild list and the two game
