@@ -25,7 +25,8 @@ label() { if [ -z "$1" ]; then echo "romdelta"; else echo "romdelta $1"; fi; }
 # them, default $runs), so that every command and every size sees the same
 # load; leaves the medians in median[TAG|<name>].
 timeAll() {
-  local tag="${*// /-}" args=() n m old new
+  local tag args=() n m old new
+  tag=$(IFS=-; echo "$*")
   for n in "$@"; do
     old=${oldOf[$n]}
     new=${newOf[$n]}

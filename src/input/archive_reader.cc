@@ -6,10 +6,9 @@
 // filter, and the "raw" format that passes the stream's content through)
 // and, when its first 512 decompressed bytes are a tar header, a second
 // reader for the tar, which takes its bytes from the first one; every
-// byte decompressed passes through readStream, which keeps the gzip
-// check (zlib's CRC-32, about twice as fast as the table-driven one of
-// system/crc32.h on long runs). A gzip stream is read to its end before its
-// trailer is compared.
+// byte decompressed passes through nextBlock, which keeps the gzip check.
+// The tar reader takes the decompressor's blocks as they lie, without a
+// copy. A gzip stream is read to its end before its trailer is compared.
 //
 // Streamed, the listing goes into the piece stream a piece at a time, as
 // the reader frees room. Collected, its buffer starts at the size the
@@ -20,7 +19,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,6 +27,7 @@
 #include <memory>
 
 #include "input/member_path.h"
+#include "system/crc32.h"
 #include "system/system.h"
 
 namespace {
@@ -114,7 +113,7 @@ void supportKind(archive* a, ListingKind kind) {
 struct Stream {
   archive* a = nullptr;
   bool gzip = false;
-  uLong crc = 0;  // zlib's CRC-32 of the content so far
+  uint32_t crc = 0xFFFFFFFFu;  // the CRC-32 register over the content so far
   uint64_t size = 0;
   bool ended = false;
   bool failed = false;
@@ -151,7 +150,7 @@ bool nextBlock(Stream& s) {
   s.block = static_cast<const char*>(bytes);
   s.blockSize = size;
   s.blockAt = 0;
-  if (s.gzip) s.crc = crc32_z(s.crc, reinterpret_cast<const Bytef*>(s.block), size);
+  if (s.gzip) s.crc = crc32Update(s.crc, std::string_view(s.block, size));
   s.size += size;
   return true;
 }
@@ -362,7 +361,7 @@ void unpackStream(ArchiveInput& input, Unpacking& u) {
     if (u.status == UnpackStatus::kOk) fail(u, input, outer.a);
     return;
   }
-  if (s.gzip && !gzipTrailerMatches(input, static_cast<uint32_t>(s.crc), s.size)) failWith(u, UnpackStatus::kDamaged, "bad CRC");
+  if (s.gzip && !gzipTrailerMatches(input, ~s.crc, s.size)) failWith(u, UnpackStatus::kDamaged, "bad CRC");
 }
 
 // Whether the archive is a ZIP of nothing but its end record at byte 0:
