@@ -15,6 +15,7 @@
 #   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
 #                [--callgrind] [--scaling] [--xml] [--mame [--mame-runs R]]
 #                [--compressed] [--packs] [--softlist] [--archives]
+#                [--romcenter]
 #
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
@@ -63,6 +64,12 @@
 #                tar.zst into DIR, beside bsdtar -xOf of both archives: at
 #                most 1.05 times; peak RSS at most the run on the unpacked
 #                files plus 32 MB and the decoders (targets/archives.sh)
+#   --romcenter  also write the generated pair as RomCenter DATs
+#                (romdelta_gen --romcenter: the same games and ROMs, without
+#                the machine details listinfo carries) and load each form of
+#                the pair alone (romdelta_load_rate) in alternating rounds:
+#                the RomCenter DATs' bytes per second at least listinfo's
+#                (targets/romcenter.sh)
 #
 # Installs hyperfine, GNU time (and valgrind for --callgrind) from Debian's
 # packages when they are missing. Builds with the release preset. The exit
@@ -84,6 +91,7 @@ compressed=0
 packs=0
 softlist=0
 archives=0
+romcenter=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --games) games=$2; shift 2 ;;
@@ -99,6 +107,7 @@ while [ $# -gt 0 ]; do
     --packs) packs=1; shift ;;
     --softlist) softlist=1; shift ;;
     --archives) archives=1; shift ;;
+    --romcenter) romcenter=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -133,7 +142,7 @@ failed=0
 
 
 for part in timing.sh targets/generated.sh targets/xml.sh targets/mame.sh targets/compressed.sh \
-  targets/software_lists.sh targets/archives.sh; do
+  targets/software_lists.sh targets/archives.sh targets/romcenter.sh; do
   # shellcheck source=/dev/null
   source "$root/bench/$part"
 done
@@ -145,6 +154,7 @@ benchGenerated
 [ "$packs" = 1 ] && benchPacks
 [ "$softlist" = 1 ] && benchSoftlist
 [ "$archives" = 1 ] && benchArchives
+[ "$romcenter" = 1 ] && benchRomcenter
 
 echo
 if [ "$failed" = 0 ]; then echo "all checked targets met"; else echo "some targets missed"; fi
