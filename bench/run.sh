@@ -15,7 +15,7 @@
 #   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
 #                [--callgrind] [--scaling] [--xml] [--mame [--mame-runs R]]
 #                [--compressed] [--packs] [--softlist] [--archives]
-#                [--romcenter]
+#                [--romcenter] [--renames]
 #
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
@@ -70,6 +70,11 @@
 #                the pair alone (romdelta_load_rate) in alternating rounds:
 #                the RomCenter DATs' bytes per second at least listinfo's
 #                (targets/romcenter.sh)
+#   --renames    also time -r on the generated pair: a folder of 60,000
+#                entries, 1,000 of them named after renamed games, made
+#                afresh before every run (hyperfine --prepare), beside the
+#                same run without -r, in alternating rounds: at most 3.3
+#                times (0.5 s added to the run's 0.22 s) (targets/renames.sh)
 #
 # Installs hyperfine, GNU time (and valgrind for --callgrind) from Debian's
 # packages when they are missing. Builds with the release preset. The exit
@@ -92,6 +97,7 @@ packs=0
 softlist=0
 archives=0
 romcenter=0
+renames=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --games) games=$2; shift 2 ;;
@@ -108,6 +114,7 @@ while [ $# -gt 0 ]; do
     --softlist) softlist=1; shift ;;
     --archives) archives=1; shift ;;
     --romcenter) romcenter=1; shift ;;
+    --renames) renames=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -142,7 +149,8 @@ failed=0
 
 
 for part in timing.sh targets/generated.sh targets/xml.sh targets/mame.sh targets/compressed.sh \
-  targets/software_lists.sh targets/archives.sh targets/romcenter.sh; do
+  targets/software_lists.sh targets/archives.sh targets/romcenter.sh \
+  targets/renames.sh; do
   # shellcheck source=/dev/null
   source "$root/bench/$part"
 done
@@ -155,6 +163,7 @@ benchGenerated
 [ "$softlist" = 1 ] && benchSoftlist
 [ "$archives" = 1 ] && benchArchives
 [ "$romcenter" = 1 ] && benchRomcenter
+[ "$renames" = 1 ] && benchRenames
 
 echo
 if [ "$failed" = 0 ]; then echo "all checked targets met"; else echo "some targets missed"; fi

@@ -20,12 +20,14 @@ leastRounds() { if [ "$1" -lt "$kLeastRounds" ]; then echo "$kLeastRounds"; else
 # timeRounds FILE ROUNDS NAME COMMAND [NAME COMMAND ...]: times the
 # commands (run in $dir) in ROUNDS alternating rounds after a warm-up
 # round; leaves the medians (seconds) in median[NAME]. FILE names the
-# round's files in $dir.
+# round's files in $dir. $prepare, when set, is run before every run of
+# every command (hyperfine --prepare).
 timeRounds() {
   local file=$1 count csv="$dir/round-$1.csv" log="$dir/hyperfine-$1.log" samples="$dir/samples-$1.csv"
   count=$(leastRounds "$2")
   shift 2
   local args=() round name med
+  [ -z "${prepare:-}" ] || args+=(--prepare "$prepare")
   while [ $# -gt 0 ]; do args+=(-n "$1" "$2"); shift 2; done
   : > "$samples"
   for round in $(seq 0 "$count"); do
