@@ -139,8 +139,9 @@ void scanLine(MarkScanner& s, std::string_view separator, size_t at, LineMarks& 
     while (seps) {
       const size_t m = block + static_cast<size_t>(std::countr_zero(seps));
       seps &= seps - 1;
-      if (sepSize > 1 &&
-          (m - at < sepSize - 1 || std::memcmp(s.text + m + 1 - sepSize, separator.data(), sepSize - 1) != 0))
+      // The bytes before the last: C2, or EF BF.
+      if (sepSize > 1 && (m - at < sepSize - 1 || s.text[m - 1] != separator[sepSize - 2] ||
+                          (sepSize == 3 && s.text[m - 2] != separator[0])))
         continue;
       line.seps[line.count < kFields + 2 ? line.count : kFields + 2] = m + 1 - sepSize;
       ++line.count;
