@@ -14,7 +14,8 @@ set(uses_listing "listing/dat;listing/listinfo;listing/romcenter;listing/xml;inp
 set(uses_compare "listing/dat;system")
 set(uses_report "compare;listing/dat")
 set(uses_pack "report")
-set(uses_app "input;listing;listing/dat;compare;report;pack;system")
+set(uses_rename "system")
+set(uses_app "input;listing;listing/dat;compare;report;pack;rename;system")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cc)
 set(faults "")
