@@ -22,9 +22,7 @@ struct NoListingCase {
 
 const NoListingCase kNoListings[] = {
     {"a README", "# Romdelta\n\nTells a collector what changed (see game ( below).\n"},
-    {"a RomCenter DAT",
-     "[CREDITS]\nauthor=someone\n[DAT]\nversion=2.50\n[EMULATOR]\nrefname=x\n[GAMES]\n"
-     "\xC2\xAC" "a\xC2\xAC" "A\xC2\xAC" "a\xC2\xAC" "A\xC2\xAC" "a.bin\xC2\xAC" "11111111\xC2\xAC" "1\xC2\xAC\xC2\xAC\n"},
+    {"a table of values", "name,crc\na.bin,11111111\nb.bin,22222222\n"},
     {"an empty file", ""},
     {"a byte-order mark and blank lines", "\xEF\xBB\xBF\r\n\n"},
     {"a game block that never closes", "game (\n\tname a\n\trom ( name a.bin size 1 crc 11111111 )\n"},
