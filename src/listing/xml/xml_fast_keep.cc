@@ -190,6 +190,10 @@ bool keepDescriptionText(FastKeep& k, const char* p, const char* end, bool refer
   return appendText(k.values, p, end, references);
 }
 
+bool keepPlainDescriptionText(FastKeep& k, const char* p, const char* end) {
+  return appendToValue(k.values, p, static_cast<size_t>(end - p));
+}
+
 bool finishKeep(FastKeep& k) {
   Dat& dat = *k.dat;
   dat.gameCount = static_cast<int64_t>(dat.games.size());

@@ -66,6 +66,12 @@ bool keepDescriptionText(FastKeep& k, const char* p, const char* end, bool refer
 inline bool keepText(FastKeep& k, size_t depth, const char* p, const char* end, bool references) {
   return !k.inDescription || depth != 3 || keepDescriptionText(k, p, end, references);
 }
+// The same for text that plainText (xml_fast_text.h) has found plain: kept
+// as it stands.
+bool keepPlainDescriptionText(FastKeep& k, const char* p, const char* end);
+inline bool keepPlainText(FastKeep& k, size_t depth, const char* p, const char* end) {
+  return !k.inDescription || depth != 3 || keepPlainDescriptionText(k, p, end);
+}
 
 // Counts and indexes the Dat. False when memory runs out.
 bool finishKeep(FastKeep& k);
