@@ -373,7 +373,8 @@ FastScanResult scan(FastScan& s, size_t chunkBytes) {
 FastScanResult scanXmlFast(Dat& dat, XmlSource& source, size_t chunkBytes) {
   FastScan s;
   s.source = &source;
-  beginKeep(s.keep, dat);
+  const uint64_t bytes = isPlainFileSource(source) ? regularFileSize(source.file) : source.memory.size();
+  beginKeep(s.keep, dat, bytes);
   FastScanResult r = scan(s, chunkBytes);
   if (r == FastScanResult::kDone && !finishKeep(s.keep)) r = FastScanResult::kNoMemory;
   if (r != FastScanResult::kDone) releaseKeep(s.keep);
