@@ -9,7 +9,7 @@
 #
 #   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
 #                [--callgrind] [--scaling] [--xml] [--mame [--mame-runs R]]
-#                [--compressed] [--packs] [--softlist]
+#                [--compressed] [--packs] [--softlist] [--romcenter] [--renames]
 #
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
@@ -64,6 +64,18 @@
 #                of the same size as its cpc_flop (the first machines of it)
 #                and the whole listings (target: the software list is read
 #                no slower per byte than the arcade cut, within 10%)
+#   --romcenter  also write the generated pair as RomCenter DATs
+#                (romdelta_gen --romcenter: the same games and ROMs, without
+#                the machine details listinfo carries) and load each form of
+#                the pair alone (romdelta_load_rate, 3 rounds a command) in
+#                $mameRuns interleaved rounds: the time of each, and bytes
+#                per second, the RomCenter DATs' against listinfo's (target:
+#                at least 1)
+#   --renames    also time -r on the generated pair: a folder of 60,000
+#                entries, 1,000 of them named after renamed games, made
+#                afresh before every run (hyperfine --prepare), beside the
+#                same run without -r, in $mameRuns rounds: target, the
+#                renames add at most 0.5 s
 #
 # Installs hyperfine, GNU time (and valgrind for --callgrind) from Debian's
 # packages when they are missing. Builds with the release preset. The exit
@@ -84,6 +96,8 @@ mameRuns=5
 compressed=0
 packs=0
 softlist=0
+romcenter=0
+renames=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --games) games=$2; shift 2 ;;
@@ -98,6 +112,8 @@ while [ $# -gt 0 ]; do
     --compressed) compressed=1; shift ;;
     --packs) packs=1; shift ;;
     --softlist) softlist=1; shift ;;
+    --romcenter) romcenter=1; shift ;;
+    --renames) renames=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -568,6 +584,72 @@ if [ "$softlist" = 1 ]; then
       echo "  $r: cpc_flop $s MB/s, arcade cut $a MB/s  $verdict"
     done
   fi
+fi
+
+# The generated pair as listinfo and as RomCenter DATs, loaded alone.
+if [ "$romcenter" = 1 ]; then
+  rold="$dir/old-$games-$seed.rc.dat"
+  rnew="$dir/new-$games-$seed.rc.dat"
+  if [ ! -s "$rold" ] || [ ! -s "$rnew" ]; then
+    echo "generating $games games as RomCenter DATs (seed $seed)..."
+    "$gen" --games "$games" --seed "$seed" --romcenter --out-old "$rold" --out-new "$rnew" | sed 's/^/  /'
+  fi
+  rcombined=$(( $(stat -c %s "$rold") + $(stat -c %s "$rnew") ))
+  loadRate=$root/build/release/bench/romdelta_load_rate
+  echo
+  echo "loading the pair alone as listinfo ($combined bytes) and as RomCenter DATs ($rcombined bytes)..."
+  timeCommands romcenter listinfo "$loadRate 3 $old $new" romcenter "$loadRate 3 $rold $rnew"
+  t=${median["romcenter|listinfo"]}
+  u=${median["romcenter|romcenter"]}
+  perByte=$(awk -v rb="$rcombined" -v rt="$u" -v lb="$combined" -v lt="$t" 'BEGIN { printf "%.2f", (rb / rt) / (lb / lt) }')
+  verdict=ok
+  atMost 1 "$perByte" || { verdict="UNDER listinfo's bytes per second"; failed=1; }
+  echo "listinfo: median $(ms "$t") ms = $(awk -v b="$combined" -v t="$t" 'BEGIN { printf "%.0f", b / t / 1e6 }') MB/s"
+  echo "RomCenter: median $(ms "$u") ms = $(awk -v b="$rcombined" -v t="$u" 'BEGIN { printf "%.0f", b / t / 1e6 }') MB/s," \
+    "$(ratio "$u" "$t") x listinfo's time, $perByte x its bytes per second  $verdict"
+fi
+
+# -r on 60,000 entries, 1,000 of them renamed.
+if [ "$renames" = 1 ]; then
+  echo
+  echo "renames (-r): 60,000 entries, 1,000 named after renamed games, $mameRuns rounds"
+  # The pair: the old listing of the generated pair, and the same with one
+  # in 40 of its games that no other game names as parent renamed (NAME_r).
+  ro=$dir/${oldOf[$games]} rn=$dir/renamed-$games-$seed.dat rdir=$dir/renames
+  mkdir -p "$rdir"
+  [ -s "$rn" ] || python3 - "$ro" "$rn" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="latin-1").read()
+named = set(re.findall(r"^\t(?:cloneof|romof) (\S+)$", text, re.M))
+count = 0
+def rename(m):
+    global count
+    count += 1
+    name = m.group(2)
+    if count % 40 or name in named:
+        return m.group(0)
+    return m.group(1) + name + "_r\n"
+open(sys.argv[2], "w", encoding="latin-1").write(re.sub(r"^((?:game|machine) \(\n\tname )(\S+)\n", rename, text, flags=re.M))
+PY
+  (cd "$rdir" && "$romdelta" -j renames.json "$ro" "$rn" >/dev/null)
+  python3 - "$rdir" <<'PY'
+import json, os, sys
+d = sys.argv[1]
+renamed = [r["old"] for r in json.load(open(d + "/renames.json"))["renames"]][:1000]
+names = [n + ".zip" for n in renamed] + ["filler-%d.png" % i for i in range(60000 - len(renamed))]
+open(d + "/entries.txt", "w").write("\n".join(names) + "\n")
+print("  %d of the renamed games have an entry" % len(renamed))
+PY
+  rm -rf "$rdir/template" && mkdir "$rdir/template" && (cd "$rdir/template" && xargs -a ../entries.txt touch)
+  reset="bash -c 'rm -rf $rdir/coll && cp -a $rdir/template $rdir/coll'"
+  (cd "$rdir" && hyperfine -N -w 1 -r "$mameRuns" --style basic --prepare "$reset" --export-json "$rdir/times.json" \
+    "$romdelta $ro $rn" "$romdelta -r coll $ro $rn" >"$rdir/hyperfine.log" 2>&1) || { cat "$rdir/hyperfine.log"; exit 1; }
+  read -r plain withRenames < <(python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results']; print(r[0]['median'], r[1]['median'])" "$rdir/times.json")
+  added=$(awk -v a="$withRenames" -v b="$plain" 'BEGIN { printf "%.3f", a - b }')
+  renamedNow=$(cd "$rdir" && grep -c -- ' -> ' romdelta.log || true)
+  verdict=ok
+  atMost "$added" 0.5 || { verdict="MORE than 0.5 s"; failed=1; }
+  echo "  without -r $(ms "$plain") ms, with -r $(ms "$withRenames") ms: $added s added ($verdict); entries renamed: $renamedNow"
 fi
 
 echo

@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 
+#include "app/renamed_files.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
 #include "pack/pack_json.h"
@@ -129,7 +130,8 @@ void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& o
   HeldLines lines;
   const bool holding = holdLines(lines);
   if (writeUpdateFile(path.c_str(), s.run.oldSide.listings[p.oldListing].name.c_str(),
-                      s.run.newSide.listings[p.newListing].name.c_str(), newDat, changes, disks,
+                      s.run.newSide.listings[p.newListing].name.c_str(), s.jobs.logPath.c_str(),
+                      newDat, changes, disks,
                       holding ? &lines : nullptr) != 0) {
     ++out.failures;
     if (lines.size) out.console.append(lines.text.get(), lines.size);
@@ -155,6 +157,9 @@ void runJob(Shared& s, size_t i, int& slot) {
         writePart(s, slot, p, out, oldDat, newDat, changes);
         writeUpdate(s, p, out, oldDat, newDat, changes);
       }
+      if (s.jobs.withRenames)
+        addPairRenames(out.renames, changes, listingFolderName(s.run.oldSide.listings[p.oldListing].key),
+                       listingFolderName(p.key));
       for (const GameChange& c : changes.games) {
         if (c.flags & CHG_GAME_REMOVED) keepGames(out.games, true, oldDat, *c.oldGame);
         if (c.flags & CHG_GAME_ADDED) keepGames(out.games, false, newDat, *c.newGame);

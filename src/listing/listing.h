@@ -1,5 +1,5 @@
-// The listing loader: reads one listing file (listinfo text or XML) into a
-// Dat and indexes it.
+// The listing loader: reads one listing file (listinfo text, XML or a
+// RomCenter DAT) into a Dat and indexes it.
 //
 // A run prepares each Dat with initDat (which only test-opens the file),
 // fills it with loadDat and releases it with freeDat. Tests and fuzzers feed
@@ -8,10 +8,11 @@
 //
 // This folder (listing) is the front door: the one place that gets a
 // listing's byte source (input/byte_source.h: a regular file, a pipe, an
-// archive member or a compressed file), tells XML from listinfo text once
+// archive member or a compressed file), tells the format once
 // (listing_format.h), hands the source to the reader of that format and
 // prints the "Loading" line and its one message. It uses the input stage
-// (input), the two readers (listing/listinfo, listing/xml) and the records
+// (input), the three readers (listing/listinfo, listing/romcenter,
+// listing/xml) and the records
 // (listing/dat); none of those uses anything of this folder, and the
 // readers do not use each other.
 #ifndef ROMDELTA_LISTING_LISTING_H_
