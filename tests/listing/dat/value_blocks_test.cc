@@ -1,7 +1,7 @@
-// The value blocks of the XML readers: values stay where they were stored,
+// The value blocks of the readers: values stay where they were stored,
 // a block asked for ahead (nextBlockBytes) holds every value that fits in
 // it, and the blocks after it have the usual size again.
-#include "listing/xml/value_blocks.h"
+#include "listing/dat/value_blocks.h"
 
 #include <gtest/gtest.h>
 
