@@ -556,7 +556,6 @@ if [ "$softlist" = 1 ]; then
     done
 
     echo
-    echo "loading alone (romdelta_load_rate, medians of 15): software lists beside arcade XML"
     loads=("$sl/hash-0.228/cpc_flop.xml" "$sl/hash-0.251/cpc_flop.xml")
     if [ -s "$mameData/mame-0.228.xml.xz" ] && [ -s "$mameData/mame-0.251.xml.xz" ]; then
       for r in 0.228 0.251; do
@@ -572,16 +571,31 @@ if [ "$softlist" = 1 ]; then
         loads+=("$cut" "$dir/$f")
       done
     fi
+    # For information: loads repeated in one process, which reuse the
+    # memory the load before freed (medians of 15).
+    echo "loading alone, repeated in one process (romdelta_load_rate, medians of 15): software lists beside arcade XML"
     "$root/build/release/bench/romdelta_load_rate" 15 "${loads[@]}" | tee "$dir/load-rate.txt" \
       | awk -F'\t' '{ printf "  %-58s %9s %15s %14s %10s %10s\n", $1, $2, $3, $4, $5, $6 }'
-    rate() { awk -F'\t' -v f="$1" '$1 == f { sub(/ MB\/s/, "", $6); print $6 }' "$dir/load-rate.txt"; }
+    # The target: each load in a process of its own, into fresh memory as a
+    # run loads a listing (--fresh); a round loads the list three times and
+    # the arcade cut of its size three times, one after the other, and the
+    # ratio of their rates per byte is the median of seven rounds.
+    echo "loading alone, each load in a fresh process (romdelta_load_rate --fresh 3, 7 rounds of list and cut):"
     for r in 0.228 0.251; do
       [ -s "$dir/arcade-cut-$r.xml" ] || continue
-      s=$(rate "$sl/hash-$r/cpc_flop.xml")
-      a=$(rate "$dir/arcade-cut-$r.xml")
+      list=$sl/hash-$r/cpc_flop.xml
+      cut=$dir/arcade-cut-$r.xml
+      : > "$dir/load-fresh-$r.txt"
+      for round in 1 2 3 4 5 6 7; do
+        "$root/build/release/bench/romdelta_load_rate" --fresh 3 "$list" "$cut" \
+          | awk -F'\t' '{ sub(/ MB\/s/, "", $6); sub(/ ms/, "", $5); rate[NR] = $6; ms[NR] = $5 }
+                        END { printf "%s %s %s %s %.4f\n", ms[1], rate[1], ms[2], rate[2], rate[2] / rate[1] }' \
+          >> "$dir/load-fresh-$r.txt"
+      done
+      read -r sms srate ams arate ratio < <(sort -n -k5 "$dir/load-fresh-$r.txt" | sed -n 4p)
       verdict=ok
-      atMost "$a" "$(awk -v s="$s" 'BEGIN { print s * 1.1 }')" || { verdict="SLOWER per byte than the arcade cut"; failed=1; }
-      echo "  $r: cpc_flop $s MB/s, arcade cut $a MB/s  $verdict"
+      atMost "$ratio" 1.1 || { verdict="SLOWER per byte than the arcade cut"; failed=1; }
+      echo "  $r: cpc_flop $sms ms ($srate MB/s), arcade cut $ams ms ($arate MB/s): the list takes $ratio x the cut's time per byte  $verdict"
     done
   fi
 fi
