@@ -22,7 +22,10 @@
 // The games' name keys are sorted while the games stay in file order, and
 // the parents are looked up, the merge names derived and the games closed
 // in file order, where a clone, its ROMs and most often its parent lie
-// close together; only then do the games move into name order, in place.
+// close together (one lookup serves the clones of one parent that follow
+// one another, and a game of one ROM and disk is closed in that same pass,
+// its CRC key taken there); only then do the games move into name order,
+// in place.
 // The reader hands over the name and CRC keys (IndexKeys), taken while the
 // text was at hand (indexDat and indexDatDerivingMerges take them from the
 // records). The signature index of a large listing is sorted in counting
