@@ -1,8 +1,10 @@
 // romdelta_load_rate: how fast listings are read, alone, without the
-// comparison and the report: each file given is loaded (initDat, loadDat:
-// the front door, the reader and the indexing, as a run loads it) `rounds`
-// times one after another, and the median time per file is printed with
-// the file's bytes per second, games and ROMs. bench/run.sh --softlist
+// comparison and the report: the files given are loaded (initDat, loadDat:
+// the front door, the reader and the indexing, as a run loads it) in
+// `rounds` rounds (at least five) after a warm-up round, each round
+// loading every file once in turn, so that the files alternate and see the
+// same machine; the median time per file is printed with the file's bytes
+// per second, games and ROMs. bench/run.sh --softlist
 // holds software lists and arcade XML of the same size against each other
 // with it.
 //
@@ -11,11 +13,12 @@
 // memory the kernel hands out page by page. With --fresh (POSIX only) each
 // load is made in a child process of its own, forked before any load, so
 // that every load meets memory as a run's load does; the child sends its
-// time back through a pipe.
+// time back through a pipe, and no warm-up round is needed.
 //
 //   romdelta_load_rate [--fresh] ROUNDS FILE...
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +81,15 @@ bool loadInChild(const char* path, LoadTime& out) {
 }
 #endif
 
+bool load(const char* path, bool fresh, LoadTime& out) {
+#ifdef ROMDELTA_LOAD_RATE_FORK
+  if (fresh) return loadInChild(path, out);
+#else
+  (void)fresh;
+#endif
+  return loadOnce(path, out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,28 +109,34 @@ int main(int argc, char** argv) {
     return 2;
   }
 #endif
-  const int rounds = std::max(1, std::atoi(argv[first]));
-  for (int f = first + 1; f < argc; ++f) {
+  const int rounds = std::max(5, std::atoi(argv[first]));
+  const int files = argc - first - 1;
+  char** paths = argv + first + 1;
+  std::vector<std::uintmax_t> bytes(files);
+  for (int f = 0; f < files; ++f) {
     std::error_code failed;
-    const auto bytes = std::filesystem::file_size(argv[f], failed);
+    bytes[f] = std::filesystem::file_size(paths[f], failed);
     if (failed) return 1;
-    std::vector<double> times;
-    LoadTime t;
-    // Repeated loads: a first one, not counted, before the rounds.
-    for (int r = fresh ? 1 : 0; r <= rounds; ++r) {
-#ifdef ROMDELTA_LOAD_RATE_FORK
-      const bool loaded = fresh ? loadInChild(argv[f], t) : loadOnce(argv[f], t);
-#else
-      const bool loaded = loadOnce(argv[f], t);
-#endif
-      if (!loaded) return 1;
-      if (r > 0) times.push_back(t.seconds);
+  }
+  // Round 0 warms up (not with --fresh); every later round loads every
+  // file once, in turn.
+  std::vector<std::vector<double>> times(files);
+  std::vector<long long> games(files), roms(files);
+  for (int r = fresh ? 1 : 0; r <= rounds; ++r) {
+    for (int f = 0; f < files; ++f) {
+      LoadTime t;
+      if (!load(paths[f], fresh, t)) return 1;
+      games[f] = t.games;
+      roms[f] = t.roms;
+      if (r > 0) times[f].push_back(t.seconds);
     }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    std::printf("%s\t%lld bytes\t%lld games\t%lld ROMs\t%.2f ms\t%.0f MB/s\n", argv[f],
-                static_cast<long long>(bytes), t.games, t.roms, median * 1e3,
-                static_cast<double>(bytes) / median / 1e6);
+  }
+  for (int f = 0; f < files; ++f) {
+    std::sort(times[f].begin(), times[f].end());
+    const double median = times[f][times[f].size() / 2];
+    std::printf("%s\t%lld bytes\t%lld games\t%lld ROMs\t%.2f ms\t%.0f MB/s\n", paths[f],
+                static_cast<long long>(bytes[f]), games[f], roms[f], median * 1e3,
+                static_cast<double>(bytes[f]) / median / 1e6);
   }
   return 0;
 }

@@ -9,8 +9,10 @@
 // and its descriptions hold a euro sign, a trade mark sign and an em dash,
 // the code page's own bytes 80, 99 and 97) and with U+FFFD separators, and
 // a RomCenter DAT beside XML. A broken DAT stops the run with its line and
-// leaves the earlier log alone. Two folders of RomCenter DATs are packs,
-// their listings paired by key and by the [DAT] or [CREDITS] header name.
+// leaves the earlier log alone; an empty [GAMES] section and a line of
+// megabytes load. Two folders of RomCenter DATs are packs, their listings
+// paired by key and by the [DAT] or [CREDITS] header name, and so are two
+// ZIPs of them; a compressed DAT and one in a ZIP load as the plain file.
 // The real pairs, written as RomCenter DATs by this test from their XML (in
 // the XML's order), give their XML form's reports in every mode.
 #include <gtest/gtest.h>
@@ -195,26 +197,40 @@ std::string romCenterDat(const std::string& header, const std::string& game, con
          "\xAC" "16\xAC\xAC\xAC\r\n";
 }
 
+// The two packs: file name and content.
+using PackFiles = std::vector<std::pair<std::string, std::string>>;
+
+PackFiles oldPackFiles() {
+  return {{"Arcade (2020).dat", romCenterDat("[DAT]\r\nname=Arcade\r\n", "a", "0000000A")},
+          {"Old Name.dat", romCenterDat("[CREDITS]\r\nname=Pinball\r\n[DAT]\r\nversion=2.50\r\n", "p", "0000000C")},
+          {"settings.ini", "[General]\r\nname=Pinball\r\n"}};
+}
+
+PackFiles newPackFiles() {
+  return {{"Arcade (2021).dat", romCenterDat("[DAT]\r\nname=Arcade\r\n", "a", "0000000B")},
+          {"New Name.dat", romCenterDat("[CREDITS]\r\ndescription=x\r\n[DAT]\r\nname=Pinball\r\n", "p2", "0000000C")},
+          {"readme.txt", "RomCenter DATs.\n"}};
+}
+
+// The log's Listings section for the packs named o and n.
+std::string listingsOf(const std::string& o, const std::string& n) {
+  return "---------------------------------- Listings -----------------------------------\n\n"
+         "Arcade.dat: " + o + "/Arcade (2020).dat -> " + n + "/Arcade (2021).dat\n"
+         "New Name.dat: " + o + "/Old Name.dat -> " + n + "/New Name.dat\n"
+         "0 listings unchanged\n"
+         "2 files passed over\n\n";
+}
+
 TEST(RomCenterRun, FoldersOfRomCenterDatsArePacks) {
   ScopedTempDir dir;
-  const std::string o = dir.path + "/old", n = dir.path + "/new";
-  std::filesystem::create_directories(o);
-  std::filesystem::create_directories(n);
-  writeFile(o + "/Arcade (2020).dat", romCenterDat("[DAT]\r\nname=Arcade\r\n", "a", "0000000A"));
-  writeFile(n + "/Arcade (2021).dat", romCenterDat("[DAT]\r\nname=Arcade\r\n", "a", "0000000B"));
-  writeFile(o + "/Old Name.dat", romCenterDat("[CREDITS]\r\nname=Pinball\r\n[DAT]\r\nversion=2.50\r\n", "p", "0000000C"));
-  writeFile(n + "/New Name.dat", romCenterDat("[CREDITS]\r\ndescription=x\r\n[DAT]\r\nname=Pinball\r\n", "p2", "0000000C"));
-  writeFile(o + "/settings.ini", "[General]\r\nname=Pinball\r\n");
-  writeFile(n + "/readme.txt", "RomCenter DATs.\n");
+  for (const auto& [side, files] : {std::pair<std::string, PackFiles>{"old", oldPackFiles()}, {"new", newPackFiles()}}) {
+    std::filesystem::create_directories(dir.path + "/" + side);
+    for (const auto& [name, content] : files) writeFile(dir.path + "/" + side + "/" + name, content);
+  }
   RunResult r = runRomdelta({"old", "new"}, dir.path);
   EXPECT_EQ(r.status, 0) << r.out;
   const std::string log = readText(dir.path + "/romdelta.log");
-  EXPECT_EQ(log.substr(0, log.find("==== ")),
-            "---------------------------------- Listings -----------------------------------\n\n"
-            "Arcade.dat: old/Arcade (2020).dat -> new/Arcade (2021).dat\n"
-            "New Name.dat: old/Old Name.dat -> new/New Name.dat\n"
-            "0 listings unchanged\n"
-            "2 files passed over\n\n");
+  EXPECT_EQ(log.substr(0, log.find("==== ")), listingsOf("old", "new"));
   // Each part is the report of its pair alone.
   for (const auto& [key, oldFile, newFile] : {std::tuple<std::string, std::string, std::string>{
                                                   "Arcade.dat", "Arcade (2020).dat", "Arcade (2021).dat"},
@@ -225,6 +241,32 @@ TEST(RomCenterRun, FoldersOfRomCenterDatsArePacks) {
     const std::string part = readText(dir.path + "/romdelta.log");
     EXPECT_NE(log.find("==== " + key + " ====\n" + part), std::string::npos) << log;
   }
+  // The same packs as ZIPs give the same log, their paths the archives'.
+  for (const auto& [side, files] : {std::pair<std::string, PackFiles>{"old", oldPackFiles()}, {"new", newPackFiles()}}) {
+    std::vector<Entry> entries;
+    for (const auto& [name, content] : files) entries.push_back({name, content, false});
+    writeFile(dir.path + "/" + side + ".zip", pack(Packing::kZip, entries));
+  }
+  r = runRomdelta({"old.zip", "new.zip"}, dir.path);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(readText(dir.path + "/romdelta.log"),
+            replaceAll(replaceAll(log, " old/", " old.zip/"), " new/", " new.zip/"));
+}
+
+TEST(RomCenterRun, CompressedDatsLoadAsTheyAre) {
+  const std::string oldRc = fixture("old_rc.dat"), newRc = fixture("new_rc.dat");
+  ScopedTempDir dir;
+  writeFile(dir.path + "/old.dat", oldRc);
+  writeFile(dir.path + "/new.dat", newRc);
+  RunResult plain = runRomdelta({"-v", "-d", "old.dat", "new.dat"}, dir.path);
+  ASSERT_EQ(plain.status, 0);
+  const std::string log = readFile(dir.path + "/romdelta.log");
+  writeFile(dir.path + "/old.dat.xz", packOne(Packing::kXz, "old.dat", oldRc));
+  writeFile(dir.path + "/new.zip", packOne(Packing::kZip, "new.dat", newRc));
+  RunResult packed = runRomdelta({"-v", "-d", "old.dat.xz", "new.zip"}, dir.path);
+  EXPECT_EQ(packed.status, 0);
+  EXPECT_EQ(replaceAll(replaceAll(packed.out, "old.dat.xz...", "old.dat..."), "new.zip...", "new.dat..."), plain.out);
+  EXPECT_TRUE(readFile(dir.path + "/romdelta.log") == log);
 }
 
 // The real pairs.

@@ -32,18 +32,17 @@
 // read, each disk goes to the first game of its game name (the game
 // created, without ROMs, from its first disk line when no ROM line named
 // it; the first game of each name is found in a hash table of game
-// positions, FirstOfName), each game's disks one run, the runs in game
+// positions, first_of_name.h), each game's disks one run, the runs in game
 // order and each in disk order (disk_order.h); games created so follow the
 // others.
 //
 // The line breaks, NUL bytes and the separator's last byte are found 64
-// bytes at a time (MarkScanner, SSE2 where the processor has it; each
-// block once, the block where a line ends being kept for the next), so a
-// line costs a bit scan per separator. A Windows-1252 line whose only bytes
-// from 0x80 up are its separators (most lines) has its values taken as
-// they stand without looking at each (plainLine). The tables are reserved from the size of
-// the text, as the listinfo reader does, and as each game closes the reader
-// takes the keys that indexing sorts on (IndexKeys). Values are views into
+// bytes at a time, each block once (line_marks.h), so a line costs a bit
+// scan per separator. A Windows-1252 line whose only bytes from 0x80 up
+// are its separators (most lines) has its values taken as they stand
+// without looking at each (plainLine). The tables are reserved from the
+// size of the text, as the listinfo reader does, and as each game closes
+// the reader takes the keys that indexing sorts on (IndexKeys). Values are views into
 // the text or into the Dat's value blocks; nothing is allocated per line,
 // game or ROM.
 #include "listing/romcenter/romcenter_reader.h"
@@ -56,15 +55,13 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "listing/dat/dat_index.h"
 #include "listing/dat/disk_order.h"
 #include "listing/dat/large_memory.h"
 #include "listing/dat/text_order.h"
 #include "listing/dat/value_blocks.h"
+#include "listing/romcenter/first_of_name.h"
+#include "listing/romcenter/line_marks.h"
 #include "listing/romcenter/romcenter_head.h"
 #include "listing/romcenter/windows_1252.h"
 
@@ -75,88 +72,7 @@ const char kRomCenterNoGames[] = "no [GAMES] section";
 
 namespace {
 
-constexpr size_t kFields = 9;
-
-// The marks of the 64-byte block at `block`: bit i of `breaks` says that
-// byte block + i is an LF or a NUL, of `seps` that it is the separator's
-// last byte (none before the separator is known).
-struct MarkScanner {
-  const char* text;
-  size_t size;
-  char mark = 0;
-  bool markKnown = false;
-  size_t block = ~size_t{0};
-  uint64_t breaks = 0;
-  uint64_t seps = 0;
-};
-
-void computeMarks(MarkScanner& s, size_t block) {
-  const char* p = s.text + block;
-  s.block = block;
-  s.breaks = 0;
-  s.seps = 0;
-#if defined(__SSE2__)
-  if (block + 64 <= s.size) {
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
-    const __m128i mark = _mm_set1_epi8(s.mark);
-    for (size_t i = 0; i < 64; i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, nul));
-      s.breaks |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(breaks))} << i;
-      s.seps |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, mark)))} << i;
-    }
-    if (!s.markKnown) s.seps = 0;
-    return;
-  }
-#endif
-  const size_t have = s.size - block < 64 ? s.size - block : 64;
-  for (size_t i = 0; i < have; ++i) {
-    s.breaks |= uint64_t{p[i] == '\n' || p[i] == '\0'} << i;
-    s.seps |= uint64_t{s.markKnown && p[i] == s.mark} << i;
-  }
-}
-
-// The separators of one line, where each begins, and where the line ends.
-struct LineMarks {
-  size_t seps[kFields + 3];  // the first kFields + 2; the last slot takes the rest
-  size_t count = 0;
-  size_t lf = 0;  // the LF or NUL that ends the line, or the size
-};
-
-// Finds the marks of the line that begins at `at`, each block once (the
-// block where a line ends is where the next begins, and is kept).
-void scanLine(MarkScanner& s, std::string_view separator, size_t at, LineMarks& line) {
-  const size_t sepSize = separator.size();
-  line.count = 0;
-  size_t block = at & ~size_t{63};
-  uint64_t from = ~uint64_t{0} << (at - block);
-  for (;;) {
-    if (block != s.block) computeMarks(s, block);
-    const uint64_t breaks = s.breaks & from;
-    uint64_t seps = s.seps & from;
-    if (breaks) seps &= (uint64_t{1} << std::countr_zero(breaks)) - 1;
-    while (seps) {
-      const size_t m = block + static_cast<size_t>(std::countr_zero(seps));
-      seps &= seps - 1;
-      if (sepSize > 1 &&
-          (m - at < sepSize - 1 || std::memcmp(s.text + m + 1 - sepSize, separator.data(), sepSize - 1) != 0))
-        continue;
-      line.seps[line.count < kFields + 2 ? line.count : kFields + 2] = m + 1 - sepSize;
-      ++line.count;
-    }
-    if (breaks) {
-      line.lf = block + static_cast<size_t>(std::countr_zero(breaks));
-      return;
-    }
-    block += 64;
-    from = ~uint64_t{0};
-    if (block >= s.size) {
-      line.lf = s.size;
-      return;
-    }
-  }
-}
+constexpr size_t kFields = kRomCenterFields;
 
 // A disk line, kept until every game has been read.
 struct PendingDisk {
@@ -292,49 +208,6 @@ void readDiskLine(Reader& r, const std::string_view* f) {
   pending.disk.merge = f[8] == f[4] ? pending.disk.name : valueOf(r, f[8]);
 }
 
-// The first game of each name, in an open-addressing table of game
-// positions (one allocation for the whole table, probed from the name's
-// FNV-1a hash).
-struct FirstOfName {
-  std::vector<uint32_t> slots;
-  size_t mask = 0;
-};
-
-constexpr uint32_t kNoGame = ~uint32_t{0};
-
-size_t nameHash(std::string_view name) {
-  uint64_t h = 0xCBF29CE484222325ull;
-  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-  return static_cast<size_t>(h ^ (h >> 29));
-}
-
-FirstOfName firstGamesOfNames(const Dat& dat) {
-  FirstOfName table;
-  size_t slots = 16;
-  while (slots < 2 * dat.games.size()) slots *= 2;
-  table.slots.assign(slots, kNoGame);
-  table.mask = slots - 1;
-  for (size_t g = 0; g < dat.games.size(); ++g) {
-    const std::string_view name = dat.games[g].name;
-    for (size_t at = nameHash(name) & table.mask;; at = (at + 1) & table.mask) {
-      uint32_t& slot = table.slots[at];
-      if (slot == kNoGame) {
-        slot = static_cast<uint32_t>(g);
-        break;
-      }
-      if (dat.games[slot].name == name) break;  // a later game of a name held
-    }
-  }
-  return table;
-}
-
-uint32_t findFirstOfName(const Dat& dat, const FirstOfName& table, std::string_view name) {
-  for (size_t at = nameHash(name) & table.mask;; at = (at + 1) & table.mask) {
-    const uint32_t slot = table.slots[at];
-    if (slot == kNoGame || dat.games[slot].name == name) return slot;
-  }
-}
-
 // Gives every gathered disk to its game (see the top of the file).
 void attachDisks(Reader& r) {
   Dat& dat = r.dat;
@@ -395,22 +268,6 @@ bool chooseSeparator(Reader& r, const char* p, const char* end) {
   r.scanner.markKnown = true;
   r.scanner.block = ~size_t{0};
   return true;
-}
-
-// Whether a byte of the text from 0x80 up is not `sep` (sixteen bytes at a
-// time where the processor has SSE2).
-bool hasHighByteBesides(std::string_view text, char sep) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i seps = _mm_set1_epi8(sep);
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    if (_mm_movemask_epi8(bytes) & ~_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, seps))) return true;
-  }
-#endif
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) >= 0x80 && text[i] != sep) return true;
-  return false;
 }
 
 bool isLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }

@@ -84,8 +84,8 @@ const LoadCase kLoads[] = {
      "[GAMES]\n" + lineOf(kUtf8, {"g", "", "g", "Ch\xC3\xAC", "r\xC3\xAC", "1", "1", "", ""}),
      "1 games 1 roms\ng|Ch\\xc3\\xac|g|Ch\\xc3\\xac|0+1\n  1|r\\xc3\\xac||1\n"},
     {"U+FFFD as the separator: the text stays as it is",
-     "[GAMES]\n" + lineOf("\xEF\xBF\xBD", {"g", "", "g", "Caf\xC3\xA9 \xEF\xBF", "r", "ABCDEF12", "1", "", ""}),
-     "1 games 1 roms\ng|Caf\\xc3\\xa9 \\xef\\xbf|g|Caf\\xc3\\xa9 \\xef\\xbf|0+1\n  abcdef12|r||1\n"},
+     "[GAMES]\n" + lineOf("\xEF\xBF\xBD", {"g", "", "g", "Caf\xC3\xA9 \xEF\xBF", "r\xC2\xBF\xBD", "ABCDEF12", "1", "", ""}),
+     "1 games 1 roms\ng|Caf\\xc3\\xa9 \\xef\\xbf|g|Caf\\xc3\\xa9 \\xef\\xbf|0+1\n  abcdef12|r\\xc2\\xbf\\xbd||1\n"},
     {"0xAC as the separator: Windows-1252 text becomes UTF-8, the unassigned bytes their own code points",
      "[GAMES]\n" + lineOf("\xAC", {"caf\xE9", "P\x80", "caf\xE9j", "Caf\xE9 \x80\x99\x97\x81\xFF", "r\xE9",
                                    "ABCDEF12", "1", "", "r\xE9"}) +
