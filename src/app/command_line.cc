@@ -94,5 +94,5 @@ int runCommandLine(int argc, char** argv) {
   }
   if (oldPack && newPack)
     return runPackComparison(options, oldHeld, newHeld);
-  return runComparison(options);
+  return runComparison(options, &oldHeld, &newHeld);
 }

@@ -145,14 +145,13 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
   writeChdPart(log, setType, verbose, oldDat, newDat, changes);
 }
 
-int runComparison(const RunOptions& options) {
+int runComparison(const RunOptions& options, ArchiveFiles* oldLooked, ArchiveFiles* newLooked) {
   const char* logPath = options.logPath;
   Dat oldDat, newDat;
   Changes changes;
   int failures = 0;
   try {
-    failures = initDat(oldDat, options.oldPath);
-    failures += initDat(newDat, options.newPath);
+    failures = initDats(oldDat, options.oldPath, oldLooked, newDat, options.newPath, newLooked);
   } catch (const std::bad_alloc&) {  // no room for a file name
     std::printf("Not enough memory\n");
     failures = 1;

@@ -25,6 +25,8 @@
 #include "listing/dat/dat_index.h"
 #include "system/system.h"
 
+struct ArchiveFiles;
+
 // Records the file name and test-opens the file for reading. A name that
 // names no file but whose leading part is a file names a member of that
 // archive (input/member_path.h); an archive must hold the member, or one
@@ -32,7 +34,21 @@
 // "Error opening %s\n" (for an archive, with the files it holds) and
 // returns 1 when it cannot be opened, is a directory, or lacks the member;
 // returns 0 otherwise.
-int initDat(Dat& dat, std::string_view fileName);
+//
+// A compressed file's test open is its load's own read (begun_listing.h).
+// `looked`, when given and read, holds what a look at the archive (a tar
+// in a compressed stream) found, the bytes of its files included
+// (archive_files.h, archiveFileCount): its only file is then loaded from
+// there, and an archive of no file or of several is refused with its
+// files, without reading the archive again.
+int initDat(Dat& dat, std::string_view fileName, ArchiveFiles* looked = nullptr);
+
+// initDat on both listings of a run, their compressed files begun before
+// either is waited for, so that their members are sought side by side;
+// the messages come as two initDat calls print them. Returns the number
+// of the two that failed.
+int initDats(Dat& oldDat, std::string_view oldName, ArchiveFiles* oldLooked, Dat& newDat,
+             std::string_view newName, ArchiveFiles* newLooked);
 
 // Reads the whole listing named by initDat, indexes it and prints the
 // "Loading %s..." line with its counts, to standard output or into `held`.

@@ -43,6 +43,7 @@
 #include "input/member_path.h"
 #include "input/utf16_text.h"
 #include "listing/archive_files.h"
+#include "listing/begun_listing.h"
 #include "listing/listinfo/listinfo_reader.h"
 #include "listing/listing.h"
 #include "listing/listing_format.h"
@@ -228,10 +229,30 @@ void parseListing(Dat& dat, std::string_view text) {
   parseListingText(dat);
 }
 
-int initDat(Dat& dat, std::string_view fileName) {
+namespace {
+
+// The test open's first part, which prints nothing: the failure found
+// (kNotAnArchive for "Error opening"), or a compressed listing begun.
+struct Opening {
+  SourceFailure failure = SourceFailure::kNone;
+  std::vector<std::string> files;  // kNoSuchMember: the archive's files
+  bool begun = false;              // dat.begun waits for confirmBegunListing
+};
+
+Opening beginOpening(Dat& dat, std::string_view fileName, ArchiveFiles* looked) {
   dat = Dat();
   dat.fileName = std::string(fileName);
-  if (namesPipe(dat.fileName)) return 0;
+  Opening o;
+  if (looked && looked->read) {  // a compressed tar, read whole already
+    if (looked->files.size() == 1) {
+      beginHeldListing(dat, std::move(looked->files[0]));
+    } else {
+      o.failure = SourceFailure::kNoSuchMember;
+      o.files = looked->names;
+    }
+    return o;
+  }
+  if (namesPipe(dat.fileName)) return o;
   FILE* f = std::fopen(dat.fileName.c_str(), "rb");
   if (!f || isDirectory(f)) {
     if (f) std::fclose(f);
@@ -243,31 +264,67 @@ int initDat(Dat& dat, std::string_view fileName) {
       f = std::fopen(dat.openPath.c_str(), "rb");
     }
     if (!f) {
-      std::printf("Error opening %s\n", dat.fileName.c_str());
-      return 1;
+      o.failure = SourceFailure::kNotAnArchive;
+      return o;
     }
   }
-  std::vector<std::string> files;
-  const SourceFailure failure = isRegularFile(f) ? checkListingFile(f, dat.member, files) : SourceFailure::kNone;
+  if (isRegularFile(f) && isCompressedFile(listingFilePath(dat))) {
+    // Its test open is the load's own read (begun_listing.h).
+    std::fclose(f);
+    const BeginOutcome begun = beginCompressedListing(dat);
+    o.begun = begun == BeginOutcome::kBegun;
+    if (begun == BeginOutcome::kNotAnArchive || begun == BeginOutcome::kCannotOpen)
+      o.failure = SourceFailure::kNotAnArchive;
+    return o;
+  }
+  if (isRegularFile(f)) o.failure = checkListingFile(f, dat.member, o.files);
   std::fclose(f);
-  if (failure == SourceFailure::kNone) return 0;
-  if (failure == SourceFailure::kNoSuchMember)
-    printMemberChoice(nullptr, dat, files);
+  return o;
+}
+
+// The test open's second part: a begun listing confirmed, and the message.
+int finishOpening(Dat& dat, Opening& o) {
+  if (o.begun) {
+    const BeginOutcome confirmed = confirmBegunListing(dat, o.files);
+    if (confirmed == BeginOutcome::kNoSuchMember) o.failure = SourceFailure::kNoSuchMember;
+    if (confirmed == BeginOutcome::kNotAnArchive) o.failure = SourceFailure::kNotAnArchive;
+  }
+  if (o.failure == SourceFailure::kNone) return 0;
+  if (o.failure == SourceFailure::kNoSuchMember)
+    printMemberChoice(nullptr, dat, o.files);
   else
     std::printf("Error opening %s\n", dat.fileName.c_str());
   return 1;
 }
 
+}  // namespace
+
+int initDat(Dat& dat, std::string_view fileName, ArchiveFiles* looked) {
+  Opening o = beginOpening(dat, fileName, looked);
+  return finishOpening(dat, o);
+}
+
+int initDats(Dat& oldDat, std::string_view oldName, ArchiveFiles* oldLooked, Dat& newDat,
+             std::string_view newName, ArchiveFiles* newLooked) {
+  Opening oldOpening = beginOpening(oldDat, oldName, oldLooked);
+  Opening newOpening = beginOpening(newDat, newName, newLooked);
+  const int failures = finishOpening(oldDat, oldOpening);
+  return failures + finishOpening(newDat, newOpening);
+}
+
 int loadDat(Dat& dat, HeldLines* held) {
-  ByteSource source;
-  if (!openSourceFile(source, listingFilePath(dat))) {
+  std::unique_ptr<BegunListing> begun = takeBegunListing(dat);
+  if (begun && begun->held.bytes) return loadDatFromBytes(dat, begun->held, held);
+  ByteSource fresh;
+  ByteSource& source = begun ? begun->source : fresh;
+  if (!begun && !openSourceFile(source, listingFilePath(dat))) {
     printConsole(held, "Error opening %s\n", dat.fileName.c_str());
     return 1;
   }
   printConsole(held, "Loading %s...", dat.fileName.c_str());
   Outcome o;
   try {
-    o = loadFromSource(dat, source);
+    o = begun ? loadFromReadySource(dat, source) : loadFromSource(dat, source);
   } catch (const std::bad_alloc&) {
     o = failedWith(SourceFailure::kNoMemory);
   }
