@@ -10,7 +10,10 @@
 #   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
 #                [--callgrind] [--scaling] [--xml] [--mame [--mame-runs R]]
 #                [--compressed] [--packs] [--softlist]
+#   bench/run.sh --growth [--dir DIR]
 #
+#   --growth     instead, times every input shape at two sizes and checks
+#                that the work grows in proportion (bench/growth.sh)
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
 #   --runs R     timed rounds (default 15, after one warm-up round); each
@@ -71,6 +74,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+if [ "${1:-}" = --growth ]; then shift; exec bash bench/growth.sh "$@"; fi
 
 games=48000
 seed=1
