@@ -61,11 +61,15 @@ TEST(ChildProcess, AProgramsOwnStatusComesBackAsItIs) {
   // The refusing program ends with 125 on a refusal it does not know.
   ChildRun run = runIn(dir.path, ROMDELTA_REFUSING_EXE, {"old.dat", "new.dat"});
   run.environment.push_back("ROMDELTA_REFUSE=no-such-refusal");
-  ChildEnd end = runChild(run);
+  const ChildEnd end = runChild(run);
   EXPECT_TRUE(end.started) << end.startFailure;
   EXPECT_EQ(end.status, 125);
+}
+
+TEST(ChildProcess, AShellsStatus127IsItsOwnNotAFailedStart) {
   if (!kShell) GTEST_SKIP() << "no POSIX shell to exit with 127";
-  end = runChild(runIn(dir.path, kShell, {"-c", "exit 127"}));
+  ScopedTempDir dir;
+  const ChildEnd end = runChild(runIn(dir.path, kShell, {"-c", "exit 127"}));
   EXPECT_TRUE(end.started) << end.startFailure;
   EXPECT_EQ(end.status, 127);
 }
