@@ -11,6 +11,10 @@
 // The four lines every run of the program starts with.
 extern const std::string kBanner;
 
+// The usage text a misused command line ends with, after its one line
+// naming the fault.
+extern const std::string kUsage;
+
 struct RunResult {
   int status = -1;  // exit status, or -1 when the process did not exit normally
   std::string out;

@@ -129,7 +129,8 @@ void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& o
   HeldLines lines;
   const bool holding = holdLines(lines);
   if (writeUpdateFile(path.c_str(), s.run.oldSide.listings[p.oldListing].name.c_str(),
-                      s.run.newSide.listings[p.newListing].name.c_str(), newDat, changes, disks,
+                      s.run.newSide.listings[p.newListing].name.c_str(), s.jobs.logPath.c_str(),
+                      newDat, changes, disks,
                       holding ? &lines : nullptr) != 0) {
     ++out.failures;
     if (lines.size) out.console.append(lines.text.get(), lines.size);

@@ -98,7 +98,7 @@ int writePackJsonFile(const char* path, const PackRun& run, const PackJobs& jobs
       }
   bool complete = true;
   if (writeSideFileWith(path, run.oldSide.path.c_str(), run.newSide.path.c_str(),
-                        [&](FILE* out) { complete = writePackJson(out, run, jobs); }) != 0)
+                        jobs.logPath.c_str(), [&](FILE* out) { complete = writePackJson(out, run, jobs); }) != 0)
     return 1;
   if (complete) return 0;
   emptyFile(path, "wb");
@@ -139,9 +139,12 @@ bool prepareUpdateDir(const char* dir) {
 
 }  // namespace
 
-int runPackComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
-                      const char* updateDir, bool withDisks, ArchiveFiles& oldHeld,
-                      ArchiveFiles& newHeld, const char* jsonPath) {
+int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveFiles& newHeld) {
+  const char* oldPath = options.oldPath;
+  const char* newPath = options.newPath;
+  const char* updateDir = options.updatePath;
+  const char* jsonPath = options.jsonPath;
+  const char* logPath = options.logPath;
   PackRun run;
   run.oldSide.path = oldPath;
   run.newSide.path = newPath;
@@ -154,9 +157,10 @@ int runPackComparison(SetType setType, const char* oldPath, const char* newPath,
                 static_cast<unsigned long long>(run.oldSide.listings.size()), oldPath,
                 static_cast<unsigned long long>(run.newSide.listings.size()), newPath);
     std::fflush(stdout);
-    jobs.setType = setType;
-    jobs.verbose = verbose;
-    jobs.withDisks = withDisks;
+    jobs.setType = options.setType;
+    jobs.verbose = options.verbose;
+    jobs.withDisks = options.withDisks;
+    jobs.logPath = logPath;
     jobs.withJson = jsonPath != nullptr;
     if (updateDir) jobs.updateDir = updateDir;
     jobs.oldHeld = &oldHeld;
@@ -182,12 +186,12 @@ int runPackComparison(SetType setType, const char* oldPath, const char* newPath,
     outOfMemory = true;
   }
   records.clear();
-  FILE* log = outOfMemory || jobs.scratchFailed ? nullptr : openForWriting(kLogName);
+  FILE* log = outOfMemory || jobs.scratchFailed ? nullptr : openForWriting(logPath);
   if (outOfMemory || jobs.scratchFailed) {
     std::printf("Not enough memory\n");
     status = 1;
   } else if (!log) {
-    std::printf("Error opening %s for writing\n", kLogName);
+    std::printf("Error opening %s for writing\n", logPath);
     status = 1;
   } else {
     std::setvbuf(log, nullptr, _IOFBF, kLogBuffer);
@@ -200,17 +204,17 @@ int runPackComparison(SetType setType, const char* oldPath, const char* newPath,
     const bool writeFailed = std::ferror(log) != 0 || !complete;
     const bool closeFailed = std::fclose(log) != 0;
     if (outOfMemory) {
-      emptyFile(kLogName, "w");
+      emptyFile(logPath, "w");
       std::printf("Not enough memory\n");
       status = 1;
     } else if (writeFailed || closeFailed) {
-      emptyFile(kLogName, "w");
-      std::printf("Error writing %s\n", kLogName);
+      emptyFile(logPath, "w");
+      std::printf("Error writing %s\n", logPath);
       status = 1;
     } else if (jsonPath && writePackJsonFile(jsonPath, run, jobs) != 0) {
       status = 1;
     } else if (packHasDifferences(run)) {
-      std::printf("\nReport has been written to %s\n", kLogName);
+      std::printf("\nReport has been written to %s\n", logPath);
     } else {
       std::printf("\nNo differences found\n");
     }

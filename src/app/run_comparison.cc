@@ -31,10 +31,6 @@
 #include "report/report.h"
 #include "system/system.h"
 
-namespace {
-
-}  // namespace
-
 void emptyFile(const char* path, const char* mode) {
   if (FILE* f = std::fopen(path, mode)) std::fclose(f);
 }
@@ -45,14 +41,14 @@ namespace {
 // path with write. Prints one message (to standard output, or into `held`)
 // and returns 1 when it cannot be opened, written or closed, or names
 // either listing's file (oldFile, newFile: the archive, for a listing that
-// is a member of one), the log or the file `other` (none when null); one
-// that cannot be finished is left empty.
+// is a member of one), the log at logPath or the file `other` (none when
+// null); one that cannot be finished is left empty.
 template <typename Write>
-int writeSideFile(const char* path, const char* oldFile, const char* newFile, const char* other,
-                  HeldLines* held, const Write& write) {
+int writeSideFile(const char* path, const char* oldFile, const char* newFile, const char* logPath,
+                  const char* other, HeldLines* held, const Write& write) {
   FILE* out = nullptr;
   if (!sameRegularFile(path, oldFile) && !sameRegularFile(path, newFile) &&
-      !sameRegularFile(path, kLogName) && !(other && sameRegularFile(path, other)))
+      !sameRegularFile(path, logPath) && !(other && sameRegularFile(path, other)))
     out = std::fopen(path, "wb");
   if (!out) {
     printConsole(held, "Error opening %s for writing\n", path);
@@ -84,32 +80,34 @@ int writeSideFile(const char* path, const char* oldFile, const char* newFile, co
 // that order, up to the first that fails; true when one failed (its message
 // printed). With the disks compared, the datafile lists the disks too, and
 // the JSON report holds their changes.
-bool sideFilesFail(const char* updatePath, const char* jsonPath, SetType setType, bool verbose,
-                   const Dat& oldDat, const Dat& newDat, const Changes& changes, bool withDisks) {
+bool sideFilesFail(const RunOptions& o, const Dat& oldDat, const Dat& newDat,
+                   const Changes& changes) {
   const char* oldFile = listingFilePath(oldDat).c_str();
   const char* newFile = listingFilePath(newDat).c_str();
-  if (updatePath && writeSideFile(updatePath, oldFile, newFile, nullptr, nullptr, [&](FILE* out) {
+  if (o.updatePath &&
+      writeSideFile(o.updatePath, oldFile, newFile, o.logPath, nullptr, nullptr, [&](FILE* out) {
         writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes,
-                            withDisks ? &oldDat : nullptr);
+                            o.withDisks ? &oldDat : nullptr);
       }) != 0)
     return true;
-  return jsonPath && writeSideFile(jsonPath, oldFile, newFile, updatePath, nullptr, [&](FILE* out) {
-           writeJsonReport(out, setType, verbose, oldDat, newDat, changes, withDisks);
+  return o.jsonPath &&
+         writeSideFile(o.jsonPath, oldFile, newFile, o.logPath, o.updatePath, nullptr, [&](FILE* out) {
+           writeJsonReport(out, o.setType, o.verbose, oldDat, newDat, changes, o.withDisks);
          }) != 0;
 }
 
 }  // namespace
 
-int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
+int writeUpdateFile(const char* path, const char* oldPath, const char* newPath, const char* logPath,
                     const Dat& newDat, const Changes& changes, const Dat* oldDat, HeldLines* held) {
-  return writeSideFile(path, oldPath, newPath, nullptr, held, [&](FILE* out) {
+  return writeSideFile(path, oldPath, newPath, logPath, nullptr, held, [&](FILE* out) {
     writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat);
   });
 }
 
 int writeSideFileWith(const char* path, const char* oldFile, const char* newFile,
-                      const std::function<void(FILE*)>& write) {
-  return writeSideFile(path, oldFile, newFile, nullptr, nullptr, write);
+                      const char* logPath, const std::function<void(FILE*)>& write) {
+  return writeSideFile(path, oldFile, newFile, logPath, nullptr, nullptr, write);
 }
 
 namespace {
@@ -139,14 +137,14 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
   writeChdPart(log, setType, verbose, oldDat, newDat, changes);
 }
 
-int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
-                  const char* updatePath, bool withDisks, const char* jsonPath) {
+int runComparison(const RunOptions& options) {
+  const char* logPath = options.logPath;
   Dat oldDat, newDat;
   Changes changes;
   int failures = 0;
   try {
-    failures = initDat(oldDat, oldPath);
-    failures += initDat(newDat, newPath);
+    failures = initDat(oldDat, options.oldPath);
+    failures += initDat(newDat, options.newPath);
   } catch (const std::bad_alloc&) {  // no room for a file name
     std::printf("Not enough memory\n");
     failures = 1;
@@ -154,7 +152,7 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
   if (failures == 0) failures = loadListings(oldDat, newDat);
   if (failures == 0) {
     try {
-      matchGames(oldDat, newDat, changes, kSideBySidePairings, withDisks);
+      matchGames(oldDat, newDat, changes, kSideBySidePairings, options.withDisks);
     } catch (const std::bad_alloc&) {
       std::printf("Not enough memory\n");
       failures = 1;
@@ -163,9 +161,9 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
 
   FILE* log = nullptr;
   if (failures == 0) {
-    log = openForWriting(kLogName);
+    log = openForWriting(logPath);
     if (!log) {
-      std::printf("Error opening %s for writing\n", kLogName);
+      std::printf("Error opening %s for writing\n", logPath);
       failures = 1;
     }
   }
@@ -173,24 +171,25 @@ int runComparison(SetType setType, const char* oldPath, const char* newPath, boo
     std::setvbuf(log, nullptr, _IOFBF, kLogBuffer);
     bool outOfMemory = false;
     try {
-      writeReport(log, setType, verbose, oldDat, changes, withDisks ? &newDat : nullptr);
+      writeReport(log, options.setType, options.verbose, oldDat, changes,
+                  options.withDisks ? &newDat : nullptr);
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }
     const bool writeFailed = std::ferror(log) != 0;
     const bool closeFailed = std::fclose(log) != 0;
     if (outOfMemory) {
-      emptyFile(kLogName, "w");
+      emptyFile(logPath, "w");
       std::printf("Not enough memory\n");
       failures = 1;
     } else if (writeFailed || closeFailed) {
-      emptyFile(kLogName, "w");
-      std::printf("Error writing %s\n", kLogName);
+      emptyFile(logPath, "w");
+      std::printf("Error writing %s\n", logPath);
       failures = 1;
-    } else if (sideFilesFail(updatePath, jsonPath, setType, verbose, oldDat, newDat, changes, withDisks)) {
+    } else if (sideFilesFail(options, oldDat, newDat, changes)) {
       failures = 1;
     } else if (!changes.games.empty() || !changes.diskGames.empty()) {
-      std::printf("\nReport has been written to %s\n", kLogName);
+      std::printf("\nReport has been written to %s\n", logPath);
     } else {
       std::printf("\nNo differences found\n");
     }

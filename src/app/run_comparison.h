@@ -12,25 +12,24 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/run_options.h"
 #include "report/report_plan.h"
 
 struct Changes;
 struct Dat;
 struct HeldLines;
 
-constexpr const char* kLogName = "romdelta.log";
 constexpr size_t kLogBuffer = 1 << 20;
 
-// Loads both listings, pairs and compares their games, writes romdelta.log
-// in the current directory, then, when updatePath is given, the update
-// datafile to updatePath, when jsonPath is given, the JSON report to
-// jsonPath, and prints the closing line. withDisks (-d) adds the disks:
-// their comparison, the "CHD changes" section, the update datafile's disks
-// and the JSON report's. Returns the failure count: 0 after a complete
-// run, whether or not differences were found.
-int runComparison(SetType setType, const char* oldPath, const char* newPath, bool verbose,
-                  const char* updatePath = nullptr, bool withDisks = false,
-                  const char* jsonPath = nullptr);
+// Loads both listings (options.oldPath, options.newPath), pairs and
+// compares their games, writes the log (options.logPath), then, when
+// updatePath is given, the update datafile to updatePath, when jsonPath
+// is given, the JSON report to jsonPath, and prints the closing line.
+// withDisks (-d) adds the disks: their comparison, the "CHD changes"
+// section, the update datafile's disks and the JSON report's. Returns the
+// failure count: 0 after a complete run, whether or not differences were
+// found.
+int runComparison(const RunOptions& options);
 
 // Writes the sections of the report plan for the set type: the four summary
 // sections for SET_NONE, else the set type's rebuild list and the two game
@@ -43,16 +42,18 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
 // Writes the update datafile to path, from the listings named oldPath and
 // newPath (with oldDat, disks asked for: their disks too). Prints one
 // message (to standard output, or into `held`) and returns 1 when it
-// cannot be opened, written or closed, or names either listing or the log;
+// cannot be opened, written or closed, or names either listing or the log
+// (logPath);
 // one that cannot be finished is left empty.
-int writeUpdateFile(const char* path, const char* oldPath, const char* newPath,
+int writeUpdateFile(const char* path, const char* oldPath, const char* newPath, const char* logPath,
                     const Dat& newDat, const Changes& changes, const Dat* oldDat = nullptr,
                     HeldLines* held = nullptr);
 
 // Writes a file beside the log with write, with the checks of the update
-// datafile's (see writeUpdateFile): never over oldFile, newFile or the log.
+// datafile's (see writeUpdateFile): never over oldFile, newFile or the log
+// at logPath.
 int writeSideFileWith(const char* path, const char* oldFile, const char* newFile,
-                      const std::function<void(FILE*)>& write);
+                      const char* logPath, const std::function<void(FILE*)>& write);
 
 // Leaves a file that could not be finished, for lack of memory or of room,
 // empty, so that no part of a report or datafile can pass for all of it.

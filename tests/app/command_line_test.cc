@@ -10,20 +10,6 @@
 
 namespace {
 
-const std::string kUsage =
-    "Usage: romdelta [-v|m|s|n] <old listinfo> <new listinfo>\n"
-    "\n"
-    "Running Romdelta without specifying a type of ROM set will produce a summary of\n"
-    "changes made to the ROM sets of individual games. If you specify a type of ROM\n"
-    "set, Romdelta will tell you which ZIP files need rebuilding (if you have them).\n"
-    "\n"
-    "The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n"
-    "\n"
-    "Use verbose mode (the -v option) for a detailed report of ROM changes.\n"
-    "Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n"
-    "Use -j <file> to also write the report as JSON, for scripts.\n"
-    "Use -d to also report which CHDs (disk images) changed.\n";
-
 const std::string kCompleteRun =
     "Loading old.dat... 6 games (9 ROMs)\n"
     "Loading new.dat... 6 games (10 ROMs)\n"
@@ -47,8 +33,10 @@ Report reportKind(const std::string& dir) {
 
 struct CommandLineCase {
   std::vector<std::string> args;
-  bool misuse;        // banner and usage text, status 1, no report
-  bool stderrEmpty;
+  // For a misused command line: the line naming the fault, which comes
+  // between the banner and the usage text, with status 1 and no report;
+  // null for an accepted one. Nothing reaches stderr either way.
+  const char* fault;
   Report report;      // for an accepted command line
   // Update datafiles named with -u: written by an accepted command line,
   // not created by a misused one.
@@ -70,18 +58,18 @@ TEST_P(CommandLineTest, ArgumentsGiveTheirOutcome) {
   writeFile(dir + "/old.dat", readFile(sourcePath("examples/old.dat")));
   writeFile(dir + "/new.dat", readFile(sourcePath("examples/new.dat")));
   RunResult r = runRomdelta(c.args, dir);
-  if (c.misuse) {
-    EXPECT_EQ(r.out, kBanner + kUsage);
+  if (c.fault) {
+    EXPECT_EQ(r.out, kBanner + c.fault + "\n" + kUsage);
     EXPECT_EQ(r.status, 1);
   } else {
     EXPECT_EQ(r.out, kBanner + kCompleteRun);
     EXPECT_EQ(r.status, 0);
   }
-  EXPECT_EQ(r.err.empty(), c.stderrEmpty) << r.err;
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(reportKind(dir), c.report);
   for (const std::string& file : c.updateFiles) {
     SCOPED_TRACE(file);
-    if (c.misuse) {
+    if (c.fault) {
       EXPECT_FALSE(fileExists(dir + "/" + file));
     } else {
       EXPECT_EQ(readFile(dir + "/" + file).substr(0, 38), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -89,7 +77,7 @@ TEST_P(CommandLineTest, ArgumentsGiveTheirOutcome) {
   }
   for (const std::string& file : c.jsonFiles) {
     SCOPED_TRACE(file);
-    if (c.misuse) {
+    if (c.fault) {
       EXPECT_FALSE(fileExists(dir + "/" + file));
     } else {
       EXPECT_EQ(readFile(dir + "/" + file).substr(0, 24), "{\n  \"tool\": \"Romdelta\",\n");
@@ -109,96 +97,146 @@ std::string caseName(const ::testing::TestParamInfo<CommandLineCase>& info) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLineTest,
     ::testing::Values(
-        CommandLineCase{{}, true, true, Report::kNone},
-        CommandLineCase{{"-?"}, true, true, Report::kNone},
-        CommandLineCase{{"-?", "old.dat", "new.dat"}, true, true, Report::kNone},
-        CommandLineCase{{"-x", "old.dat", "new.dat"}, true, false, Report::kNone},
-        CommandLineCase{{"-M", "old.dat", "new.dat"}, true, false, Report::kNone},
-        CommandLineCase{{"old.dat", "new.dat"}, false, true, Report::kSummary},
-        CommandLineCase{{"--", "old.dat", "new.dat"}, false, true, Report::kSummary},
-        CommandLineCase{{"-v", "old.dat", "new.dat"}, false, true, Report::kVerbose},
-        CommandLineCase{{"-v", "-v", "old.dat", "new.dat"}, false, true, Report::kVerbose},
-        CommandLineCase{{"-m", "old.dat", "new.dat"}, false, true, Report::kMerged},
-        CommandLineCase{{"-s", "old.dat", "new.dat"}, false, true, Report::kSplit},
-        CommandLineCase{{"-n", "old.dat", "new.dat"}, false, true, Report::kNonMerged},
-        CommandLineCase{{"-v", "-m", "old.dat", "new.dat"}, false, true, Report::kMerged},
-        CommandLineCase{{"-vm", "old.dat", "new.dat"}, false, true, Report::kMerged},
-        CommandLineCase{{"-vs", "old.dat", "new.dat"}, false, true, Report::kSplit},
-        CommandLineCase{{"-m", "-v", "old.dat", "new.dat"}, true, true, Report::kNone},
-        CommandLineCase{{"-mv", "old.dat", "new.dat"}, true, true, Report::kNone},
-        CommandLineCase{{"-m", "-m", "old.dat", "new.dat"}, true, true, Report::kNone},
-        CommandLineCase{{"-s", "-n", "old.dat", "new.dat"}, true, true, Report::kNone},
-        CommandLineCase{{"-n", "-n", "old.dat", "new.dat"}, true, true, Report::kNone},
-        CommandLineCase{{"old.dat", "new.dat", "-m"}, true, true, Report::kNone},
-        CommandLineCase{{"old.dat"}, true, true, Report::kNone},
-        CommandLineCase{{"old.dat", "new.dat", "new.dat"}, true, true, Report::kNone},
-        CommandLineCase{{"-x", "-m", "-v", "old.dat"}, true, false, Report::kNone},
-        CommandLineCase{{"-u", "up.dat", "old.dat", "new.dat"}, false, true, Report::kSummary,
+        CommandLineCase{{}, "Error: no listings given; give two listings, or two packs", Report::kNone},
+        CommandLineCase{{"-?"}, "Error: unknown option -?", Report::kNone},
+        CommandLineCase{{"-?", "old.dat", "new.dat"}, "Error: unknown option -?", Report::kNone},
+        CommandLineCase{{"-x", "old.dat", "new.dat"}, "Error: unknown option -x", Report::kNone},
+        CommandLineCase{{"-M", "old.dat", "new.dat"}, "Error: unknown option -M", Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat"}, nullptr, Report::kSummary},
+        CommandLineCase{{"--", "old.dat", "new.dat"}, nullptr, Report::kSummary},
+        CommandLineCase{{"-v", "old.dat", "new.dat"}, nullptr, Report::kVerbose},
+        CommandLineCase{{"-v", "-v", "old.dat", "new.dat"}, nullptr, Report::kVerbose},
+        CommandLineCase{{"-m", "old.dat", "new.dat"}, nullptr, Report::kMerged},
+        CommandLineCase{{"-s", "old.dat", "new.dat"}, nullptr, Report::kSplit},
+        CommandLineCase{{"-n", "old.dat", "new.dat"}, nullptr, Report::kNonMerged},
+        CommandLineCase{{"-v", "-m", "old.dat", "new.dat"}, nullptr, Report::kMerged},
+        CommandLineCase{{"-vm", "old.dat", "new.dat"}, nullptr, Report::kMerged},
+        CommandLineCase{{"-vs", "old.dat", "new.dat"}, nullptr, Report::kSplit},
+        CommandLineCase{{"-m", "-v", "old.dat", "new.dat"}, "Error: -v must come before -m, -s or -n", Report::kNone},
+        CommandLineCase{{"-mv", "old.dat", "new.dat"}, "Error: -v must come before -m, -s or -n", Report::kNone},
+        CommandLineCase{{"-m", "-m", "old.dat", "new.dat"}, "Error: only one of -m, -s and -n may be given", Report::kNone},
+        CommandLineCase{{"-s", "-n", "old.dat", "new.dat"}, "Error: only one of -m, -s and -n may be given", Report::kNone},
+        CommandLineCase{{"-n", "-n", "old.dat", "new.dat"}, "Error: only one of -m, -s and -n may be given", Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "-m"}, "Error: option -m after the file names; options come first", Report::kNone},
+        CommandLineCase{{"old.dat"}, "Error: one listing given; give two listings, or two packs", Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "new.dat"}, "Error: 3 names given; give two listings, or two packs", Report::kNone},
+        CommandLineCase{{"-x", "-m", "-v", "old.dat"}, "Error: unknown option -x", Report::kNone},
+        CommandLineCase{{"-u", "up.dat", "old.dat", "new.dat"}, nullptr, Report::kSummary,
                         {"up.dat"}},
-        CommandLineCase{{"-uup.dat", "old.dat", "new.dat"}, false, true, Report::kSummary,
+        CommandLineCase{{"-uup.dat", "old.dat", "new.dat"}, nullptr, Report::kSummary,
                         {"up.dat"}},
-        CommandLineCase{{"-v", "-u", "up.dat", "old.dat", "new.dat"}, false, true,
+        CommandLineCase{{"-v", "-u", "up.dat", "old.dat", "new.dat"}, nullptr,
                         Report::kVerbose, {"up.dat"}},
-        CommandLineCase{{"-u", "up.dat", "-v", "old.dat", "new.dat"}, false, true,
+        CommandLineCase{{"-u", "up.dat", "-v", "old.dat", "new.dat"}, nullptr,
                         Report::kVerbose, {"up.dat"}},
-        CommandLineCase{{"-s", "-u", "up.dat", "old.dat", "new.dat"}, false, true, Report::kSplit,
+        CommandLineCase{{"-s", "-u", "up.dat", "old.dat", "new.dat"}, nullptr, Report::kSplit,
                         {"up.dat"}},
-        CommandLineCase{{"-u", "up.dat", "-m", "old.dat", "new.dat"}, false, true,
+        CommandLineCase{{"-u", "up.dat", "-m", "old.dat", "new.dat"}, nullptr,
                         Report::kMerged, {"up.dat"}},
-        CommandLineCase{{"-vnu", "up.dat", "old.dat", "new.dat"}, false, true,
+        CommandLineCase{{"-vnu", "up.dat", "old.dat", "new.dat"}, nullptr,
                         Report::kNonMerged, {"up.dat"}},
-        CommandLineCase{{"-u", "a.dat", "-u", "b.dat", "old.dat", "new.dat"}, true, true,
+        CommandLineCase{{"-u", "a.dat", "-u", "b.dat", "old.dat", "new.dat"}, "Error: option -u given twice",
                         Report::kNone, {"a.dat", "b.dat"}},
-        CommandLineCase{{"-u", "a.dat", "-u", "a.dat", "old.dat", "new.dat"}, true, true,
+        CommandLineCase{{"-u", "a.dat", "-u", "a.dat", "old.dat", "new.dat"}, "Error: option -u given twice",
                         Report::kNone, {"a.dat"}},
-        CommandLineCase{{"-u"}, true, false, Report::kNone},
-        CommandLineCase{{"old.dat", "new.dat", "-u"}, true, true, Report::kNone},
-        CommandLineCase{{"old.dat", "new.dat", "-u", "up.dat"}, true, true, Report::kNone,
+        CommandLineCase{{"-u"}, "Error: option -u needs a file name", Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "-u"}, "Error: option -u after the file names; options come first", Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "-u", "up.dat"}, "Error: option -u after the file names; options come first", Report::kNone,
                         {"up.dat"}},
-        CommandLineCase{{"-u", "old.dat", "new.dat"}, true, true, Report::kNone},
-        CommandLineCase{{"-m", "-u", "up.dat", "-s", "old.dat", "new.dat"}, true, true,
+        CommandLineCase{{"-u", "old.dat", "new.dat"}, "Error: one listing given; give two listings, or two packs", Report::kNone},
+        CommandLineCase{{"-m", "-u", "up.dat", "-s", "old.dat", "new.dat"}, "Error: only one of -m, -s and -n may be given",
                         Report::kNone, {"up.dat"}},
-        CommandLineCase{{"-U", "up.dat", "old.dat", "new.dat"}, true, false, Report::kNone,
+        CommandLineCase{{"-U", "up.dat", "old.dat", "new.dat"}, "Error: unknown option -U", Report::kNone,
                         {"up.dat"}},
-        CommandLineCase{{"-j", "r.json", "old.dat", "new.dat"}, false, true, Report::kSummary, {},
+        CommandLineCase{{"-j", "r.json", "old.dat", "new.dat"}, nullptr, Report::kSummary, {},
                         {"r.json"}},
-        CommandLineCase{{"-vjr.json", "old.dat", "new.dat"}, false, true, Report::kVerbose, {},
+        CommandLineCase{{"-vjr.json", "old.dat", "new.dat"}, nullptr, Report::kVerbose, {},
                         {"r.json"}},
-        CommandLineCase{{"-j", "r.json", "-s", "old.dat", "new.dat"}, false, true, Report::kSplit,
+        CommandLineCase{{"-j", "r.json", "-s", "old.dat", "new.dat"}, nullptr, Report::kSplit,
                         {}, {"r.json"}},
-        CommandLineCase{{"-u", "up.dat", "-j", "r.json", "-m", "old.dat", "new.dat"}, false, true,
+        CommandLineCase{{"-u", "up.dat", "-j", "r.json", "-m", "old.dat", "new.dat"}, nullptr,
                         Report::kMerged, {"up.dat"}, {"r.json"}},
-        CommandLineCase{{"-j", "a.json", "-j", "b.json", "old.dat", "new.dat"}, true, true,
+        CommandLineCase{{"-j", "a.json", "-j", "b.json", "old.dat", "new.dat"}, "Error: option -j given twice",
                         Report::kNone, {}, {"a.json", "b.json"}},
-        CommandLineCase{{"-j"}, true, false, Report::kNone},
-        CommandLineCase{{"old.dat", "new.dat", "-j", "r.json"}, true, true, Report::kNone, {},
+        CommandLineCase{{"-j"}, "Error: option -j needs a file name", Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "-j", "r.json"}, "Error: option -j after the file names; options come first", Report::kNone, {},
                         {"r.json"}},
-        CommandLineCase{{"-m", "-j", "r.json", "-n", "old.dat", "new.dat"}, true, true,
+        CommandLineCase{{"-m", "-j", "r.json", "-n", "old.dat", "new.dat"}, "Error: only one of -m, -s and -n may be given",
                         Report::kNone, {}, {"r.json"}},
         // -d anywhere among the options; the example listings hold no
         // disks, so the reports are those without it.
-        CommandLineCase{{"-d", "old.dat", "new.dat"}, false, true, Report::kSummary},
-        CommandLineCase{{"-dv", "old.dat", "new.dat"}, false, true, Report::kVerbose},
-        CommandLineCase{{"-md", "old.dat", "new.dat"}, false, true, Report::kMerged},
-        CommandLineCase{{"-d", "-s", "old.dat", "new.dat"}, false, true, Report::kSplit},
-        CommandLineCase{{"-n", "-d", "-d", "old.dat", "new.dat"}, false, true, Report::kNonMerged},
-        CommandLineCase{{"-d", "-u", "up.dat", "old.dat", "new.dat"}, false, true,
+        CommandLineCase{{"-d", "old.dat", "new.dat"}, nullptr, Report::kSummary},
+        CommandLineCase{{"-dv", "old.dat", "new.dat"}, nullptr, Report::kVerbose},
+        CommandLineCase{{"-md", "old.dat", "new.dat"}, nullptr, Report::kMerged},
+        CommandLineCase{{"-d", "-s", "old.dat", "new.dat"}, nullptr, Report::kSplit},
+        CommandLineCase{{"-n", "-d", "-d", "old.dat", "new.dat"}, nullptr, Report::kNonMerged},
+        CommandLineCase{{"-d", "-u", "up.dat", "old.dat", "new.dat"}, nullptr,
                         Report::kSummary, {"up.dat"}},
-        CommandLineCase{{"-dm", "-v", "old.dat", "new.dat"}, true, true, Report::kNone},
-        CommandLineCase{{"-D", "old.dat", "new.dat"}, true, false, Report::kNone},
-        CommandLineCase{{"old.dat", "new.dat", "-d"}, true, true, Report::kNone},
-        CommandLineCase{{"-dj", "r.json", "-v", "old.dat", "new.dat"}, false, true, Report::kVerbose,
-                        {}, {"r.json"}}),
+        CommandLineCase{{"-dm", "-v", "old.dat", "new.dat"}, "Error: -v must come before -m, -s or -n", Report::kNone},
+        CommandLineCase{{"-D", "old.dat", "new.dat"}, "Error: unknown option -D", Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "-d"}, "Error: option -d after the file names; options come first", Report::kNone},
+        CommandLineCase{{"-dj", "r.json", "-v", "old.dat", "new.dat"}, nullptr, Report::kVerbose,
+                        {}, {"r.json"}},
+        // The long options, each as its letter; a value after "=" or as
+        // the next argument; an unambiguous prefix.
+        CommandLineCase{{"--verbose", "old.dat", "new.dat"}, nullptr, Report::kVerbose},
+        CommandLineCase{{"--merged", "old.dat", "new.dat"}, nullptr, Report::kMerged},
+        CommandLineCase{{"--split", "old.dat", "new.dat"}, nullptr, Report::kSplit},
+        CommandLineCase{{"--non-merged", "old.dat", "new.dat"}, nullptr, Report::kNonMerged},
+        CommandLineCase{{"--verbose", "--split", "old.dat", "new.dat"}, nullptr, Report::kSplit},
+        CommandLineCase{{"--disks", "-m", "old.dat", "new.dat"}, nullptr, Report::kMerged},
+        CommandLineCase{{"--verb", "--non", "old.dat", "new.dat"}, nullptr, Report::kNonMerged},
+        CommandLineCase{{"--me", "old.dat", "new.dat"}, nullptr, Report::kMerged},
+        CommandLineCase{{"--update", "up.dat", "old.dat", "new.dat"}, nullptr, Report::kSummary,
+                        {"up.dat"}},
+        CommandLineCase{{"--update=up.dat", "-v", "old.dat", "new.dat"}, nullptr, Report::kVerbose,
+                        {"up.dat"}},
+        CommandLineCase{{"--up=up.dat", "old.dat", "new.dat"}, nullptr, Report::kSummary,
+                        {"up.dat"}},
+        CommandLineCase{{"--json", "r.json", "--split", "old.dat", "new.dat"}, nullptr,
+                        Report::kSplit, {}, {"r.json"}},
+        CommandLineCase{{"--js=r.json", "--update", "up.dat", "old.dat", "new.dat"}, nullptr,
+                        Report::kSummary, {"up.dat"}, {"r.json"}},
+        CommandLineCase{{"-v", "--", "old.dat", "new.dat"}, nullptr, Report::kVerbose},
+        // Their misuse.
+        CommandLineCase{{"--verbose=yes", "old.dat", "new.dat"},
+                        "Error: option --verbose takes no value", Report::kNone},
+        CommandLineCase{{"--disks=1", "old.dat", "new.dat"}, "Error: option --disks takes no value",
+                        Report::kNone},
+        CommandLineCase{{"--help=me"}, "Error: option --help takes no value", Report::kNone},
+        CommandLineCase{{"--v", "old.dat", "new.dat"},
+                        "Error: option --v is ambiguous (--verbose, --version)", Report::kNone},
+        CommandLineCase{{"--frobnicate", "old.dat", "new.dat"},
+                        "Error: unknown option --frobnicate", Report::kNone},
+        CommandLineCase{{"--frob=1", "old.dat", "new.dat"}, "Error: unknown option --frob",
+                        Report::kNone},
+        CommandLineCase{{"--merged", "--verbose", "old.dat", "new.dat"},
+                        "Error: -v must come before -m, -s or -n", Report::kNone},
+        CommandLineCase{{"--split", "-n", "old.dat", "new.dat"},
+                        "Error: only one of -m, -s and -n may be given", Report::kNone},
+        CommandLineCase{{"--update"}, "Error: option --update needs a file name", Report::kNone},
+        CommandLineCase{{"--update=", "old.dat", "new.dat"},
+                        "Error: option --update needs a file name", Report::kNone},
+        CommandLineCase{{"-u", "", "old.dat", "new.dat"}, "Error: option -u needs a file name",
+                        Report::kNone},
+        CommandLineCase{{"--log=", "old.dat", "new.dat"}, "Error: option --log needs a file name",
+                        Report::kNone},
+        CommandLineCase{{"-o", "", "old.dat", "new.dat"}, "Error: option -o needs a file name",
+                        Report::kNone},
+        CommandLineCase{{"--json", "old.dat", "new.dat"},
+                        "Error: one listing given; give two listings, or two packs", Report::kNone},
+        CommandLineCase{{"--update", "a.dat", "-u", "b.dat", "old.dat", "new.dat"},
+                        "Error: option -u given twice", Report::kNone, {"a.dat", "b.dat"}},
+        CommandLineCase{{"-j", "a.json", "--json=b.json", "old.dat", "new.dat"},
+                        "Error: option --json given twice", Report::kNone, {}, {"a.json", "b.json"}},
+        CommandLineCase{{"-o", "a.log", "--log", "b.log", "old.dat", "new.dat"},
+                        "Error: option --log given twice", Report::kNone},
+        CommandLineCase{{"-o", "-", "-j", "-", "old.dat", "new.dat"},
+                        "Error: -o - and -j - cannot both write to standard output", Report::kNone},
+        CommandLineCase{{"old.dat", "new.dat", "--verbose"},
+                        "Error: option --verbose after the file names; options come first",
+                        Report::kNone}),
     caseName);
-
-TEST(CommandLine, UnknownLetterDiagnosticNamesTheLetterOnce) {
-  ScopedTempDir scratch;
-  const std::string& dir = scratch.path;
-  RunResult r = runRomdelta({"-q", "old.dat", "new.dat"}, dir);
-  EXPECT_NE(r.err.find('q'), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one diagnostic line: " << r.err;
-  EXPECT_EQ(r.out, kBanner + kUsage);  // the usage text only once
-}
 
 TEST(CommandLine, LoneDashIsTheFirstFileName) {
   ScopedTempDir scratch;

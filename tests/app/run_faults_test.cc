@@ -17,17 +17,6 @@
 
 namespace {
 
-const std::string kUsage =
-    "Usage: romdelta [-v|m|s|n] <old listinfo> <new listinfo>\n\n"
-    "Running Romdelta without specifying a type of ROM set will produce a summary of\n"
-    "changes made to the ROM sets of individual games. If you specify a type of ROM\n"
-    "set, Romdelta will tell you which ZIP files need rebuilding (if you have them).\n\n"
-    "The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n\n"
-    "Use verbose mode (the -v option) for a detailed report of ROM changes.\n"
-    "Use -u <file> to also write the ROMs you need as a datafile for ROM managers.\n"
-    "Use -j <file> to also write the report as JSON, for scripts.\n"
-    "Use -d to also report which CHDs (disk images) changed.\n";
-
 const std::string kOld = "game (\n\tname a\n\trom ( name r size 1 crc 00000001 )\n)\n";
 const std::string kNew = "game (\n\tname b\n\trom ( name r size 1 crc 00000002 )\n)\n";
 const std::string kOldLoaded = "Loading old.dat... 1 games (1 ROMs)\n";
@@ -56,11 +45,14 @@ void PrintTo(const FailingRun& r, std::ostream* os) { *os << r.name; }
 // /proc/self/mem opens like a file, but reading its start fails: the
 // process has nothing mapped at address 0.
 const FailingRun kFailingRuns[] = {
-    {"NoArguments", {}, kUsage, 1},
-    {"OneListing", {"old.dat"}, kUsage, 1},
-    {"ThreeListings", {"old.dat", "new.dat", "new.dat"}, kUsage, 1},
-    {"TwoSetTypes", {"-m", "-s", "old.dat", "new.dat"}, kUsage, 1},
-    {"OptionAfterListing", {"old.dat", "-m", "new.dat"}, kUsage, 1},
+    {"NoArguments", {}, "Error: no listings given; give two listings, or two packs\n" + kUsage, 1},
+    {"OneListing", {"old.dat"}, "Error: one listing given; give two listings, or two packs\n" + kUsage, 1},
+    {"ThreeListings", {"old.dat", "new.dat", "new.dat"},
+     "Error: 3 names given; give two listings, or two packs\n" + kUsage, 1},
+    {"TwoSetTypes", {"-m", "-s", "old.dat", "new.dat"},
+     "Error: only one of -m, -s and -n may be given\n" + kUsage, 1},
+    {"OptionAfterListing", {"old.dat", "-m", "new.dat"},
+     "Error: option -m after the file names; options come first\n" + kUsage, 1},
     {"OldMissing", {"missing.dat", "new.dat"}, "Error opening missing.dat\n", 1},
     {"NewMissing", {"old.dat", "missing.dat"}, "Error opening missing.dat\n", 1},
     {"BothMissing", {"gone1.dat", "gone2.dat"}, "Error opening gone1.dat\nError opening gone2.dat\n", 2},

@@ -1,0 +1,197 @@
+// The command line's options, read with getopt_long in POSIX mode ("+"):
+// arguments are never reordered, so the options come before the two names
+// and an option after a name counts as a name; "--" ends the options (a
+// listing may then begin with a dash) and a lone "-" is a name. getopt's
+// own messages are turned off (opterr = 0); each fault is told here in one
+// line, and the first fault ends the reading.
+//
+// Each short letter and its long name set the same field of the record.
+// At most one of -m, -s, -n, and -v only before it (as -vm); -v and -d may
+// be repeated, which changes nothing. -u, -j and -o take a value, which
+// may not be empty, and may each be given once. -o - and -j - cannot both
+// be standard output.
+#include "app/options_parser.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kVersionOption = 1;  // --version has no letter
+
+const option kLongOptions[] = {
+    {"verbose", no_argument, nullptr, 'v'},
+    {"merged", no_argument, nullptr, 'm'},
+    {"split", no_argument, nullptr, 's'},
+    {"non-merged", no_argument, nullptr, 'n'},
+    {"disks", no_argument, nullptr, 'd'},
+    {"update", required_argument, nullptr, 'u'},
+    {"json", required_argument, nullptr, 'j'},
+    {"log", required_argument, nullptr, 'o'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "+": no reordering; ":": a missing value returns ':' rather than '?'.
+constexpr const char* kShortOptions = "+:msnvdhu:j:o:";
+
+std::string printed(const char* format, const char* a, const char* b = "") {
+  char line[512];
+  std::snprintf(line, sizeof line, format, a, b);
+  return line;
+}
+
+// The long option as written in arg ("--upd=x" gives "--upd").
+std::string longName(const char* arg) {
+  const char* end = std::strchr(arg, '=');
+  return end ? std::string(arg, end) : std::string(arg);
+}
+
+// The option just read as the user wrote it: "--update" (the whole
+// name, whatever prefix was written) or "-u".
+std::string writtenAs(int letter, int longIndex) {
+  if (longIndex >= 0) return std::string("--") + kLongOptions[longIndex].name;
+  const char text[3] = {'-', static_cast<char>(letter), '\0'};
+  return text;
+}
+
+// The long option whose letter is `letter`, or null.
+const option* longOptionOf(int letter) {
+  for (const option* o = kLongOptions; o->name; ++o)
+    if (o->val == letter) return o;
+  return nullptr;
+}
+
+// The line for an option getopt_long did not accept. optopt tells what
+// was wrong: 0 for a long name that is unknown or ambiguous, the letter of
+// an option that needs a value and has none or takes none and has one,
+// else the letter of an unknown short option. arg is the argument read
+// last (for a short option, possibly one before it).
+std::string rejected(const char* arg, int letter) {
+  const bool writtenLong = std::strncmp(arg, "--", 2) == 0;
+  if (letter == 0) {
+    const std::string name = longName(arg);
+    std::string matches;
+    for (const option* o = kLongOptions; o->name; ++o)
+      if (std::strncmp(o->name, name.c_str() + 2, name.size() - 2) == 0)
+        matches += (matches.empty() ? "--" : ", --") + std::string(o->name);
+    if (matches.find(',') != std::string::npos)
+      return printed("Error: option %s is ambiguous (%s)", name.c_str(), matches.c_str());
+    return printed("Error: unknown option %s", name.c_str());
+  }
+  const option* known = longOptionOf(letter);
+  if (known && known->has_arg == required_argument) {
+    const std::string name = writtenLong ? std::string("--") + known->name : writtenAs(letter, -1);
+    return printed("Error: option %s needs a file name", name.c_str());
+  }
+  if (known && writtenLong) return printed("Error: option --%s takes no value", known->name);
+  return printed("Error: unknown option %s", writtenAs(letter, -1).c_str());
+}
+
+// Sets a value option; false (with the fault) when it was given before or
+// is empty.
+bool setValue(const char*& field, int letter, int longIndex, std::string& fault) {
+  const std::string name = writtenAs(letter, longIndex);
+  if (optarg[0] == '\0') {
+    fault = printed("Error: option %s needs a file name", name.c_str());
+    return false;
+  }
+  if (field) {
+    fault = printed("Error: option %s given twice", name.c_str());
+    return false;
+  }
+  field = optarg;
+  return true;
+}
+
+bool isDash(const char* path) { return path && std::strcmp(path, "-") == 0; }
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, char** argv) {
+  ParsedCommandLine parsed;
+  RunOptions& o = parsed.options;
+  std::string& fault = parsed.fault;
+  const char* logPath = nullptr;
+  opterr = 0;
+  optind = 1;
+  for (;;) {
+    int longIndex = -1;
+    const int letter = getopt_long(argc, argv, kShortOptions, kLongOptions, &longIndex);
+    if (letter == -1) break;
+    // The argument just read: the one before optind (a missing value at
+    // the end leaves optind past the last argument).
+    const char* arg = argv[optind - 1 < argc ? optind - 1 : argc - 1];
+    bool fine = true;
+    switch (letter) {
+      case 'm':
+      case 's':
+      case 'n':
+        if (o.setType != SET_NONE) {
+          fault = "Error: only one of -m, -s and -n may be given";
+          fine = false;
+        }
+        o.setType = letter == 'm' ? SET_MERGED : letter == 's' ? SET_SPLIT : SET_NONMERGED;
+        break;
+      case 'v':
+        if (o.setType != SET_NONE) {
+          fault = "Error: -v must come before -m, -s or -n";
+          fine = false;
+        }
+        o.verbose = true;
+        break;
+      case 'd':
+        o.withDisks = true;
+        break;
+      case 'u':
+        fine = setValue(o.updatePath, letter, longIndex, fault);
+        break;
+      case 'j':
+        fine = setValue(o.jsonPath, letter, longIndex, fault);
+        break;
+      case 'o':
+        fine = setValue(logPath, letter, longIndex, fault);
+        break;
+      case 'h':
+        parsed.asks = CommandLineAsks::kHelp;
+        return parsed;
+      case kVersionOption:
+        parsed.asks = CommandLineAsks::kVersion;
+        return parsed;
+      default:
+        fault = rejected(arg, optopt);
+        fine = false;
+        break;
+    }
+    if (!fine) return parsed;
+  }
+  if (logPath) o.logPath = logPath;
+  const int names = argc - optind;
+  if (names > 2) {
+    for (int i = optind + 1; i < argc; ++i)
+      if (argv[i][0] == '-' && argv[i][1] != '\0') {
+        fault = printed("Error: option %s after the file names; options come first", argv[i]);
+        return parsed;
+      }
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", names);
+    fault = printed("Error: %s names given; give two listings, or two packs", count);
+    return parsed;
+  }
+  if (names < 2) {
+    fault = names == 0 ? "Error: no listings given; give two listings, or two packs"
+                       : "Error: one listing given; give two listings, or two packs";
+    return parsed;
+  }
+  if (isDash(o.jsonPath) && logToStandardOutput(o)) {
+    fault = "Error: -o - and -j - cannot both write to standard output";
+    return parsed;
+  }
+  o.oldPath = argv[optind];
+  o.newPath = argv[optind + 1];
+  parsed.asks = CommandLineAsks::kRun;
+  return parsed;
+}

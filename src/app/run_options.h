@@ -1,0 +1,33 @@
+// The options of one run, as the command line gave them: one record,
+// filled by parseCommandLine (options_parser.h) and handed whole to the
+// single-pair run (run_comparison.h) and the pack run (pack_run.h).
+//
+// The paths point into the process's arguments, which outlive the run.
+// An option not given leaves its field at the default below; a new option
+// adds one field here, its letter and long name to the parser's tables,
+// and its line to the usage and help texts (usage_text.cc).
+#ifndef ROMDELTA_APP_RUN_OPTIONS_H_
+#define ROMDELTA_APP_RUN_OPTIONS_H_
+
+#include "report/report_plan.h"
+
+// The log's name when -o is not given, in the current folder.
+constexpr const char* kLogName = "romdelta.log";
+
+struct RunOptions {
+  SetType setType = SET_NONE;     // -m, -s, -n
+  bool verbose = false;           // -v
+  bool withDisks = false;         // -d: the disks (CHDs) compared and reported
+  const char* oldPath = nullptr;  // the two listings, or the two packs
+  const char* newPath = nullptr;
+  const char* updatePath = nullptr;  // -u: the update datafile, or a pack run's folder of them
+  const char* jsonPath = nullptr;    // -j: the JSON report
+  const char* logPath = kLogName;    // -o: the log; "-" is standard output
+};
+
+// Whether the log goes to standard output (-o -).
+inline bool logToStandardOutput(const RunOptions& options) {
+  return options.logPath[0] == '-' && options.logPath[1] == '\0';
+}
+
+#endif  // ROMDELTA_APP_RUN_OPTIONS_H_
