@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 
+#include "app/renamed_files.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
 #include "pack/pack_json.h"
@@ -156,6 +157,9 @@ void runJob(Shared& s, size_t i, int& slot) {
         writePart(s, slot, p, out, oldDat, newDat, changes);
         writeUpdate(s, p, out, oldDat, newDat, changes);
       }
+      if (s.jobs.withRenames)
+        addPairRenames(out.renames, changes, listingFolderName(s.run.oldSide.listings[p.oldListing].key),
+                       listingFolderName(p.key));
       for (const GameChange& c : changes.games) {
         if (c.flags & CHG_GAME_REMOVED) keepGames(out.games, true, oldDat, *c.oldGame);
         if (c.flags & CHG_GAME_ADDED) keepGames(out.games, false, newDat, *c.newGame);

@@ -22,6 +22,7 @@
 
 #include "app/pack_files.h"
 #include "app/pack_jobs.h"
+#include "app/renamed_files.h"
 #include "app/same_file.h"
 #include "report/json_report.h"
 #include "pack/moved_games.h"
@@ -65,7 +66,7 @@ bool writePackLog(FILE* log, const PackRun& run, const PackJobs& jobs) {
 
 // Writes the JSON report into out; false when a part could not be read
 // back.
-bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs) {
+bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs, const RenameReport* renames) {
   JsonWriter w(out);
   beginJsonObject(w);
   writeJsonHead(w, jobs.setType, jobs.verbose);
@@ -82,6 +83,7 @@ bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs) {
                copyPart(jobs.scratch[static_cast<size_t>(o.scratch)], o.jsonAt, o.jsonSize, out);
   }
   endJsonArray(w);
+  if (renames) writeJsonRenamedFiles(w, *renames);
   endJsonObject(w);
   finishJson(w);
   return complete;
@@ -89,7 +91,8 @@ bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs) {
 
 // Writes the JSON report to path, never over a listing of either pack;
 // returns 1 after printing its message.
-int writePackJsonFile(const char* path, const PackRun& run, const PackJobs& jobs) {
+int writePackJsonFile(const char* path, const PackRun& run, const PackJobs& jobs,
+                      const RenameReport* renames) {
   for (const PackSide* side : {&run.oldSide, &run.newSide})
     for (const SideListing& l : side->listings)
       if (l.held == kNoPosition && sameRegularFile(path, l.name.c_str())) {
@@ -98,12 +101,27 @@ int writePackJsonFile(const char* path, const PackRun& run, const PackJobs& jobs
       }
   bool complete = true;
   if (writeSideFileWith(path, run.oldSide.path.c_str(), run.newSide.path.c_str(),
-                        jobs.logPath.c_str(), [&](FILE* out) { complete = writePackJson(out, run, jobs); }) != 0)
+                        jobs.logPath.c_str(), [&](FILE* out) { complete = writePackJson(out, run, jobs, renames); }) != 0)
     return 1;
   if (complete) return 0;
   emptyFile(path, "wb");
   std::printf("Error writing %s\n", path);
   return 1;
+}
+
+// The renames of the whole run, in the report's order: the listings whose
+// folder is renamed (a pair of two keys with different folders), the games
+// moved between listings, then each pair's renamed games in key order.
+void gatherPackRenames(const PackRun& run, const PackJobs& jobs, RenameRequests& requests) {
+  requests.inListingFolders = true;
+  for (const ListingPair& p : run.pairs) {
+    if (p.status != PairStatus::kPaired) continue;
+    const std::string_view oldFolder = listingFolderName(run.oldSide.listings[p.oldListing].key);
+    if (oldFolder != listingFolderName(p.key)) addFolderRename(requests, oldFolder, listingFolderName(p.key));
+  }
+  for (const MovedGame& m : run.moved)
+    addGameRename(requests, listingFolderName(m.oldKey), m.oldName, listingFolderName(m.newKey), m.newName);
+  for (const PairOutcome& o : jobs.outcomes) appendRenames(requests, o.renames);
 }
 
 // Reads both sides, the new one on a second thread when one can be had;
@@ -162,6 +180,7 @@ int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveF
     jobs.withDisks = options.withDisks;
     jobs.logPath = logPath;
     jobs.withJson = jsonPath != nullptr;
+    jobs.withRenames = !options.renameDirs.empty();
     if (updateDir) jobs.updateDir = updateDir;
     jobs.oldHeld = &oldHeld;
     jobs.newHeld = &newHeld;
@@ -180,8 +199,11 @@ int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveF
   }
   int status = failures ? 1 : 0;
   bool outOfMemory = false;
+  RenameRequests requests;
+  RenameReport renames;
   try {
     findMovedGames(run, records);
+    if (jobs.withRenames) gatherPackRenames(run, jobs, requests);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
@@ -196,8 +218,14 @@ int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveF
   } else {
     std::setvbuf(log, nullptr, _IOFBF, kLogBuffer);
     bool complete = false;
+    int renameFailures = 0;
     try {
       complete = writePackLog(log, run, jobs);
+      if (complete && jobs.withRenames && status == 0) {
+        renameFailures = renameAfterReport(log, options, requests, renames);
+      } else if (jobs.withRenames) {
+        std::printf("No entries renamed: the run is not complete\n");
+      }
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }
@@ -211,12 +239,14 @@ int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveF
       emptyFile(logPath, "w");
       std::printf("Error writing %s\n", logPath);
       status = 1;
-    } else if (jsonPath && writePackJsonFile(jsonPath, run, jobs) != 0) {
-      status = 1;
+    } else if (jsonPath && writePackJsonFile(jsonPath, run, jobs, jobs.withRenames ? &renames : nullptr) != 0) {
+      status = 1 + renameFailures;
     } else if (packHasDifferences(run)) {
       std::printf("\nReport has been written to %s\n", logPath);
+      status += renameFailures;
     } else {
       std::printf("\nNo differences found\n");
+      status += renameFailures;
     }
   }
   for (FILE* f : jobs.scratch) std::fclose(f);
