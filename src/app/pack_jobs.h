@@ -59,6 +59,10 @@ struct PackJobs {
 // and changed, and filling jobs.outcomes.
 void runPackJobs(PackRun& run, PackJobs& jobs);
 
+// The same for these entries of run.pairs alone, jobs.outcomes already
+// holding one outcome per entry (those of the entries run are filled in).
+void runPackJobsOf(PackRun& run, PackJobs& jobs, const std::vector<size_t>& entries);
+
 // The path of a pair's update datafile: KEY.dat below updateDir, the key's
 // folders as folders (empty, "." and ".." parts left out, so that it never
 // leaves updateDir).

@@ -18,8 +18,10 @@
 // regular file and read whole into one block otherwise (a decompressed
 // one within the memory bound), UTF-16 text then converted to UTF-8
 // (input/utf16_text.h), and the text goes to the listinfo reader, whose
-// records refer into it; a RomCenter DAT is held the same way and goes to
-// its reader, whose errors name their line as XML errors do. Every failure, running out of memory anywhere
+// records refer into it; listinfo text that yields no game and does not
+// open a header block (listinfo_header.h) is no listing, and fails as
+// such. A RomCenter DAT is held the same way and goes to its reader,
+// whose errors name their line as XML errors do. Every failure, running out of memory anywhere
 // included, comes back here as one Outcome: the Dat is released and the
 // pending "Loading" line ended with the one message in one place
 // (reportFailure); success ends it with the counts. The lines go to
@@ -44,6 +46,7 @@
 #include "input/utf16_text.h"
 #include "listing/archive_files.h"
 #include "listing/begun_listing.h"
+#include "listing/listinfo/listinfo_header.h"
 #include "listing/listinfo/listinfo_reader.h"
 #include "listing/listing.h"
 #include "listing/listing_format.h"
@@ -79,6 +82,7 @@ void printMemberChoice(HeldLines* held, const Dat& dat, const std::vector<std::s
 struct Outcome {
   SourceFailure failure = SourceFailure::kNone;  // the source's, or kNoMemory
   bool malformed = false;  // an XML listing that is not well-formed, or a broken RomCenter DAT; see xmlError
+  bool notListing = false;  // listinfo text that yields no game and opens no header
   XmlError xmlError;
 };
 
@@ -131,7 +135,9 @@ Outcome loadListinfo(Dat& dat, ByteSource& source, ListingFormat format, std::st
     bytes = std::string_view(dat.text.get(), dat.textSize);
   }
   readListinfo(dat, bytes.data(), bytes.size());
-  return Outcome();
+  Outcome o;
+  o.notListing = dat.gameCount == 0 && !opensHeaderBlock(bytes);
+  return o;
 }
 
 // Reads a RomCenter DAT; its errors are reported as an XML listing's are,
@@ -179,6 +185,10 @@ void reportFailure(const Dat& dat, const Outcome& o, const ByteSource& source, H
   const char* name = dat.fileName.c_str();
   if (o.malformed) {
     printConsole(held, "\nError reading %s: line %ld: %s\n", name, o.xmlError.line, o.xmlError.message);
+    return;
+  }
+  if (o.notListing) {
+    printConsole(held, "\nError reading %s: not a listing\n", name);
     return;
   }
   switch (o.failure) {
@@ -322,13 +332,13 @@ int loadDat(Dat& dat, HeldLines* held) {
     o = failedWith(SourceFailure::kNoMemory);
   }
   closeSource(source);
-  if (o.failure == SourceFailure::kNone && !o.malformed) return printCounts(dat, held);
+  if (o.failure == SourceFailure::kNone && !o.malformed && !o.notListing) return printCounts(dat, held);
   freeDat(dat);
   reportFailure(dat, o, source, held);
   return 1;
 }
 
-int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held) {
+int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held, bool keepBytes) {
   ByteSource source;
   memorySource(source, std::string_view(file.bytes ? file.bytes.get() : "", file.size));
   printConsole(held, "Loading %s...", dat.fileName.c_str());
@@ -339,9 +349,11 @@ int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held) {
     o = failedWith(SourceFailure::kNoMemory);
   }
   closeSource(source);
-  file.bytes.reset();  // the Dat holds what it keeps of them
-  file.size = 0;
-  if (o.failure == SourceFailure::kNone && !o.malformed) return printCounts(dat, held);
+  if (!keepBytes) {
+    file.bytes.reset();  // the Dat holds what it keeps of them
+    file.size = 0;
+  }
+  if (o.failure == SourceFailure::kNone && !o.malformed && !o.notListing) return printCounts(dat, held);
   freeDat(dat);
   reportFailure(dat, o, source, held);
   return 1;

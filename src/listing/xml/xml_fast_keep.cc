@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "listing/dat/clone_ids.h"
 #include "listing/dat/dat_index.h"
 #include "listing/xml/software_values.h"
 #include "listing/xml/xml_fast_text.h"
@@ -54,6 +55,8 @@ KeepResult startGame(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
   k.current.firstRom = static_cast<uint32_t>(k.dat->roms.size());
   k.current.firstDisk = static_cast<uint32_t>(k.dat->disks.size());
   bool hasParent = false;
+  bool hasParentId = false;
+  std::string_view parentId;
   for (const XmlAttribute& a : attributes) {
     KeepResult r = KeepResult::kOk;
     if (nameIs(a, "name")) {
@@ -61,10 +64,25 @@ KeepResult startGame(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
     } else if (nameIs(a, "cloneof")) {
       r = store(k, a, k.current.parentName);
       hasParent = true;
+    } else if (k.softwareList) {
+      continue;
+    } else if (nameIs(a, "id")) {
+      std::string_view id;
+      r = store(k, a, id);
+      if (r == KeepResult::kOk && !noteGameId(k.cloneIds, id, static_cast<uint32_t>(k.dat->games.size())))
+        r = KeepResult::kNoMemory;
+    } else if (nameIs(a, "cloneofid")) {
+      r = store(k, a, parentId);
+      hasParentId = true;
     }
     if (r != KeepResult::kOk) return r;
   }
-  if (!hasParent) k.current.parentName = k.current.name;
+  if (!hasParent && hasParentId) {
+    k.current.parentName = parentId;
+    markParentById(k.cloneIds, k.current);
+  } else if (!hasParent) {
+    k.current.parentName = k.current.name;
+  }
   return KeepResult::kOk;
 }
 
@@ -132,6 +150,7 @@ void beginKeep(FastKeep& k, Dat& dat) {
   dat.roms.clear();
   dat.disks.clear();
   dat.neogeoCount = 0;
+  k.cloneIds = CloneIds();
   k.values.blocks = &dat.valueBlocks;
 }
 
@@ -195,10 +214,12 @@ bool finishKeep(FastKeep& k) {
   dat.gameCount = static_cast<int64_t>(dat.games.size());
   dat.romCount = static_cast<int64_t>(dat.roms.size());
   try {
-    if (k.softwareList)
+    if (k.softwareList) {
       indexDatDerivingMerges(dat, k.scratch);
-    else
+    } else {
+      resolveCloneIds(dat, k.cloneIds);
       indexDat(dat);
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -214,5 +235,6 @@ void releaseKeep(FastKeep& k) {
   std::vector<Disk>().swap(dat.disks);
   std::vector<const Disk*>().swap(dat.diskIndex);
   std::vector<std::unique_ptr<char[]>>().swap(dat.valueBlocks);
+  k.cloneIds = CloneIds();
   dat.gameCount = dat.romCount = dat.neogeoCount = 0;
 }

@@ -1,7 +1,8 @@
 // What the XML fast path keeps of the elements it scans, the same as the
 // expat reader (xml_reader.cc): the root (depth 1) must be <mame>,
 // <datafile> or <softwarelist>; each <machine> or <game> at depth 2 is a
-// game (name, cloneof); inside one, each <rom> at depth 3 is a ROM (name,
+// game (name, cloneof; without a cloneof, the parent named by cloneofid
+// and the ids, see clone_ids.h); inside one, each <rom> at depth 3 is a ROM (name,
 // merge, size, crc, each whole), each <disk> at depth 3 a disk (name,
 // sha1, merge), and the text directly inside a <description> at depth 3
 // is its description, a later one replacing an earlier one. In a software
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "listing/dat/clone_ids.h"
 #include "listing/dat/dat.h"
 #include "listing/dat/rom_order.h"
 #include "listing/dat/value_blocks.h"
@@ -40,6 +42,7 @@ struct FastKeep {
   Dat* dat = nullptr;
   ValueBlocks values;
   RomSortScratch scratch;
+  CloneIds cloneIds;  // parents named by id (clone_ids.h)
   Game current;
   bool inGame = false;
   bool inDescription = false;
