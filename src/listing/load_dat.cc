@@ -4,7 +4,12 @@
 // initDat finds what the name means: a pipe, which it leaves for loadDat
 // to open (opening a pipe and closing it again would lose a finished
 // writer's bytes), a file, or a member of an archive (input/member_path.h),
-// which it checks is there (input/byte_source.h, checkListingFile).
+// which it checks is there (input/byte_source.h, checkListingFile). A
+// compressed file is not read for the check: its load's source begins
+// there and then, and the check waits for the listing's first byte
+// (begun_listing.h); so do the bytes of a compressed tar's only file that
+// a look at the archive kept. initDats begins both listings of a run
+// before it waits for either.
 //
 // loadDat has one path for every listing. It opens the listing's byte
 // source (input/byte_source.h: a file or a pipe, read as it is, or an
@@ -50,6 +55,7 @@
 #include "listing/listinfo/listinfo_reader.h"
 #include "listing/listing.h"
 #include "listing/listing_format.h"
+#include "listing/romcenter/romcenter_head.h"
 #include "listing/romcenter/romcenter_reader.h"
 #include "listing/xml/xml_reader.h"
 #include "system/system.h"
@@ -124,28 +130,9 @@ SourceFailure holdListingBytes(Dat& dat, ByteSource& source, std::string_view st
   return SourceFailure::kNone;
 }
 
-// Reads listinfo text, UTF-16 text as its UTF-8.
-Outcome loadListinfo(Dat& dat, ByteSource& source, ListingFormat format, std::string_view start) {
-  std::string_view bytes;
-  SourceFailure failure = holdListingBytes(dat, source, start, bytes);
-  if (failure != SourceFailure::kNone) return failedWith(failure);
-  if (format != ListingFormat::kListinfo) {
-    failure = convertUtf16(dat, bytes, format == ListingFormat::kListinfoUtf16BE);
-    if (failure != SourceFailure::kNone) return failedWith(failure);
-    bytes = std::string_view(dat.text.get(), dat.textSize);
-  }
-  readListinfo(dat, bytes.data(), bytes.size());
-  Outcome o;
-  o.notListing = dat.gameCount == 0 && !opensHeaderBlock(bytes);
-  return o;
-}
-
-// Reads a RomCenter DAT; its errors are reported as an XML listing's are,
-// with their line.
-Outcome loadRomCenter(Dat& dat, ByteSource& source, std::string_view start) {
-  std::string_view bytes;
-  const SourceFailure failure = holdListingBytes(dat, source, start, bytes);
-  if (failure != SourceFailure::kNone) return failedWith(failure);
+// Reads a RomCenter DAT from the bytes the Dat holds; its errors are
+// reported as an XML listing's are, with their line.
+Outcome readRomCenterBytes(Dat& dat, std::string_view bytes) {
   RomCenterError error;
   Outcome o;
   if (readRomCenter(dat, bytes.data(), bytes.size(), error) != 0) {
@@ -154,6 +141,31 @@ Outcome loadRomCenter(Dat& dat, ByteSource& source, std::string_view start) {
     o.xmlError.message = error.message;
   }
   return o;
+}
+
+// Reads listinfo text, UTF-16 text as its UTF-8 (which may be a RomCenter
+// DAT saved as UTF-16).
+Outcome loadListinfo(Dat& dat, ByteSource& source, ListingFormat format, std::string_view start) {
+  std::string_view bytes;
+  SourceFailure failure = holdListingBytes(dat, source, start, bytes);
+  if (failure != SourceFailure::kNone) return failedWith(failure);
+  if (format != ListingFormat::kListinfo) {
+    failure = convertUtf16(dat, bytes, format == ListingFormat::kListinfoUtf16BE);
+    if (failure != SourceFailure::kNone) return failedWith(failure);
+    bytes = std::string_view(dat.text.get(), dat.textSize);
+    if (isRomCenterStart(bytes)) return readRomCenterBytes(dat, bytes);
+  }
+  readListinfo(dat, bytes.data(), bytes.size());
+  Outcome o;
+  o.notListing = dat.gameCount == 0 && !opensHeaderBlock(bytes);
+  return o;
+}
+
+Outcome loadRomCenter(Dat& dat, ByteSource& source, std::string_view start) {
+  std::string_view bytes;
+  const SourceFailure failure = holdListingBytes(dat, source, start, bytes);
+  if (failure != SourceFailure::kNone) return failedWith(failure);
+  return readRomCenterBytes(dat, bytes);
 }
 
 // Loads from a source that is ready to be read: a file's once it has
