@@ -8,14 +8,19 @@
 // Each short letter and its long name set the same field of the record.
 // At most one of -m, -s, -n, and -v only before it (as -vm); -v and -d may
 // be repeated, which changes nothing. -u, -j and -o take a value, which
-// may not be empty, and may each be given once. -o - and -j - cannot both
-// be standard output.
+// may not be empty, and may each be given once; no two of them may name
+// the same file (by name, or as an existing file under two names). -o -
+// and -j - cannot both be standard output.
 #include "app/options_parser.h"
 
 #include <getopt.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "app/same_file.h"
 
 namespace {
 
@@ -109,6 +114,21 @@ bool setValue(const char*& field, int letter, int longIndex, std::string& fault)
 
 bool isDash(const char* path) { return path && std::strcmp(path, "-") == 0; }
 
+// Whether two output names name one file: the same text, one existing
+// file under two names, or two spellings of one path ("a" and "./a",
+// also for a file not yet made).
+bool sameOutput(const char* a, const char* b) {
+  if (std::strcmp(a, b) == 0 || sameRegularFile(a, b)) return true;
+  const auto path = [](const char* text) {
+    const std::string bytes(text);
+    return std::filesystem::path(std::u8string(bytes.begin(), bytes.end()));
+  };
+  std::error_code errorA, errorB;
+  const std::filesystem::path pa = std::filesystem::weakly_canonical(path(a), errorA);
+  const std::filesystem::path pb = std::filesystem::weakly_canonical(path(b), errorB);
+  return !errorA && !errorB && pa == pb;
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, char** argv) {
@@ -190,6 +210,16 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     fault = "Error: -o - and -j - cannot both write to standard output";
     return parsed;
   }
+  // Two outputs in one file would leave only the last one written.
+  const char* const outputs[] = {o.updatePath, o.jsonPath, logPath};
+  const char* const letters[] = {"-u", "-j", "-o"};
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j)
+      if (outputs[i] && outputs[j] && !isDash(outputs[i]) && !isDash(outputs[j]) &&
+          sameOutput(outputs[i], outputs[j])) {
+        fault = printed("Error: %s and %s name the same file", letters[i], letters[j]);
+        return parsed;
+      }
   o.oldPath = argv[optind];
   o.newPath = argv[optind + 1];
   parsed.asks = CommandLineAsks::kRun;

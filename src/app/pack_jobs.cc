@@ -129,7 +129,7 @@ void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& o
   HeldLines lines;
   const bool holding = holdLines(lines);
   if (writeUpdateFile(path.c_str(), s.run.oldSide.listings[p.oldListing].name.c_str(),
-                      s.run.newSide.listings[p.newListing].name.c_str(), s.jobs.logPath.c_str(),
+                      s.run.newSide.listings[p.newListing].name.c_str(), s.jobs.logPath,
                       newDat, changes, disks,
                       holding ? &lines : nullptr) != 0) {
     ++out.failures;

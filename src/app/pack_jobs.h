@@ -44,7 +44,7 @@ struct PackJobs {
   bool withDisks = false;  // -d: each pair's disks compared and reported
   bool withJson = false;   // -j: each changed pair's JSON object written beside its part
   std::string updateDir;  // empty: no update datafiles
-  std::string logPath;    // the log, which no update datafile may overwrite
+  const char* logPath = kLogName;  // the log, which no update datafile may overwrite
   ArchiveFiles* oldHeld = nullptr;
   ArchiveFiles* newHeld = nullptr;
   std::vector<PairOutcome> outcomes;  // one per entry of run.pairs

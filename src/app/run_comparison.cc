@@ -25,15 +25,12 @@
 #include <new>
 
 #include "app/load_listings.h"
+#include "app/output_files.h"
 #include "app/same_file.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
 #include "report/report.h"
 #include "system/system.h"
-
-void emptyFile(const char* path, const char* mode) {
-  if (FILE* f = std::fopen(path, mode)) std::fclose(f);
-}
 
 namespace {
 
@@ -47,11 +44,13 @@ template <typename Write>
 int writeSideFile(const char* path, const char* oldFile, const char* newFile, const char* logPath,
                   const char* other, HeldLines* held, const Write& write) {
   FILE* out = nullptr;
-  if (!sameRegularFile(path, oldFile) && !sameRegularFile(path, newFile) &&
-      !sameRegularFile(path, logPath) && !(other && sameRegularFile(path, other)))
-    out = std::fopen(path, "wb");
+  if (isStandardOutput(path) ||
+      (!sameRegularFile(path, oldFile) && !sameRegularFile(path, newFile) &&
+       (isStandardOutput(logPath) || !sameRegularFile(path, logPath)) &&
+       !(other && sameRegularFile(path, other))))
+    out = openOutput(path, "wb");
   if (!out) {
-    printConsole(held, "Error opening %s for writing\n", path);
+    printConsole(held, "Error opening %s for writing\n", outputName(path));
     return 1;
   }
   std::setvbuf(out, nullptr, _IOFBF, kLogBuffer);
@@ -64,13 +63,13 @@ int writeSideFile(const char* path, const char* oldFile, const char* newFile, co
   const bool writeFailed = std::ferror(out) != 0;
   const bool closeFailed = std::fclose(out) != 0;
   if (outOfMemory) {
-    emptyFile(path, "wb");
+    emptyOutput(path, "wb");
     printConsole(held, "Not enough memory\n");
     return 1;
   }
   if (writeFailed || closeFailed) {
-    emptyFile(path, "wb");
-    printConsole(held, "Error writing %s\n", path);
+    emptyOutput(path, "wb");
+    printConsole(held, "Error writing %s\n", outputName(path));
     return 1;
   }
   return 0;
@@ -103,6 +102,13 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath, 
   return writeSideFile(path, oldPath, newPath, logPath, nullptr, held, [&](FILE* out) {
     writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat);
   });
+}
+
+FILE* openLog(const char* logPath, const char* oldFile, const char* newFile) {
+  if (!isStandardOutput(logPath) &&
+      (sameRegularFile(logPath, oldFile) || sameRegularFile(logPath, newFile)))
+    return nullptr;
+  return openOutput(logPath, "w");
 }
 
 int writeSideFileWith(const char* path, const char* oldFile, const char* newFile,
@@ -161,9 +167,9 @@ int runComparison(const RunOptions& options) {
 
   FILE* log = nullptr;
   if (failures == 0) {
-    log = openForWriting(logPath);
+    log = openLog(logPath, listingFilePath(oldDat).c_str(), listingFilePath(newDat).c_str());
     if (!log) {
-      std::printf("Error opening %s for writing\n", logPath);
+      std::printf("Error opening %s for writing\n", outputName(logPath));
       failures = 1;
     }
   }
@@ -179,17 +185,17 @@ int runComparison(const RunOptions& options) {
     const bool writeFailed = std::ferror(log) != 0;
     const bool closeFailed = std::fclose(log) != 0;
     if (outOfMemory) {
-      emptyFile(logPath, "w");
+      emptyOutput(logPath, "w");
       std::printf("Not enough memory\n");
       failures = 1;
     } else if (writeFailed || closeFailed) {
-      emptyFile(logPath, "w");
-      std::printf("Error writing %s\n", logPath);
+      emptyOutput(logPath, "w");
+      std::printf("Error writing %s\n", outputName(logPath));
       failures = 1;
     } else if (sideFilesFail(options, oldDat, newDat, changes)) {
       failures = 1;
     } else if (!changes.games.empty() || !changes.diskGames.empty()) {
-      std::printf("\nReport has been written to %s\n", logPath);
+      std::printf("\nReport has been written to %s\n", outputName(logPath));
     } else {
       std::printf("\nNo differences found\n");
     }

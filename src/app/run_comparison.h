@@ -49,14 +49,14 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath, 
                     const Dat& newDat, const Changes& changes, const Dat* oldDat = nullptr,
                     HeldLines* held = nullptr);
 
+// Opens the log at logPath for writing, or returns nullptr when it cannot
+// be opened or names the file of either listing (oldFile, newFile).
+FILE* openLog(const char* logPath, const char* oldFile, const char* newFile);
+
 // Writes a file beside the log with write, with the checks of the update
 // datafile's (see writeUpdateFile): never over oldFile, newFile or the log
 // at logPath.
 int writeSideFileWith(const char* path, const char* oldFile, const char* newFile,
                       const char* logPath, const std::function<void(FILE*)>& write);
-
-// Leaves a file that could not be finished, for lack of memory or of room,
-// empty, so that no part of a report or datafile can pass for all of it.
-void emptyFile(const char* path, const char* mode);
 
 #endif  // ROMDELTA_APP_RUN_COMPARISON_H_
