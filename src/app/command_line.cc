@@ -41,7 +41,7 @@ int runCommandLine(int argc, char** argv) {
     case CommandLineAsks::kRun:
       break;
   }
-  const RunOptions& options = parsed.options;
+  const CommandLineOptions& options = parsed.options;
   if (!takeStandardOutputFor(options)) {
     printBanner(stdout);
     std::printf("Error opening standard output for writing\n");

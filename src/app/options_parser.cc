@@ -133,7 +133,7 @@ bool sameOutput(const char* a, const char* b) {
 
 ParsedCommandLine parseCommandLine(int argc, char** argv) {
   ParsedCommandLine parsed;
-  RunOptions& o = parsed.options;
+  CommandLineOptions& o = parsed.options;
   std::string& fault = parsed.fault;
   const char* logPath = nullptr;
   opterr = 0;

@@ -19,7 +19,7 @@ const char* takenFor = nullptr;  // the path of the output standard output went 
 
 bool isStandardOutput(const char* path) { return path && path == takenFor; }
 
-bool takeStandardOutputFor(const RunOptions& options) {
+bool takeStandardOutputFor(const CommandLineOptions& options) {
   const auto dash = [](const char* path) { return path && std::strcmp(path, "-") == 0; };
   if (dash(options.logPath)) {
     taken = takeStandardOutput(false);

@@ -17,7 +17,7 @@ bool isStandardOutput(const char* path);
 
 // When the log or the JSON report is "-", takes standard output for it.
 // Returns false (nothing moved) when it cannot be had.
-bool takeStandardOutputFor(const RunOptions& options);
+bool takeStandardOutputFor(const CommandLineOptions& options);
 
 // Opens the output at path for writing: the stream taken for "-", else
 // the file, in `mode` ("w" or "wb"; the log goes through openForWriting).

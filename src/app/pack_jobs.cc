@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 
+#include "app/update_file_names.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
 #include "pack/pack_json.h"
@@ -31,6 +32,7 @@ struct Shared {
   size_t total = 0;
   bool progress = false;
   std::mutex lock;  // the progress line and jobs.scratch
+  std::vector<std::string> updatePaths;  // with -u: each pair's datafile
 };
 
 bool hasJob(const ListingPair& p) { return p.status != PairStatus::kNotPaired; }
@@ -122,7 +124,7 @@ void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& o
                  const Dat& newDat, const Changes& changes) {
   const Dat* disks = s.jobs.withDisks ? &oldDat : nullptr;
   if (s.jobs.updateDir.empty() || !updateDatafileHasGames(newDat, changes, disks)) return;
-  const std::string path = updateDatafilePath(s.jobs.updateDir, p.key);
+  const std::string& path = s.updatePaths[&p - s.run.pairs.data()];
   std::error_code error;
   std::filesystem::create_directories(
       std::filesystem::path(std::u8string(path.begin(), path.end())).parent_path(), error);
@@ -202,25 +204,10 @@ void work(Shared& s) {
 
 }  // namespace
 
-std::string updateDatafilePath(const std::string& updateDir, const std::string& key) {
-  std::string path = updateDir;
-  size_t at = 0;
-  while (at <= key.size()) {
-    size_t end = key.find('/', at);
-    if (end == std::string::npos) end = key.size();
-    const std::string part = key.substr(at, end - at);
-    if (!part.empty() && part != "." && part != "..") {
-      if (!path.empty() && path.back() != '/') path.push_back('/');
-      path += part;
-    }
-    at = end + 1;
-  }
-  return path + ".dat";
-}
-
 void runPackJobs(PackRun& run, PackJobs& jobs) {
   jobs.outcomes.assign(run.pairs.size(), PairOutcome());
   Shared s(run, jobs);
+  if (!jobs.updateDir.empty()) s.updatePaths = updateDatafilePaths(jobs.updateDir, run.pairs);
   // The largest pairs first, so that no large one is left to run alone at
   // the end; the log's order does not depend on it.
   std::vector<uint64_t> sizes(run.pairs.size(), 0);

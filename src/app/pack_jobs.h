@@ -56,9 +56,4 @@ struct PackJobs {
 // and changed, and filling jobs.outcomes.
 void runPackJobs(PackRun& run, PackJobs& jobs);
 
-// The path of a pair's update datafile: KEY.dat below updateDir, the key's
-// folders as folders (empty, "." and ".." parts left out, so that it never
-// leaves updateDir).
-std::string updateDatafilePath(const std::string& updateDir, const std::string& key);
-
 #endif  // ROMDELTA_APP_PACK_JOBS_H_

@@ -148,7 +148,7 @@ bool prepareUpdateDir(const char* dir) {
 
 }  // namespace
 
-int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveFiles& newHeld) {
+int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, ArchiveFiles& newHeld) {
   const char* oldPath = options.oldPath;
   const char* newPath = options.newPath;
   const char* updateDir = options.updatePath;

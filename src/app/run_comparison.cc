@@ -79,7 +79,7 @@ int writeSideFile(const char* path, const char* oldFile, const char* newFile, co
 // that order, up to the first that fails; true when one failed (its message
 // printed). With the disks compared, the datafile lists the disks too, and
 // the JSON report holds their changes.
-bool sideFilesFail(const RunOptions& o, const Dat& oldDat, const Dat& newDat,
+bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& newDat,
                    const Changes& changes) {
   const char* oldFile = listingFilePath(oldDat).c_str();
   const char* newFile = listingFilePath(newDat).c_str();
@@ -143,7 +143,7 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
   writeChdPart(log, setType, verbose, oldDat, newDat, changes);
 }
 
-int runComparison(const RunOptions& options) {
+int runComparison(const CommandLineOptions& options) {
   const char* logPath = options.logPath;
   Dat oldDat, newDat;
   Changes changes;

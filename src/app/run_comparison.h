@@ -29,7 +29,7 @@ constexpr size_t kLogBuffer = 1 << 20;
 // section, the update datafile's disks and the JSON report's. Returns the
 // failure count: 0 after a complete run, whether or not differences were
 // found.
-int runComparison(const RunOptions& options);
+int runComparison(const CommandLineOptions& options);
 
 // Writes the sections of the report plan for the set type: the four summary
 // sections for SET_NONE, else the set type's rebuild list and the two game
