@@ -24,7 +24,14 @@
 #include "system/system.h"
 
 int runCommandLine(int argc, char** argv) {
-  const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+  ParsedCommandLine parsed;
+  try {
+    parsed = parseCommandLine(argc, argv);
+  } catch (const std::bad_alloc&) {  // no room for a message or a path
+    printBanner(stdout);
+    std::printf("Not enough memory\n");
+    return 1;
+  }
   switch (parsed.asks) {
     case CommandLineAsks::kVersion:
       printVersion(stdout);

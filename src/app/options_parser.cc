@@ -124,8 +124,10 @@ bool sameOutput(const char* a, const char* b) {
     return std::filesystem::path(std::u8string(bytes.begin(), bytes.end()));
   };
   std::error_code errorA, errorB;
-  const std::filesystem::path pa = std::filesystem::weakly_canonical(path(a), errorA);
-  const std::filesystem::path pb = std::filesystem::weakly_canonical(path(b), errorB);
+  const std::filesystem::path pa =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(path(a), errorA), errorA);
+  const std::filesystem::path pb =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(path(b), errorB), errorB);
   return !errorA && !errorB && pa == pb;
 }
 

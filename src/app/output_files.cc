@@ -22,10 +22,10 @@ bool isStandardOutput(const char* path) { return path && path == takenFor; }
 bool takeStandardOutputFor(const CommandLineOptions& options) {
   const auto dash = [](const char* path) { return path && std::strcmp(path, "-") == 0; };
   if (dash(options.logPath)) {
-    taken = takeStandardOutput(false);
+    taken = takeStandardOutput();
     takenFor = options.logPath;
   } else if (dash(options.jsonPath)) {
-    taken = takeStandardOutput(true);
+    taken = takeStandardOutput();
     takenFor = options.jsonPath;
   } else {
     return true;

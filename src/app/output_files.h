@@ -19,8 +19,10 @@ bool isStandardOutput(const char* path);
 // Returns false (nothing moved) when it cannot be had.
 bool takeStandardOutputFor(const CommandLineOptions& options);
 
-// Opens the output at path for writing: the stream taken for "-", else
-// the file, in `mode` ("w" or "wb"; the log goes through openForWriting).
+// Opens the output at path for writing: the stream taken for "-" (a text
+// stream, so that on Windows a JSON report there has the console's line
+// ends), else the file, in `mode` ("w" or "wb"; the log goes through
+// openForWriting).
 // nullptr when it cannot be opened.
 FILE* openOutput(const char* path, const char* mode);
 

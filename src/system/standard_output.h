@@ -7,9 +7,8 @@
 
 // Moves the console off standard output: what was printed so far is
 // flushed, and from then on whatever the program prints to stdout goes to
-// standard error. Returns a stream that writes to what was standard
-// output (binary: without line-end translation, where the platform has
-// one), or nullptr when it cannot be had, stdout then left as it was.
-FILE* takeStandardOutput(bool binary);
+// standard error. Returns a text stream that writes to what was standard
+// output, or nullptr when it cannot be had, stdout then left as it was.
+FILE* takeStandardOutput();
 
 #endif  // ROMDELTA_SYSTEM_STANDARD_OUTPUT_H_
