@@ -43,9 +43,13 @@ const option kLongOptions[] = {
 // "+": no reordering; ":": a missing value returns ':' rather than '?'.
 constexpr const char* kShortOptions = "+:msnvdhu:j:o:";
 
+// The fault line: format with its one or two strings.
 std::string printed(const char* format, const char* a, const char* b = "") {
-  char line[512];
-  std::snprintf(line, sizeof line, format, a, b);
+  const int length = std::snprintf(nullptr, 0, format, a, b);
+  if (length <= 0) return format;
+  std::string line(static_cast<size_t>(length) + 1, '\0');
+  std::snprintf(line.data(), line.size(), format, a, b);
+  line.resize(static_cast<size_t>(length));
   return line;
 }
 
