@@ -4,9 +4,9 @@
 // run reports every listing that cannot be opened. Only when nothing has
 // failed are the listings loaded (side by side, see load_listings.h, but
 // with the console lines of the old one first) and their games paired and
-// compared; only then is romdelta.log created, so a run that fails before
-// (a listing, or memory for the comparison) leaves an existing log
-// untouched. The report plan decides the sections: four summary sections
+// compared; only then is the log (romdelta.log, or the file of -o)
+// created, never over either listing, so a run that fails before (a
+// listing, or memory for the comparison) leaves an existing log untouched. The report plan decides the sections: four summary sections
 // without a set type, else the set type's rebuild list and the two game
 // lists; with -d the "CHD changes" section after them. The log is checked when it is closed, so a full disk is never
 // reported as success; a log that could not be written in full, for lack of
