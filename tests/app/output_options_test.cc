@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -55,12 +54,21 @@ std::string written(const std::string& to) { return "\nReport has been written t
 
 const std::string kEarlier = "an earlier file\n";
 
+// A file the run leaves: its name in the scratch folder and its content;
+// a log the program wrote is compared as text (Windows writes it with
+// CR LF), any other file byte for byte.
+struct LeftFile {
+  std::string name;
+  std::string content;
+  bool log = true;
+};
+
 struct OutputCase {
   std::vector<std::string> args;
   int status;
   std::string out, err;
-  std::vector<std::pair<std::string, std::string>> files;  // name, expected text
-  std::vector<std::string> absent = {};                      // files that must not be made
+  std::vector<LeftFile> files;
+  std::vector<std::string> absent = {};  // files that must not be made
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) {
@@ -86,10 +94,10 @@ TEST_P(OutputOptions, GiveTheirOutcome) {
   EXPECT_EQ(r.err, c.err);
   EXPECT_EQ(readFile(dir + "/old.dat"), readFile(sourcePath("examples/old.dat")));
   EXPECT_EQ(readFile(dir + "/new.dat"), readFile(sourcePath("examples/new.dat")));
-  for (const auto& [name, text] : c.files) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(fileExists(dir + "/" + name));
-    EXPECT_EQ(readText(dir + "/" + name), text);
+  for (const LeftFile& f : c.files) {
+    SCOPED_TRACE(f.name);
+    EXPECT_TRUE(fileExists(dir + "/" + f.name));
+    EXPECT_EQ(f.log ? readText(dir + "/" + f.name) : readFile(dir + "/" + f.name), f.content);
   }
   for (const std::string& name : c.absent) EXPECT_FALSE(fileExists(dir + "/" + name)) << name;
   EXPECT_TRUE(std::filesystem::is_directory(dir + "/folder"));
@@ -133,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"folder/my.log", expected("split.log")}}, {"romdelta.log"}},
         // Replaced only by a run that reaches it.
         OutputCase{{"-o", "earlier.log", "old.dat", "gone.dat"}, 1, kBanner + "Error opening gone.dat\n",
-                   "", {{"earlier.log", kEarlier}}, {"romdelta.log"}},
+                   "", {{"earlier.log", kEarlier, false}}, {"romdelta.log"}},
         // -o -: the report alone on standard output, the console on
         // standard error.
         OutputCase{{"-o", "-", "old.dat", "new.dat"}, 0, expected("summary.log"),
@@ -144,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"romdelta.log", "-"}},
         OutputCase{{"-o", "-", "-u", "up.dat", "old.dat", "new.dat"}, 0, expected("summary.log"),
                    kBanner + kLoaded + written("standard output"),
-                   {{"up.dat", expected("update.dat")}}, {"romdelta.log", "-"}},
+                   {{"up.dat", expected("update.dat"), false}}, {"romdelta.log", "-"}},
         // -j -: the JSON report on standard output, the log where it goes.
         OutputCase{{"-v", "-j", "-", "old.dat", "new.dat"}, 0, expected("verbose.json"),
                    kBanner + kLoaded + written("romdelta.log"),
@@ -162,10 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Two outputs naming one file, under one name or two.
         OutputCase{{"-u", "earlier.log", "-o", "earlier.log", "old.dat", "new.dat"}, 1,
                    kBanner + "Error: -u and -o name the same file\n" + kUsage, "",
-                   {{"earlier.log", kEarlier}}, {"romdelta.log"}},
+                   {{"earlier.log", kEarlier, false}}, {"romdelta.log"}},
         OutputCase{{"-j", "earlier.json", "-o", "./earlier.json", "old.dat", "new.dat"}, 1,
                    kBanner + "Error: -j and -o name the same file\n" + kUsage, "",
-                   {{"earlier.json", kEarlier}}, {"romdelta.log"}},
+                   {{"earlier.json", kEarlier, false}}, {"romdelta.log"}},
         OutputCase{{"-u", "new.up", "--json=folder/../new.up", "old.dat", "new.dat"}, 1,
                    kBanner + "Error: -u and -j name the same file\n" + kUsage, "", {},
                    {"romdelta.log", "new.up"}},
@@ -173,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kBanner + "Error: -o - and -j - cannot both write to standard output\n" + kUsage, "",
                    {}, {"romdelta.log", "-"}},
         OutputCase{{"-o", "earlier.log", "-o", "my.log", "old.dat", "new.dat"}, 1,
-                   kBanner + "Error: option -o given twice\n" + kUsage, "", {{"earlier.log", kEarlier}},
+                   kBanner + "Error: option -o given twice\n" + kUsage, "", {{"earlier.log", kEarlier, false}},
                    {"romdelta.log", "my.log"}}),
     caseName);
 
