@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (preset "fuzz": clang, libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer) and runs each for the given number of
-# seconds, one after the other.
+# seconds. The targets run side by side, as many at a time as there are
+# processors (each libFuzzer run uses one), so that each still gets a whole
+# processor for its seconds.
 #
 # Each target starts from its checked-in corpus (fuzz/corpus/<target>/,
 # never written to) and keeps what it learns in build/fuzz/work/<target>/.
@@ -13,31 +15,60 @@
 # Usage: bash fuzz/run.sh [seconds per target, default 60]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/phase.sh
 seconds=${1:-60}
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
+targets=(listing_fuzzer comparison_fuzzer xml_fast_fuzzer archive_fuzzer)
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
+build() {
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs"
+}
+phase "fuzz build" build
 
-failed=0
-for target in listing_fuzzer comparison_fuzzer xml_fast_fuzzer archive_fuzzer; do
-  dict=fuzz/listings.dict
-  max_len=65536
+# fuzz TARGET: runs it for the seconds given, its output in its log, and
+# leaves its exit status in build/fuzz/work/TARGET.status.
+fuzz() {
+  local target=$1 dict=fuzz/listings.dict max_len=65536 status=0 start=$SECONDS
   [ "$target" = archive_fuzzer ] && dict=fuzz/archives.dict
   if [ "$target" = xml_fast_fuzzer ]; then
     dict=fuzz/xml_fast.dict
     max_len=4096
   fi
-  work=build/fuzz/work/$target
-  crashes=fuzz/crashes/$target
+  local work=build/fuzz/work/$target crashes=fuzz/crashes/$target
   mkdir -p "$work" "$crashes"
-  echo "== $target: ${seconds}s"
+  build/fuzz/fuzz/$target "$work" "fuzz/corpus/$target" \
+    -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
+    -dict="$dict" -artifact_prefix="$crashes/" -print_final_stats=1 \
+    >"build/fuzz/work/$target.log" 2>&1 || status=$?
+  echo "$status" >"build/fuzz/work/$target.status"
+  echo "== phase fuzz $target: $((SECONDS - start)) s"
+  phase_record "fuzz $target (side by side)" $((SECONDS - start)) "$([ "$status" = 0 ] && echo ok || echo failed)"
+}
+
+run_all() {
+  local target running=0
+  for target in "${targets[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n || true
+      running=$((running - 1))
+    fi
+    echo "== $target: ${seconds}s"
+    rm -f "build/fuzz/work/$target.status"
+    fuzz "$target" &
+    running=$((running + 1))
+  done
+  wait
+}
+phase "fuzz targets, $jobs at a time" run_all
+
+failed=0
+for target in "${targets[@]}"; do
   log=build/fuzz/work/$target.log
-  if ! build/fuzz/fuzz/$target "$work" "fuzz/corpus/$target" \
-      -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
-      -dict="$dict" \
-      -artifact_prefix="$crashes/" -print_final_stats=1 >"$log" 2>&1; then
+  crashes=fuzz/crashes/$target
+  echo "== $target"
+  if [ "$(cat "build/fuzz/work/$target.status" 2>/dev/null)" != 0 ]; then
     failed=1
     echo "$target found a fault; its input is in $crashes/:"
     grep -E 'ERROR|SUMMARY|check failed|Test unit written' "$log" | head -20 || true

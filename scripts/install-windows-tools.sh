@@ -18,6 +18,8 @@ command -v groff >/dev/null || need+=(groff-base)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 command -v cmake >/dev/null || need+=(cmake)
 command -v make >/dev/null || need+=(make)
+# The libraries' builds (scripts/windows-deps.sh).
+command -v ninja >/dev/null || need+=(ninja-build)
 # Unpacking the source packages: their tarballs are gzip, xz or bzip2.
 command -v xz >/dev/null || need+=(xz-utils)
 command -v bzip2 >/dev/null || need+=(bzip2)

@@ -3,11 +3,14 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+source scripts/phase.sh
+phase "Linux tools install" bash scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
+build() { # PRESET: configure and build
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
 for preset in release asan; do
-  echo "== $preset build"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  phase "$preset build" build "$preset"
+  phase "$preset tests" ctest --preset "$preset" -j "$jobs"
 done

@@ -9,7 +9,19 @@
 # libz-mingw-w64-dev. GoogleTest is built from Debian's libgtest-dev sources.
 #
 # Each library is built as its static library alone: no programs, tests or
-# documentation, so that CI (which starts from an empty build/) stays quick.
+# documentation, so that CI (which starts from an empty build/) stays quick;
+# with Ninja, whose configure checks (libarchive has about 270, each
+# a program compiled and linked) run about a third faster than with make.
+# The sources are fetched side by side, and the libraries that need no other
+# are built side by side before libarchive, which needs the compression ones.
+#
+# The finished libraries are also kept outside the checkout, in
+# ${ROMDELTA_CACHE:-$HOME/.cache/romdelta}/windows-deps/KEY, where KEY sums
+# up the versions of the source packages the lists offer, of the MinGW-w64
+# compiler, its zlib and GoogleTest, and this script and the toolchain file:
+# a later run (another checkout on the same machine) copies them from there,
+# and a changed package or recipe builds them anew. ROMDELTA_CACHE=none
+# leaves the cache alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -80,11 +92,31 @@ fetch() {
   echo "${dir%/}"
 }
 
+# The cache entry these lists, tools and recipe give.
+cache=${ROMDELTA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/romdelta}
+key=$({
+  for p in expat xz-utils bzip2 libzstd libarchive; do
+    echo "$p $(apt-cache "${aptopts[@]}" showsrc "$p" | sed -n 's/^Version: //p' | sort -u -V | tr '\n' ' ')"
+  done
+  dpkg-query -W -f='${Package} ${Version}\n' libgtest-dev libz-mingw-w64-dev g++-mingw-w64-x86-64-posix \
+    mingw-w64-x86-64-dev cmake 2>/dev/null || true
+  cat "$root/scripts/windows-deps.sh" "$toolchain"
+} | sha256sum | cut -c 1-16)
+cached=$cache/windows-deps/$key
+if [ "$cache" != none ] && [ -f "$cached/.complete-v1" ]; then
+  rm -rf "$prefix"
+  cp -a "$cached" "$prefix"
+  sed -i "s|@PREFIX@|$prefix|g" "$prefix"/lib/pkgconfig/*.pc 2>/dev/null || true
+  echo "windows deps copied from $cached"
+  exit 0
+fi
+
 export PATH=$PATH
 commonflags="-O2"
 cmake_lib() { # cmake_lib SOURCE BUILD ARGS...: configure, build, install
   local src=$1 bld=$2; shift 2
-  cmake -S "$src" -B "$bld" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  rm -rf "$bld"
+  cmake -S "$src" -B "$bld" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$bld.log" 2>&1 || { cat "$bld.log"; exit 1; }
   cmake --build "$bld" -j "$jobs" >>"$bld.log" 2>&1 || { tail -50 "$bld.log"; exit 1; }
@@ -98,7 +130,23 @@ lib() { [ ! -f "$deps/build/$1.done" ]; }
 done_lib() { touch "$deps/build/$1.done"; }
 started=$SECONDS
 
-if lib expat; then
+# side_by_side FUNCTION...: runs each in the background, waits for them all
+# and fails when one failed.
+side_by_side() {
+  local f pids=() failed=0
+  for f in "$@"; do
+    "$f" &
+    pids+=($!)
+  done
+  for f in "${pids[@]}"; do
+    wait "$f" || failed=1
+  done
+  return $failed
+}
+
+build_expat() {
+  lib expat || return 0
+  local src
   src=$(fetch expat)
   # Debian's security fixes test "XML_DTD == 1", which its autotools build
   # defines; expat's CMake build defines XML_DTD empty: XML_DTD=1 on the
@@ -108,42 +156,47 @@ if lib expat; then
     -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF \
     -DCMAKE_C_FLAGS=-DXML_DTD=1
   done_lib expat
-fi
+}
 
-if lib lzma; then
+build_lzma() {
+  lib lzma || return 0
+  local src bld=$deps/build/lzma
   src=$(fetch xz-utils)
-  bld=$deps/build/lzma
-  cmake -S "$src" -B "$bld" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  rm -rf "$bld"
+  cmake -S "$src" -B "$bld" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF >"$bld.log" 2>&1 \
     || { cat "$bld.log"; exit 1; }
   cmake --build "$bld" -j "$jobs" --target liblzma >>"$bld.log" 2>&1 || { tail -50 "$bld.log"; exit 1; }
   cmake --install "$bld" --component liblzma_Development >>"$bld.log" 2>&1 || { tail -50 "$bld.log"; exit 1; }
   done_lib lzma
-fi
+}
 
-if lib bzip2; then
+build_bzip2() {
+  lib bzip2 || return 0
   # bzip2 has only a Makefile for its programs: the library is its seven files.
+  local src bld=$deps/build/bzip2 f
   src=$(fetch bzip2)
-  bld=$deps/build/bzip2
   mkdir -p "$bld"
   for f in blocksort huffman crctable randtable compress decompress bzlib; do
-    $host-gcc-posix -O2 -D_FILE_OFFSET_BITS=64 -c "$src/$f.c" -o "$bld/$f.o" &
+    $host-gcc-posix -O2 -D_FILE_OFFSET_BITS=64 -c "$src/$f.c" -o "$bld/$f.o"
   done
-  wait
   rm -f "$prefix/lib/libbz2.a"
   $host-ar rcs "$prefix/lib/libbz2.a" "$bld"/*.o
   cp "$src/bzlib.h" "$prefix/include/"
   done_lib bzip2
-fi
+}
 
-if lib zstd; then
+build_zstd() {
+  lib zstd || return 0
+  local src
   src=$(fetch libzstd)
   cmake_lib "$src/build/cmake" "$deps/build/zstd" -DZSTD_BUILD_PROGRAMS=OFF -DZSTD_BUILD_TESTS=OFF \
     -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_STATIC=ON -DZSTD_MULTITHREAD_SUPPORT=OFF
   done_lib zstd
-fi
+}
 
-if lib libarchive; then
+build_libarchive() {
+  lib libarchive || return 0
   # Reading only, and only what a listing comes in: no crypto library (an
   # encrypted ZIP member fails with libarchive's "Passphrase required for
   # this entry" before any decryption, on every platform), no XML or regex
@@ -151,9 +204,10 @@ if lib libarchive; then
   # Its one test that runs a program (whether zlib was built with WINAPI
   # calling conventions; Debian's is not) is answered here, as a cross build
   # cannot run it.
+  local src bld=$deps/build/libarchive
   src=$(fetch libarchive)
-  bld=$deps/build/libarchive
-  cmake -S "$src" -B "$bld" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  rm -rf "$bld"
+  cmake -S "$src" -B "$bld" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     -DENABLE_MBEDTLS=OFF -DENABLE_NETTLE=OFF -DENABLE_OPENSSL=OFF -DENABLE_CNG=OFF \
     -DENABLE_LIBB2=OFF -DENABLE_LZ4=OFF -DENABLE_LZO=OFF -DENABLE_LIBXML2=OFF -DENABLE_EXPAT=OFF \
@@ -166,12 +220,39 @@ if lib libarchive; then
   cp "$bld/libarchive/libarchive_static.a" "$prefix/lib/libarchive.a"
   cp "$src/libarchive/archive.h" "$src/libarchive/archive_entry.h" "$prefix/include/"
   done_lib libarchive
-fi
+}
 
-if lib gtest; then
+build_gtest() {
+  lib gtest || return 0
   cmake_lib /usr/src/googletest "$deps/build/gtest" -Dgtest_disable_pthreads=OFF -DINSTALL_GTEST=ON -DBUILD_GMOCK=OFF
   done_lib gtest
-fi
+}
+
+# The sources first, side by side (each waits on the network); then expat,
+# GoogleTest and the compression libraries side by side (most of each
+# build is its configure step, one process), then libarchive, which needs
+# the compression libraries to configure.
+fetch_expat() { fetch expat >/dev/null; }
+fetch_xz() { fetch xz-utils >/dev/null; }
+fetch_bzip2() { fetch bzip2 >/dev/null; }
+fetch_zstd() { fetch libzstd >/dev/null; }
+fetch_libarchive() { fetch libarchive >/dev/null; }
+side_by_side fetch_expat fetch_xz fetch_bzip2 fetch_zstd fetch_libarchive
+compression_then_archive() {
+  side_by_side build_lzma build_bzip2 build_zstd
+  build_libarchive
+}
+side_by_side build_expat build_gtest compression_then_archive
 
 touch "$stamp"
 echo "windows deps built in $((SECONDS - started)) s: $prefix"
+
+# Into the cache, whole or not at all; the pkg-config files name the prefix
+# they were installed to, which the copy above puts back.
+if [ "$cache" != none ] && mkdir -p "$cache/windows-deps" 2>/dev/null; then
+  part=$(mktemp -d "$cache/windows-deps/.part.XXXXXX")
+  cp -a "$prefix/." "$part/"
+  sed -i "s|$prefix|@PREFIX@|g" "$part"/lib/pkgconfig/*.pc 2>/dev/null || true
+  rm -rf "$cached"
+  mv "$part" "$cached" && echo "windows deps kept in $cached" || rm -rf "$part"
+fi

@@ -14,19 +14,25 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 6 ] && jobs=6
-bash scripts/install-windows-tools.sh
-ROMDELTA_JOBS=$jobs bash scripts/windows-deps.sh
+source scripts/phase.sh
+phase "Windows tools install" bash scripts/install-windows-tools.sh
+phase "Windows libraries" env ROMDELTA_JOBS="$jobs" bash scripts/windows-deps.sh
 
 # The same wine settings as the windows preset's environment.
 export WINEPREFIX=$PWD/build/wine WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
 wineserver -k >/dev/null 2>&1 || true
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-wineserver -p </dev/null >/dev/null 2>&1
-wine wineboot --init </dev/null >/dev/null 2>&1
+phase_at_exit 'wineserver -k >/dev/null 2>&1'
+start_wine() {
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine wineboot --init </dev/null >/dev/null 2>&1
+}
+phase "wine start" start_wine
 
-echo "== windows build"
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
-ctest --preset windows -j "$jobs"
-cmake --build --preset windows --target package
+build() {
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows -j "$jobs"
+}
+phase "windows build" build
+phase "windows tests" ctest --preset windows -j "$jobs"
+phase "windows package" cmake --build --preset windows --target package

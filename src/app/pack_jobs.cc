@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/update_file_names.h"
+#include "app/renamed_files.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
 #include "pack/pack_json.h"
@@ -158,6 +159,9 @@ void runJob(Shared& s, size_t i, int& slot) {
         writePart(s, slot, p, out, oldDat, newDat, changes);
         writeUpdate(s, p, out, oldDat, newDat, changes);
       }
+      if (s.jobs.withRenames)
+        addPairRenames(out.renames, changes, listingFolderName(s.run.oldSide.listings[p.oldListing].key),
+                       listingFolderName(p.key));
       for (const GameChange& c : changes.games) {
         if (c.flags & CHG_GAME_REMOVED) keepGames(out.games, true, oldDat, *c.oldGame);
         if (c.flags & CHG_GAME_ADDED) keepGames(out.games, false, newDat, *c.newGame);

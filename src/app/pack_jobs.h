@@ -28,6 +28,7 @@
 #include "listing/archive_files.h"
 #include "pack/moved_games.h"
 #include "pack/pack.h"
+#include "rename/rename.h"
 
 struct PairOutcome {
   std::string console;  // held console lines, printed after all jobs
@@ -36,6 +37,7 @@ struct PairOutcome {
   int64_t partAt = 0, partSize = 0;
   int64_t jsonAt = 0, jsonSize = 0;  // with -j: its JSON object, in the same scratch file
   GameRecords games;
+  RenameRequests renames;  // with -r: the pair's renamed games, with their listings' folders
 };
 
 struct PackJobs {
@@ -43,6 +45,7 @@ struct PackJobs {
   bool verbose = false;
   bool withDisks = false;  // -d: each pair's disks compared and reported
   bool withJson = false;   // -j: each changed pair's JSON object written beside its part
+  bool withRenames = false;  // -r: each pair's renamed games kept
   std::string updateDir;  // empty: no update datafiles
   const char* logPath = kLogName;  // the log, which no update datafile may overwrite
   ArchiveFiles* oldHeld = nullptr;

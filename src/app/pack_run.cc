@@ -23,6 +23,7 @@
 #include "app/pack_files.h"
 #include "app/output_files.h"
 #include "app/pack_jobs.h"
+#include "app/renamed_files.h"
 #include "app/same_file.h"
 #include "report/json_report.h"
 #include "pack/moved_games.h"
@@ -66,7 +67,7 @@ bool writePackLog(FILE* log, const PackRun& run, const PackJobs& jobs) {
 
 // Writes the JSON report into out; false when a part could not be read
 // back.
-bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs) {
+bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs, const RenameReport* renames) {
   JsonWriter w(out);
   beginJsonObject(w);
   writeJsonHead(w, jobs.setType, jobs.verbose);
@@ -83,6 +84,7 @@ bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs) {
                copyPart(jobs.scratch[static_cast<size_t>(o.scratch)], o.jsonAt, o.jsonSize, out);
   }
   endJsonArray(w);
+  if (renames) writeJsonRenamedFiles(w, *renames);
   endJsonObject(w);
   finishJson(w);
   return complete;
@@ -100,19 +102,35 @@ bool namesAListing(const char* path, const PackRun& run) {
 
 // Writes the JSON report to path, never over a listing of either pack;
 // returns 1 after printing its message.
-int writePackJsonFile(const char* path, const PackRun& run, const PackJobs& jobs) {
+int writePackJsonFile(const char* path, const PackRun& run, const PackJobs& jobs,
+                      const RenameReport* renames) {
   if (namesAListing(path, run)) {
     std::printf("Error opening %s for writing\n", outputName(path));
     return 1;
   }
   bool complete = true;
-  if (writeSideFileWith(path, run.oldSide.path.c_str(), run.newSide.path.c_str(),
-                        jobs.logPath, [&](FILE* out) { complete = writePackJson(out, run, jobs); }) != 0)
+  if (writeSideFileWith(path, run.oldSide.path.c_str(), run.newSide.path.c_str(), jobs.logPath,
+                        [&](FILE* out) { complete = writePackJson(out, run, jobs, renames); }) != 0)
     return 1;
   if (complete) return 0;
   emptyOutput(path, "wb");
   std::printf("Error writing %s\n", outputName(path));
   return 1;
+}
+
+// The renames of the whole run, in the report's order: the listings whose
+// folder is renamed (a pair of two keys with different folders), the games
+// moved between listings, then each pair's renamed games in key order.
+void gatherPackRenames(const PackRun& run, const PackJobs& jobs, RenameRequests& requests) {
+  requests.inListingFolders = true;
+  for (const ListingPair& p : run.pairs) {
+    if (p.status != PairStatus::kPaired) continue;
+    const std::string_view oldFolder = listingFolderName(run.oldSide.listings[p.oldListing].key);
+    if (oldFolder != listingFolderName(p.key)) addFolderRename(requests, oldFolder, listingFolderName(p.key));
+  }
+  for (const MovedGame& m : run.moved)
+    addGameRename(requests, listingFolderName(m.oldKey), m.oldName, listingFolderName(m.newKey), m.newName);
+  for (const PairOutcome& o : jobs.outcomes) appendRenames(requests, o.renames);
 }
 
 // Reads both sides, the new one on a second thread when one can be had;
@@ -171,6 +189,7 @@ int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, 
     jobs.withDisks = options.withDisks;
     jobs.logPath = logPath;
     jobs.withJson = jsonPath != nullptr;
+    jobs.withRenames = !options.renameDirs.empty();
     if (updateDir) jobs.updateDir = updateDir;
     jobs.oldHeld = &oldHeld;
     jobs.newHeld = &newHeld;
@@ -189,8 +208,11 @@ int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, 
   }
   int status = failures ? 1 : 0;
   bool outOfMemory = false;
+  RenameRequests requests;
+  RenameReport renames;
   try {
     findMovedGames(run, records);
+    if (jobs.withRenames) gatherPackRenames(run, jobs, requests);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
@@ -207,8 +229,14 @@ int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, 
   } else {
     std::setvbuf(log, nullptr, _IOFBF, kLogBuffer);
     bool complete = false;
+    int renameFailures = 0;
     try {
       complete = writePackLog(log, run, jobs);
+      if (complete && jobs.withRenames && status == 0) {
+        renameFailures = renameAfterReport(log, options, requests, renames);
+      } else if (jobs.withRenames) {
+        std::printf("No entries renamed: the run is not complete\n");
+      }
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }
@@ -222,12 +250,14 @@ int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, 
       emptyOutput(logPath, "w");
       std::printf("Error writing %s\n", outputName(logPath));
       status = 1;
-    } else if (jsonPath && writePackJsonFile(jsonPath, run, jobs) != 0) {
-      status = 1;
+    } else if (jsonPath && writePackJsonFile(jsonPath, run, jobs, jobs.withRenames ? &renames : nullptr) != 0) {
+      status = 1 + renameFailures;
     } else if (packHasDifferences(run)) {
       std::printf("\nReport has been written to %s\n", outputName(logPath));
+      status += renameFailures;
     } else {
       std::printf("\nNo differences found\n");
+      status += renameFailures;
     }
   }
   for (FILE* f : jobs.scratch) std::fclose(f);

@@ -36,8 +36,8 @@ constexpr size_t kArchiveUnread = static_cast<size_t>(-1);
 // compressed stream) in the regular file at path holds; 0 when path names
 // no such file, kArchiveUnread when it cannot be read. A tar in a compressed stream can
 // only be listed by decompressing all of it: its files are then kept in
-// `files` (files.read set) when there are more than one, so that they
-// need not be decompressed again.
+// `files` (files.read set), so that they need not be decompressed again:
+// a pack's for the pack's run, an only file's for its load (initDat).
 size_t archiveFileCount(const std::string& path, ArchiveFiles& files);
 
 // Whether path names a regular file whose first bytes show a compressed

@@ -11,6 +11,7 @@
 #include "input/byte_source.h"
 #include "input/utf16_text.h"
 #include "listing/listing_format.h"
+#include "listing/romcenter/romcenter_head.h"
 #include "system/utf8.h"
 
 namespace {
@@ -250,6 +251,12 @@ ListingHead listinfoHead(std::string_view text) {
 
 ListingHead listingHeadOf(std::string_view bytes) {
   const ListingFormat format = listingFormatOf(bytes);
+  if (format == ListingFormat::kRomCenter) {
+    ListingHead head;
+    head.listing = true;
+    head.headerName = romCenterHeaderName(bytes);
+    return head;
+  }
   const bool utf16 = format == ListingFormat::kListinfoUtf16LE ||
                      format == ListingFormat::kListinfoUtf16BE ||
                      (format == ListingFormat::kXml && bytes.size() >= 2 &&

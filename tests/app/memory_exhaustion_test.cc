@@ -31,7 +31,9 @@
 // the C library, expat, libarchive and the system refuse as well: the
 // thread stacks, the file mapping, the parser, the decompressors. Pairs of
 // archived listings (zip and xz, XML and listinfo) run out of memory while
-// their members are decompressed and held, as plain ones while read.
+// their members are decompressed and held, as plain ones while read. A
+// RomCenter DAT in Windows-1252 runs out while its values are stored as
+// UTF-8.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,6 +143,22 @@ struct Pair {
 
 std::string example(const char* name) { return readFile(sourcePath(std::string("examples/") + name)); }
 
+// The hand-made RomCenter DAT (UTF-8, upper-case CRCs), and the same in
+// Windows-1252: its values then go to the value blocks as UTF-8.
+std::string romCenter(const char* name) {
+  return readFile(sourcePath(std::string("tests/app/expected/romcenter/") + name));
+}
+
+std::string romCenterWindows1252(const char* name) {
+  std::string text = romCenter(name);
+  for (const auto& [utf8, byte] : {std::pair<std::string, std::string>{"\xC2\xAC", "\xAC"}, {"\xC3\xA9", "\xE9"},
+                                   {"\xC3\xBC", "\xFC"}, {"\xE2\x82\xAC", "\x80"}, {"\xE2\x84\xA2", "\x99"},
+                                   {"\xE2\x80\x94", "\x97"}})
+    for (size_t at = text.find(utf8); at != std::string::npos; at = text.find(utf8, at + byte.size()))
+      text.replace(at, utf8.size(), byte);
+  return text;
+}
+
 std::string smallXz(const char* name, const std::string& content) {
   return pack(Packing::kXz, {Entry{name, content, false}}, "xz:compression-level=0");
 }
@@ -187,6 +205,8 @@ const Pair kPairs[] = {
      [] { return readFile(sourcePath("tests/app/expected/chd/new.xml")); }, {"-d", "-n"}, false, true},
     {"JsonReport", "old.dat", "new.dat", [] { return readFile(sourcePath("examples/old.dat")); },
      [] { return readFile(sourcePath("examples/new.dat")); }, {"-v"}, false, true, false, true},
+    {"RomCenterWithDisks", "old.dat", "new.dat", [] { return romCenterWindows1252("old_rc.dat"); },
+     [] { return romCenter("new_rc.dat"); }, {"-d", "-v"}, false},
     {"TwoThreadsOfComparison", "old.dat", "new.dat", [] { return generatedListing(false); },
      [] { return generatedListing(true); }, {"-n"}, true},
     {"XmlZip", "old.zip", "new.zip", [] { return packOne(Packing::kZip, "old.xml", example("old.xml")); },

@@ -36,6 +36,8 @@ const std::string kHelp =
     "  -u, --update <file>  also write the ROMs you need as a datafile (two packs: a folder of them)\n"
     "  -j, --json <file>    also write the report as JSON, for scripts (-: standard output)\n"
     "  -o, --log <file>     write the report to <file>, not romdelta.log (-: standard output)\n"
+    "  -r, --rename-in <folder>  give the entries of <folder> named after a renamed game its new name\n"
+    "      --dry-run        with -r: report what would be renamed, rename nothing\n"
     "  -h, --help           show this help\n"
     "      --version        show the version\n"
     "With -o - or -j - every console line goes to standard error.\n"

@@ -211,9 +211,13 @@ std::string latin1Xml(int games) {
   return text + "</datafile>\n";
 }
 
+// The texts of a case are made by the test that runs it, not when the
+// cases are listed: every run of the test program lists them all.
+using MakeText = std::string (*)();
+
 struct RefusedRead {
   const char* name;
-  std::string oldText, newText;
+  MakeText oldText, newText;
   const char* oldName;
   const char* newName;
   long at;
@@ -224,47 +228,58 @@ void PrintTo(const RefusedRead& c, std::ostream* os) { *os << c.name; }
 
 const std::string kSmallListinfo = "game (\n\tname a\n\trom ( name r size 1 crc 00000001 )\n)\n";
 
-std::vector<RefusedRead> refusedReads() {
-  const std::string xml = readFile(sourcePath("examples/old.xml"));
-  const std::string listinfo = readFile(sourcePath("examples/old.dat"));
-  const std::string big = latin1Xml(20000);
-  // A comment of 1 MiB after the declaration: the fast path reads the
-  // prolog chunk after chunk, past its first buffer.
-  std::string longProlog = xml;
+std::string smallListinfo() { return kSmallListinfo; }
+std::string exampleXml() { return readFile(sourcePath("examples/old.xml")); }
+std::string exampleListinfo() { return readFile(sourcePath("examples/old.dat")); }
+std::string bigLatin1Xml() { return latin1Xml(20000); }
+
+// A comment of 1 MiB after the declaration: the fast path reads the
+// prolog chunk after chunk, past its first buffer.
+std::string longPrologXml() {
+  std::string longProlog = exampleXml();
   longProlog.insert(longProlog.find('\n') + 1, "<!--" + std::string(1 << 20, 'c') + "-->\n");
-  // The same in UTF-8, which the fast path reads as it is decompressed.
-  std::string bigUtf8 = big;
+  return longProlog;
+}
+
+// The same in UTF-8, which the fast path reads as it is decompressed.
+std::string bigUtf8Xml() {
+  std::string bigUtf8 = bigLatin1Xml();
   bigUtf8.replace(0, bigUtf8.find('\n'), "<?xml version=\"1.0\"?>");
   for (size_t at = 0; (at = bigUtf8.find('\xE9', at)) != std::string::npos;) bigUtf8[at] = 'e';
+  return bigUtf8;
+}
+
+std::vector<RefusedRead> refusedReads() {
   return {
       // Inside the first bytes, which tell an archive's kind.
-      {"ZipAtItsKind", packedAs(".zip", "old.xml", xml), kSmallListinfo, "old.zip", "new.dat", 3,
-       "Loading old.zip...\nError reading old.zip\n"},
+      {"ZipAtItsKind", [] { return packedAs(".zip", "old.xml", exampleXml()); }, smallListinfo, "old.zip",
+       "new.dat", 3, "Loading old.zip...\nError reading old.zip\n"},
       // Past them: libarchive's first read of the file.
-      {"ZipOld", packedAs(".zip", "old.xml", xml), kSmallListinfo, "old.zip", "new.dat", 600,
-       "Loading old.zip...\nError reading old.zip\n"},
-      {"XzNew", kSmallListinfo, packedAs(".xz", "new.xml", big), "old.dat", "new.xml.xz", 600,
+      {"ZipOld", [] { return packedAs(".zip", "old.xml", exampleXml()); }, smallListinfo, "old.zip", "new.dat",
+       600, "Loading old.zip...\nError reading old.zip\n"},
+      {"XzNew", smallListinfo, [] { return packedAs(".xz", "new.xml", bigLatin1Xml()); }, "old.dat",
+       "new.xml.xz", 600,
        "Loading old.dat... 1 games (1 ROMs)\nLoading new.xml.xz...\nError reading new.xml.xz\n"},
       // A tar read on past its first blocks, while the fast path parses
       // what came before.
-      {"TarWhileParsed", packedAs(".tar", "old.xml", bigUtf8), kSmallListinfo, "old.tar",
+      {"TarWhileParsed", [] { return packedAs(".tar", "old.xml", bigUtf8Xml()); }, smallListinfo, "old.tar",
        "new.dat", 600000, "Loading old.tar...\nError reading old.tar\n"},
-      {"ListinfoOld", listinfo, listinfo, "old.dat", "new.dat", 100,
+      {"ListinfoOld", exampleListinfo, exampleListinfo, "old.dat", "new.dat", 100,
        "Loading old.dat...\nError reading old.dat\n"},
-      {"XmlFastPathOld", xml, xml, "old.xml", "new.xml", 100,
+      {"XmlFastPathOld", exampleXml, exampleXml, "old.xml", "new.xml", 100,
        "Loading old.xml...\nError reading old.xml\n"},
-      {"XmlFastPathAtTheStart", xml, xml, "old.xml", "new.xml", 1,
+      {"XmlFastPathAtTheStart", exampleXml, exampleXml, "old.xml", "new.xml", 1,
        "Loading old.xml...\nError reading old.xml\n"},
-      {"XmlFastPathProlog", longProlog, kSmallListinfo, "old.xml", "new.dat", 600000,
+      {"XmlFastPathProlog", longPrologXml, smallListinfo, "old.xml", "new.dat", 600000,
        "Loading old.xml...\nError reading old.xml\n"},
       // Past the fast path's first buffer, which it gives up in: expat's.
-      {"XmlExpatOld", big, kSmallListinfo, "old.xml", "new.dat", 600000,
+      {"XmlExpatOld", bigLatin1Xml, smallListinfo, "old.xml", "new.dat", 600000,
        "Loading old.xml...\nError reading old.xml\n"},
       // The old listing is read whole before the offset: the new one fails,
       // loaded on the second thread.
-      {"XmlExpatNew", kSmallListinfo, big, "old.dat", "new.xml", 600000,
+      {"XmlExpatNew", smallListinfo, bigLatin1Xml, "old.dat", "new.xml", 600000,
        "Loading old.dat... 1 games (1 ROMs)\nLoading new.xml...\nError reading new.xml\n"},
-      {"ListinfoNew", kSmallListinfo, listinfo, "old.dat", "new.dat", 200,
+      {"ListinfoNew", smallListinfo, exampleListinfo, "old.dat", "new.dat", 200,
        "Loading old.dat... 1 games (1 ROMs)\nLoading new.dat...\nError reading new.dat\n"},
   };
 }
@@ -275,12 +290,13 @@ class RefusedReads : public testing::TestWithParam<RefusedRead> {};
 
 TEST_P(RefusedReads, EndTheLoadWithAReadError) {
   const RefusedRead& c = GetParam();
+  const std::string oldText = c.oldText(), newText = c.newText();
   // A file that ends before the offset is read whole.
-  ASSERT_GT(std::max(c.oldText.size(), c.newText.size()), static_cast<size_t>(c.at));
+  ASSERT_GT(std::max(oldText.size(), newText.size()), static_cast<size_t>(c.at));
   ScopedTempDir scratch;
   const std::string& dir = scratch.path;
-  writeFile(dir + "/" + c.oldName, c.oldText);
-  writeFile(dir + "/" + c.newName, c.newText);
+  writeFile(dir + "/" + c.oldName, oldText);
+  writeFile(dir + "/" + c.newName, newText);
   writeFile(dir + "/romdelta.log", "previous\n");
   // Without the refusal the pair loads.
   RunResult plain = runRomdelta({c.oldName, c.newName}, dir);

@@ -22,7 +22,7 @@
 
 #include "listing/dat/dat.h"
 #include "listing/dat/rom_order.h"
-#include "listing/xml/value_blocks.h"
+#include "listing/dat/value_blocks.h"
 
 // One attribute of a scanned tag, its value raw (between the quotes).
 struct XmlAttribute {

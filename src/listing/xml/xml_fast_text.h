@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "listing/xml/value_blocks.h"
+#include "listing/dat/value_blocks.h"
 
 // The reference starting at p[0] == '&' inside [p, end): its length up to
 // and including ";" with its code point set; 0 when the fast path does not

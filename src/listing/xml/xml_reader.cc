@@ -52,7 +52,7 @@
 
 #include "listing/dat/dat_index.h"
 #include "listing/xml/software_values.h"
-#include "listing/xml/value_blocks.h"
+#include "listing/dat/value_blocks.h"
 #include "listing/xml/xml_encoding.h"
 #include "listing/xml/xml_entity_guard.h"
 #include "listing/xml/xml_fast_scan.h"

@@ -1,6 +1,6 @@
 // See value_blocks.h. The blocks are obtained without throwing, so the
 // callers (parser callbacks) can report a lack of memory as a result.
-#include "listing/xml/value_blocks.h"
+#include "listing/dat/value_blocks.h"
 
 #include <algorithm>
 #include <cstring>

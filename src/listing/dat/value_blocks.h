@@ -1,6 +1,7 @@
 // Append-only text storage in large blocks, for values that a reader has
 // decoded and cannot leave in place (the XML reader's attribute values and
-// descriptions).
+// descriptions, the RomCenter reader's values turned into UTF-8 and its
+// CRCs in lower case).
 //
 // Values are appended one after another into the current block; a block
 // once obtained never moves, so a view into it stays valid until the
@@ -12,8 +13,8 @@
 // left, moves whole into a new block of at least twice its size, so
 // building a long value costs amortised linear time. Nothing is allocated
 // per value.
-#ifndef ROMDELTA_LISTING_XML_VALUE_BLOCKS_H_
-#define ROMDELTA_LISTING_XML_VALUE_BLOCKS_H_
+#ifndef ROMDELTA_LISTING_DAT_VALUE_BLOCKS_H_
+#define ROMDELTA_LISTING_DAT_VALUE_BLOCKS_H_
 
 #include <cstddef>
 #include <memory>
@@ -48,4 +49,4 @@ bool appendToValue(ValueBlocks& store, const char* bytes, size_t size);
 // Ends the open value and returns a view of it.
 std::string_view closeValue(ValueBlocks& store);
 
-#endif  // ROMDELTA_LISTING_XML_VALUE_BLOCKS_H_
+#endif  // ROMDELTA_LISTING_DAT_VALUE_BLOCKS_H_
