@@ -43,7 +43,9 @@ bool hasJob(const ListingPair& p) { return p.status != PairStatus::kNotPaired; }
 // Loads without held lines print as they go, one load at a time.
 std::mutex unheldConsole;
 
-bool loadListing(const SideListing& l, ArchiveFiles* held, Dat& dat, PairOutcome& out) {
+// A listing left over keeps its held bytes: it may be loaded again as one
+// renamed (renamed_listings.h).
+bool loadListing(const SideListing& l, ArchiveFiles* held, bool keepBytes, Dat& dat, PairOutcome& out) {
   dat = Dat();
   dat.fileName = l.name;
   HeldLines lines;
@@ -52,7 +54,7 @@ bool loadListing(const SideListing& l, ArchiveFiles* held, Dat& dat, PairOutcome
   if (!holding) console.lock();
   int failed;
   if (l.held != kNoPosition && held) {
-    failed = loadDatFromBytes(dat, held->files[l.held], holding ? &lines : nullptr);
+    failed = loadDatFromBytes(dat, held->files[l.held], holding ? &lines : nullptr, keepBytes);
   } else {
     failed = loadDat(dat, holding ? &lines : nullptr);
   }
@@ -144,10 +146,11 @@ void runJob(Shared& s, size_t i, int& slot) {
   ListingPair& p = s.run.pairs[i];
   PairOutcome& out = s.jobs.outcomes[i];
   Dat oldDat, newDat;
+  const bool leftOver = p.status == PairStatus::kRemoved || p.status == PairStatus::kAdded;
   const bool oldLoaded = p.oldListing != kNoPosition &&
-                         loadListing(s.run.oldSide.listings[p.oldListing], s.jobs.oldHeld, oldDat, out);
+                         loadListing(s.run.oldSide.listings[p.oldListing], s.jobs.oldHeld, leftOver, oldDat, out);
   const bool newLoaded = p.newListing != kNoPosition &&
-                         loadListing(s.run.newSide.listings[p.newListing], s.jobs.newHeld, newDat, out);
+                         loadListing(s.run.newSide.listings[p.newListing], s.jobs.newHeld, leftOver, newDat, out);
   p.oldFailed = p.oldListing != kNoPosition && !oldLoaded;
   p.newFailed = p.newListing != kNoPosition && !newLoaded;
   try {
@@ -210,12 +213,18 @@ void work(Shared& s) {
 
 void runPackJobs(PackRun& run, PackJobs& jobs) {
   jobs.outcomes.assign(run.pairs.size(), PairOutcome());
+  std::vector<size_t> all(run.pairs.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+  runPackJobsOf(run, jobs, all);
+}
+
+void runPackJobsOf(PackRun& run, PackJobs& jobs, const std::vector<size_t>& entries) {
   Shared s(run, jobs);
   if (!jobs.updateDir.empty()) s.updatePaths = updateDatafilePaths(jobs.updateDir, run.pairs);
   // The largest pairs first, so that no large one is left to run alone at
   // the end; the log's order does not depend on it.
   std::vector<uint64_t> sizes(run.pairs.size(), 0);
-  for (size_t i = 0; i < run.pairs.size(); ++i) {
+  for (size_t i : entries) {
     const ListingPair& p = run.pairs[i];
     if (!hasJob(p)) continue;
     if (p.oldListing != kNoPosition) sizes[i] += run.oldSide.listings[p.oldListing].size;

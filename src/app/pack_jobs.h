@@ -59,4 +59,8 @@ struct PackJobs {
 // and changed, and filling jobs.outcomes.
 void runPackJobs(PackRun& run, PackJobs& jobs);
 
+// The same for these entries of run.pairs alone, jobs.outcomes already
+// holding one outcome per entry (those of the entries run are filled in).
+void runPackJobsOf(PackRun& run, PackJobs& jobs, const std::vector<size_t>& entries);
+
 #endif  // ROMDELTA_APP_PACK_JOBS_H_

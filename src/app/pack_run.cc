@@ -1,7 +1,9 @@
 // See pack_run.h. The packs are read (a folder walked, an archive read in
 // one pass) and paired before anything is loaded; the "Comparing" line
 // then names the listings found. The pairs run as jobs (pack_jobs.h); the
-// console lines they held are printed in key order, the moved games found,
+// moved games are found, the listings renamed paired and compared as
+// pairs in a second round of jobs (renamed_listings.h) and the moved games
+// found again; the console lines the jobs held are printed in key order,
 // and the log put together: the "Listings" section, "Moved between
 // listings", then each changed pair's banner and part, copied from its
 // scratch file. A run with nothing to report (every listing paired,
@@ -30,6 +32,7 @@
 #include "pack/pack_json.h"
 #include "pack/pack_pairing.h"
 #include "pack/pack_sections.h"
+#include "pack/renamed_listings.h"
 #include "system/system.h"
 
 namespace {
@@ -146,7 +149,9 @@ int readPackSides(PackRun& run, ArchiveFiles& oldHeld, ArchiveFiles& newHeld) {
   if (!holding) return oldFailed + readPackSide(run.newSide, newHeld, nullptr);
   second.join();
   if (held.lost) {  // read it again, printing as it goes
-    run.newSide = PackSide{run.newSide.path, {}, 0};
+    PackSide fresh;
+    fresh.path = run.newSide.path;
+    run.newSide = std::move(fresh);
     newHeld = ArchiveFiles();
     return oldFailed + readPackSide(run.newSide, newHeld, nullptr);
   }
@@ -162,6 +167,29 @@ bool prepareUpdateDir(const char* dir) {
   if (std::filesystem::is_directory(path, error)) return true;
   std::printf("Error opening %s for writing\n", dir);
   return false;
+}
+
+// Pairs the listings renamed (renamed_listings.h): each such pair takes
+// its place in key order with its outcome and records, is compared as
+// a pair, and the moved games are found again.
+void pairRenamed(PackRun& run, PackJobs& jobs, std::vector<GameRecords>& records) {
+  const std::vector<RenamedListing> renamed = findRenamedListings(run, records);
+  if (renamed.empty()) return;
+  const std::vector<uint32_t> order = pairRenamedListings(run, renamed);
+  std::vector<PairOutcome> outcomes;
+  std::vector<GameRecords> kept;
+  std::vector<size_t> rerun;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const bool merged = run.pairs[i].byContent;
+    outcomes.push_back(merged ? PairOutcome() : std::move(jobs.outcomes[order[i]]));
+    kept.push_back(merged ? GameRecords() : std::move(records[order[i]]));
+    if (merged) rerun.push_back(i);
+  }
+  jobs.outcomes = std::move(outcomes);
+  records = std::move(kept);
+  runPackJobsOf(run, jobs, rerun);
+  for (size_t i : rerun) records[i] = std::move(jobs.outcomes[i].games);
+  findMovedGames(run, records);
 }
 
 }  // namespace
@@ -198,25 +226,26 @@ int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, 
     std::printf("Not enough memory\n");
     return 1;
   }
-  int failures = 0;
   std::vector<GameRecords> records;
-  records.reserve(jobs.outcomes.size());
-  for (PairOutcome& o : jobs.outcomes) {
-    std::fputs(o.console.c_str(), stdout);
-    failures += o.failures;
-    records.push_back(std::move(o.games));
-  }
-  int status = failures ? 1 : 0;
   bool outOfMemory = false;
   RenameRequests requests;
   RenameReport renames;
   try {
+    records.reserve(jobs.outcomes.size());
+    for (PairOutcome& o : jobs.outcomes) records.push_back(std::move(o.games));
     findMovedGames(run, records);
+    pairRenamed(run, jobs, records);
     if (jobs.withRenames) gatherPackRenames(run, jobs, requests);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
   records.clear();
+  int failures = 0;
+  for (const PairOutcome& o : jobs.outcomes) {
+    std::fputs(o.console.c_str(), stdout);
+    failures += o.failures;
+  }
+  int status = failures || run.oldSide.unreadArchives || run.newSide.unreadArchives ? 1 : 0;
   FILE* log = outOfMemory || jobs.scratchFailed || namesAListing(logPath, run)
                   ? nullptr
                   : openLog(logPath, oldPath, newPath);

@@ -62,7 +62,9 @@ int readSoftwareListsFile(const std::string& path, ArchiveFiles& files, HeldLine
 // Loads the listing of these bytes (one file of an archive) into a Dat
 // whose fileName is set, as loadDat does for a file: the "Loading" line
 // with its counts, or one message and the Dat released. The file's bytes
-// are released (or kept by the Dat) either way. Returns 0 or 1.
-int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held);
+// are released (or kept by the Dat) either way, unless keepBytes: they
+// then stay in `file` for a later load, and the Dat holds a copy of what
+// it keeps. Returns 0 or 1.
+int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held, bool keepBytes = false);
 
 #endif  // ROMDELTA_LISTING_ARCHIVE_FILES_H_

@@ -53,7 +53,9 @@ int initDats(Dat& oldDat, std::string_view oldName, ArchiveFiles* oldLooked, Dat
 // Reads the whole listing named by initDat, indexes it and prints the
 // "Loading %s..." line with its counts, to standard output or into `held`.
 // Returns 0, or 1 after printing one message when the file cannot be
-// opened or read or memory runs out.
+// opened or read, is no listing ("Error reading %s: not a listing": text
+// that is not XML, yields no game and opens no header block) or memory
+// runs out.
 int loadDat(Dat& dat, HeldLines* held = nullptr);
 
 // freeDat (listing/dat/dat.h) releases everything the Dat holds.

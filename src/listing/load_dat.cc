@@ -18,8 +18,10 @@
 // regular file and read whole into one block otherwise (a decompressed
 // one within the memory bound), UTF-16 text then converted to UTF-8
 // (input/utf16_text.h), and the text goes to the listinfo reader, whose
-// records refer into it; a RomCenter DAT is held the same way and goes to
-// its reader, whose errors name their line as XML errors do. Every failure, running out of memory anywhere
+// records refer into it; listinfo text that yields no game and does not
+// open a header block (listinfo_header.h) is no listing, and fails as
+// such. A RomCenter DAT is held the same way and goes to its reader,
+// whose errors name their line as XML errors do. Every failure, running out of memory anywhere
 // included, comes back here as one Outcome: the Dat is released and the
 // pending "Loading" line ended with the one message in one place
 // (reportFailure); success ends it with the counts. The lines go to
@@ -44,9 +46,11 @@
 #include "input/utf16_text.h"
 #include "listing/archive_files.h"
 #include "listing/begun_listing.h"
+#include "listing/listinfo/listinfo_header.h"
 #include "listing/listinfo/listinfo_reader.h"
 #include "listing/listing.h"
 #include "listing/listing_format.h"
+#include "listing/romcenter/romcenter_head.h"
 #include "listing/romcenter/romcenter_reader.h"
 #include "listing/xml/xml_reader.h"
 #include "system/system.h"
@@ -79,6 +83,7 @@ void printMemberChoice(HeldLines* held, const Dat& dat, const std::vector<std::s
 struct Outcome {
   SourceFailure failure = SourceFailure::kNone;  // the source's, or kNoMemory
   bool malformed = false;  // an XML listing that is not well-formed, or a broken RomCenter DAT; see xmlError
+  bool notListing = false;  // listinfo text that yields no game and opens no header
   XmlError xmlError;
 };
 
@@ -120,26 +125,9 @@ SourceFailure holdListingBytes(Dat& dat, ByteSource& source, std::string_view st
   return SourceFailure::kNone;
 }
 
-// Reads listinfo text, UTF-16 text as its UTF-8.
-Outcome loadListinfo(Dat& dat, ByteSource& source, ListingFormat format, std::string_view start) {
-  std::string_view bytes;
-  SourceFailure failure = holdListingBytes(dat, source, start, bytes);
-  if (failure != SourceFailure::kNone) return failedWith(failure);
-  if (format != ListingFormat::kListinfo) {
-    failure = convertUtf16(dat, bytes, format == ListingFormat::kListinfoUtf16BE);
-    if (failure != SourceFailure::kNone) return failedWith(failure);
-    bytes = std::string_view(dat.text.get(), dat.textSize);
-  }
-  readListinfo(dat, bytes.data(), bytes.size());
-  return Outcome();
-}
-
-// Reads a RomCenter DAT; its errors are reported as an XML listing's are,
-// with their line.
-Outcome loadRomCenter(Dat& dat, ByteSource& source, std::string_view start) {
-  std::string_view bytes;
-  const SourceFailure failure = holdListingBytes(dat, source, start, bytes);
-  if (failure != SourceFailure::kNone) return failedWith(failure);
+// Reads a RomCenter DAT from the bytes the Dat holds; its errors are
+// reported as an XML listing's are, with their line.
+Outcome readRomCenterBytes(Dat& dat, std::string_view bytes) {
   RomCenterError error;
   Outcome o;
   if (readRomCenter(dat, bytes.data(), bytes.size(), error) != 0) {
@@ -148,6 +136,31 @@ Outcome loadRomCenter(Dat& dat, ByteSource& source, std::string_view start) {
     o.xmlError.message = error.message;
   }
   return o;
+}
+
+// Reads listinfo text, UTF-16 text as its UTF-8 (which may be a RomCenter
+// DAT saved as UTF-16).
+Outcome loadListinfo(Dat& dat, ByteSource& source, ListingFormat format, std::string_view start) {
+  std::string_view bytes;
+  SourceFailure failure = holdListingBytes(dat, source, start, bytes);
+  if (failure != SourceFailure::kNone) return failedWith(failure);
+  if (format != ListingFormat::kListinfo) {
+    failure = convertUtf16(dat, bytes, format == ListingFormat::kListinfoUtf16BE);
+    if (failure != SourceFailure::kNone) return failedWith(failure);
+    bytes = std::string_view(dat.text.get(), dat.textSize);
+    if (isRomCenterStart(bytes)) return readRomCenterBytes(dat, bytes);
+  }
+  readListinfo(dat, bytes.data(), bytes.size());
+  Outcome o;
+  o.notListing = dat.gameCount == 0 && !opensHeaderBlock(bytes);
+  return o;
+}
+
+Outcome loadRomCenter(Dat& dat, ByteSource& source, std::string_view start) {
+  std::string_view bytes;
+  const SourceFailure failure = holdListingBytes(dat, source, start, bytes);
+  if (failure != SourceFailure::kNone) return failedWith(failure);
+  return readRomCenterBytes(dat, bytes);
 }
 
 // Loads from a source that is ready to be read: a file's once it has
@@ -179,6 +192,10 @@ void reportFailure(const Dat& dat, const Outcome& o, const ByteSource& source, H
   const char* name = dat.fileName.c_str();
   if (o.malformed) {
     printConsole(held, "\nError reading %s: line %ld: %s\n", name, o.xmlError.line, o.xmlError.message);
+    return;
+  }
+  if (o.notListing) {
+    printConsole(held, "\nError reading %s: not a listing\n", name);
     return;
   }
   switch (o.failure) {
@@ -322,13 +339,13 @@ int loadDat(Dat& dat, HeldLines* held) {
     o = failedWith(SourceFailure::kNoMemory);
   }
   closeSource(source);
-  if (o.failure == SourceFailure::kNone && !o.malformed) return printCounts(dat, held);
+  if (o.failure == SourceFailure::kNone && !o.malformed && !o.notListing) return printCounts(dat, held);
   freeDat(dat);
   reportFailure(dat, o, source, held);
   return 1;
 }
 
-int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held) {
+int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held, bool keepBytes) {
   ByteSource source;
   memorySource(source, std::string_view(file.bytes ? file.bytes.get() : "", file.size));
   printConsole(held, "Loading %s...", dat.fileName.c_str());
@@ -339,9 +356,11 @@ int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held) {
     o = failedWith(SourceFailure::kNoMemory);
   }
   closeSource(source);
-  file.bytes.reset();  // the Dat holds what it keeps of them
-  file.size = 0;
-  if (o.failure == SourceFailure::kNone && !o.malformed) return printCounts(dat, held);
+  if (!keepBytes) {
+    file.bytes.reset();  // the Dat holds what it keeps of them
+    file.size = 0;
+  }
+  if (o.failure == SourceFailure::kNone && !o.malformed && !o.notListing) return printCounts(dat, held);
   freeDat(dat);
   reportFailure(dat, o, source, held);
   return 1;

@@ -158,9 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"a member of a compressed file", "old.dat", "new.dat.xz/new.dat",
                     "Error opening new.dat.xz/new.dat\n", 1},
         MessageCase{"a member of a plain file", "old.dat/a.dat", "new.dat", "Error opening old.dat/a.dat\n", 1},
-        MessageCase{"an empty member", "empty.zip", "empty.zip",
-                    loading("empty.zip", "0 games (0 ROMs)") + loading("empty.zip", "0 games (0 ROMs)") +
-                        "\nNo differences found\n", 0},
+        MessageCase{"an empty member is no listing", "empty.zip", "empty.zip",
+                    "Loading empty.zip...\nError reading empty.zip: not a listing\n", 1},
         MessageCase{"two members of one archive", "two.zip/old.dat", "two.zip/new.dat",
                     loading("two.zip/old.dat", kOldCounts) + loading("two.zip/new.dat", kNewCounts) + kWritten, 0},
         // A compressed tar is read once: a member there twice is found at

@@ -98,6 +98,17 @@ std::string withReferences(std::string xml) {
   return xml;
 }
 
+// The listing with its parents named by id: each machine's id is its name,
+// each cloneof a cloneofid.
+std::string withCloneIds(std::string xml) {
+  for (size_t at = 0; (at = xml.find("<machine name=\"", at)) != std::string::npos; ++at) {
+    const size_t from = at + 15, end = xml.find('"', from);
+    xml.insert(end + 1, " id=\"" + xml.substr(from, end - from) + "\"");
+  }
+  for (size_t at = 0; (at = xml.find(" cloneof=\"", at)) != std::string::npos; ++at) xml.replace(at, 10, " cloneofid=\"");
+  return xml;
+}
+
 // The listing with an entity declared in its internal subset (one made for
 // new.xml, whose DOCTYPE names an external one) and used in the
 // descriptions of Blaster X: expat's reader keeps the declared names.
@@ -179,6 +190,12 @@ const Pair kPairs[] = {
     {"XmlFastPathReferences", "old.xml", "new.xml",
      [] { return withReferences(readFile(sourcePath("examples/old.xml"))); },
      [] { return withReferences(readFile(sourcePath("examples/new.xml"))); }, {"-v"}, false},
+    {"XmlCloneIds", "old.xml", "new.xml", [] { return withCloneIds(readFile(sourcePath("examples/old.xml"))); },
+     [] { return withCloneIds(readFile(sourcePath("examples/new.xml"))); }, {"-m"}, false},
+    {"XmlExpatCloneIds", "old.xml", "new.xml",
+     [] { return withEncoding(withCloneIds(readFile(sourcePath("examples/old.xml"))), "ISO-8859-1"); },
+     [] { return withEncoding(withCloneIds(readFile(sourcePath("examples/new.xml"))), "ISO-8859-1"); }, {"-m"},
+     false},
     // A declared encoding other than UTF-8 leaves the document to expat.
     {"XmlExpat", "old.xml", "new.xml",
      [] { return withEncoding(readFile(sourcePath("examples/old.xml")), "ISO-8859-1"); },
