@@ -16,15 +16,18 @@ void computeMarks(MarkScanner& s, size_t block) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i nul = _mm_setzero_si128();
     const __m128i mark = _mm_set1_epi8(s.mark);
+    uint64_t breaks = 0, seps = 0, others = 0;
     for (size_t i = 0; i < 64; i += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, nul));
-      s.breaks |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(breaks))} << i;
+      const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, nul));
       const uint32_t marks = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, mark)));
-      s.seps |= uint64_t{marks} << i;
-      s.others |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(bytes)) & ~marks} << i;
+      breaks |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(ends))} << i;
+      seps |= uint64_t{marks} << i;
+      others |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(bytes)) & ~marks} << i;
     }
-    if (!s.markKnown) s.seps = 0;
+    s.breaks = breaks;
+    s.seps = s.markKnown ? seps : 0;
+    s.others = others;
     return;
   }
 #endif
