@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build: installs the cross tools when missing, builds the static
-# libraries once (cached under build/windows-deps), cross-builds
+# libraries once (kept under build/windows-deps, and outside the checkout for
+# other checkouts: scripts/windows-deps.sh), cross-builds
 # build/windows/romdelta.exe with the windows preset, runs the test suite
 # under wine through CTest, and makes the package
 # build/windows/romdelta-<version>-win64.zip.
