@@ -4,7 +4,8 @@
 // The input holds both listings: the old one before the first separator
 // line "~~~~" (the bytes "\n~~~~\n"), the new one after it; without a
 // separator the first half is the old listing and the second half the new.
-// Each is loaded as loadDat would load it (XML or listinfo, listing_text.h).
+// Each is loaded as loadDat would load it (XML, RomCenter or listinfo,
+// listing_text.h).
 // When both load they are matched and checked (change_checks.h), and the
 // report is written for every mode (summary and the three set types, each
 // with verbose on and off) into memory. A section writes only when some

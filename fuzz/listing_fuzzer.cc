@@ -3,10 +3,11 @@
 // The input is one listing. It is loaded with parseListing and checked
 // against the reference reader, the index invariants and the lookups
 // (listing_checks.h). The same bytes are then read as an XML document with
-// parseXmlListing: loaded, the Dat must meet the same invariants; refused,
-// the error must carry a message and the Dat be empty. Either Dat, loaded a
-// second time and matched against the first, must give no GameChange at
-// all: identical listings never differ.
+// parseXmlListing, and as a RomCenter DAT with readRomCenter: loaded, the
+// Dat must meet the same invariants; refused, the error must carry a
+// message (a RomCenter error also a line) and the XML Dat be empty. Each
+// Dat, loaded a second time and matched against the first, must give no
+// GameChange at all: identical listings never differ.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "compare/compare.h"
 #include "fuzz_check.h"
 #include "listing/listing.h"
+#include "listing/romcenter/romcenter_reader.h"
 #include "listing/xml/xml_reader.h"
 #include "listing_checks.h"
 
@@ -47,6 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       FUZZ_CHECK(error.message != nullptr && error.message[0] != '\0');
       FUZZ_CHECK(dat.games.empty() && dat.roms.empty() && dat.valueBlocks.empty());
+    }
+  }
+  {
+    Dat dat, again;
+    RomCenterError error;
+    if (readRomCenter(dat, text.data(), text.size(), error) == 0) {
+      checkIndexedDat(dat);
+      FUZZ_CHECK(readRomCenter(again, text.data(), text.size(), error) == 0);
+      checkSelfMatch(dat, again);
+    } else {
+      FUZZ_CHECK(error.message != nullptr && error.message[0] != '\0');
+      FUZZ_CHECK(error.line >= 1);
     }
   }
   return 0;

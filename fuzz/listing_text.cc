@@ -3,6 +3,7 @@
 #include "listing_text.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "listing/listing.h"
 #include "listing/listing_format.h"
 #include "input/utf16_text.h"
+#include "listing/romcenter/romcenter_head.h"
+#include "listing/romcenter/romcenter_reader.h"
 #include "listing/xml/xml_reader.h"
 
 namespace {
@@ -32,6 +35,17 @@ bool looksLikeXml(std::string_view text) { return formatOf(text) == ListingForma
 
 bool loadListingText(Dat& dat, std::string_view text) {
   const ListingFormat format = formatOf(text);
+  if (format == ListingFormat::kRomCenter) {
+    dat.text.reset(new char[text.size() ? text.size() : 1]);
+    if (!text.empty()) std::memcpy(dat.text.get(), text.data(), text.size());
+    dat.textSize = text.size();
+    RomCenterError error;
+    if (readRomCenter(dat, dat.text.get(), dat.textSize, error) == 0) return true;
+    FUZZ_CHECK(error.message != nullptr && error.message[0] != '\0');
+    FUZZ_CHECK(error.line >= 1);
+    freeDat(dat);
+    return false;
+  }
   if (format == ListingFormat::kListinfo) {
     parseListing(dat, text);
     return true;
@@ -40,7 +54,9 @@ bool loadListingText(Dat& dat, std::string_view text) {
     std::unique_ptr<char[]> utf8;
     size_t size = 0;
     FUZZ_CHECK(utf16ToUtf8(text.substr(2), format == ListingFormat::kListinfoUtf16BE, utf8, size));
-    parseListing(dat, std::string_view(utf8.get(), size));
+    const std::string_view converted(utf8.get(), size);
+    if (isRomCenterStart(converted)) return loadListingText(dat, converted);  // a RomCenter DAT
+    parseListing(dat, converted);
     return true;
   }
   XmlError error;

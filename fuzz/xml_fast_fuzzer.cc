@@ -2,12 +2,13 @@
 // chunk size (1 to 64 bytes, so that constructs often span chunks), the
 // rest is the document. Whenever the fast path accepts the document,
 // expat alone must accept it too and build the same Dat: the same counts,
-// games, ROMs, disks and indices, field by field. Giving up is always allowed.
+// games (parents named by id included), ROMs, disks and indices, field by field. Giving up is always allowed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "listing/dat/clone_ids.h"
 #include "listing/listing.h"
 #include "listing/xml/xml_fast_scan.h"
 #include "listing/xml/xml_reader.h"
@@ -64,6 +65,11 @@ void compareDats(const Dat& fast, const Dat& slow) {
           "ROM index entry");
 }
 
+// Every parent named by id has been settled to a name.
+void checkParents(const Dat& dat) {
+  for (const Game& g : dat.games) check(!(g.flags & GAME_PARENT_BY_ID), "parent left as an id");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
     compareDats(fast, slow);
+    checkParents(fast);
     freeDat(slow);
   }
   freeDat(fast);

@@ -11,6 +11,9 @@
 //                    thread T and every later one of T fail; thread 0 is
 //                    the main thread, 1 the first second thread started,
 //                    and so on
+//   renames-before-end=N
+//                    the process ends at once (status 86), as if killed,
+//                    after its N-th rename in a collection folder (-r)
 //   count-memory     prints "allocations:" and the count of each thread
 //                    that allocated, in thread order, to standard error at
 //                    the end, so that a test knows the points to refuse
@@ -82,6 +85,10 @@ bool refuse(const std::string& what) {
     if (*end != ':') return false;
     refusedFrom = std::strtol(end + 1, &end, 10);
     return *end == '\0' && refusedThread >= 0 && refusedFrom >= 1;
+  } else if (what.rfind("renames-before-end=", 0) == 0 && what.size() > 19) {
+    char* end = nullptr;
+    refusals.renamesBeforeEnd = std::strtoll(what.c_str() + 19, &end, 10);
+    return *end == '\0' && refusals.renamesBeforeEnd >= 1;
   } else if (what.rfind("reads-at=", 0) == 0 && what.size() > 9) {
     char* end = nullptr;
     refusals.readsFailAt = std::strtoll(what.c_str() + 9, &end, 10);

@@ -17,6 +17,7 @@
 #include "app/pack_run.h"
 #include "app/run_comparison.h"
 #include "app/usage_text.h"
+#include "rename/rename.h"
 #include "system/system.h"
 
 int runCommandLine(int argc, char** argv) {
@@ -40,6 +41,11 @@ int runCommandLine(int argc, char** argv) {
   const RunOptions& options = parsed.options;
   printBanner(stdout);
   std::fflush(stdout);
+  // Every collection folder is checked before anything is loaded.
+  if (!options.renameDirs.empty()) {
+    if (const int failures = checkRenameFolders({options.renameDirs.begin(), options.renameDirs.end()}))
+      return failures;
+  }
   const char* oldPath = options.oldPath;
   const char* newPath = options.newPath;
   // A compressed tar is decompressed whole to be listed: two of them are
@@ -88,5 +94,5 @@ int runCommandLine(int argc, char** argv) {
   }
   if (oldPack && newPack)
     return runPackComparison(options, oldHeld, newHeld);
-  return runComparison(options);
+  return runComparison(options, &oldHeld, &newHeld);
 }

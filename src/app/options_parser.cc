@@ -9,7 +9,8 @@
 // At most one of -m, -s, -n, and -v only before it (as -vm); -v and -d may
 // be repeated, which changes nothing. -u, -j and -o take a value, which
 // may not be empty, and may each be given once. -o - and -j - cannot both
-// be standard output.
+// be standard output. -r takes a folder and may be given several times;
+// --dry-run needs at least one -r.
 #include "app/options_parser.h"
 
 #include <getopt.h>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kVersionOption = 1;  // --version has no letter
+constexpr int kDryRunOption = 2;   // nor --dry-run
 
 const option kLongOptions[] = {
     {"verbose", no_argument, nullptr, 'v'},
@@ -32,11 +34,13 @@ const option kLongOptions[] = {
     {"log", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersionOption},
+    {"rename-in", required_argument, nullptr, 'r'},
+    {"dry-run", no_argument, nullptr, kDryRunOption},
     {nullptr, 0, nullptr, 0},
 };
 
 // "+": no reordering; ":": a missing value returns ':' rather than '?'.
-constexpr const char* kShortOptions = "+:msnvdhu:j:o:";
+constexpr const char* kShortOptions = "+:msnvdhu:j:o:r:";
 
 std::string printed(const char* format, const char* a, const char* b = "") {
   char line[512];
@@ -85,7 +89,8 @@ std::string rejected(const char* arg, int letter) {
   const option* known = longOptionOf(letter);
   if (known && known->has_arg == required_argument) {
     const std::string name = writtenLong ? std::string("--") + known->name : writtenAs(letter, -1);
-    return printed("Error: option %s needs a file name", name.c_str());
+    return printed(letter == 'r' ? "Error: option %s needs a folder name" : "Error: option %s needs a file name",
+                   name.c_str());
   }
   if (known && writtenLong) return printed("Error: option --%s takes no value", known->name);
   return printed("Error: unknown option %s", writtenAs(letter, -1).c_str());
@@ -155,6 +160,16 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
       case 'o':
         fine = setValue(logPath, letter, longIndex, fault);
         break;
+      case 'r':
+        if (optarg[0] == '\0') {
+          fault = printed("Error: option %s needs a folder name", writtenAs(letter, longIndex).c_str());
+          fine = false;
+        }
+        o.renameDirs.push_back(optarg);
+        break;
+      case kDryRunOption:
+        o.dryRun = true;
+        break;
       case 'h':
         parsed.asks = CommandLineAsks::kHelp;
         return parsed;
@@ -184,6 +199,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   if (names < 2) {
     fault = names == 0 ? "Error: no listings given; give two listings, or two packs"
                        : "Error: one listing given; give two listings, or two packs";
+    return parsed;
+  }
+  if (o.dryRun && o.renameDirs.empty()) {
+    fault = "Error: --dry-run needs -r <folder>";
     return parsed;
   }
   if (isDash(o.jsonPath) && logToStandardOutput(o)) {

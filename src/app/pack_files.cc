@@ -6,7 +6,8 @@
 // An archive's files come in its own order and are sorted the same way.
 // The first bytes of each file tell
 // whether it is a listing (a folder's compressed file decompressed for
-// that), its software list name and its header name.
+// that), its software list name and its header name. An archive of
+// several files in a folder is read like a folder (folder_archives.h).
 #include "app/pack_files.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/folder_archives.h"
 #include "input/listing_entries.h"
 #include "listing/listing_head.h"
 #include "pack/pack_key.h"
@@ -108,34 +110,63 @@ int readPackSide(PackSide& side, ArchiveFiles& held, HeldLines* lines) {
     }
   });
   if (noMemory) throw std::bad_alloc();
-  std::vector<bool> softwareList;
+  // Each listing with the path it is keyed by and whether a software
+  // list's name keys it instead.
+  struct Found {
+    SideListing listing;
+    std::string keyPath;
+    bool named = false;
+  };
+  std::vector<Found> found;
+  const auto add = [&](std::string innerPath, std::string keyPath, ListingHead& h, uint64_t size,
+                       uint32_t heldAt) {
+    Found f;
+    f.listing.inner = std::move(innerPath);
+    f.listing.name = joined(side.path, f.listing.inner);
+    f.listing.headerName = std::move(h.headerName);
+    f.listing.size = size;
+    f.listing.held = heldAt;
+    f.named = h.softwareList && !h.listName.empty();
+    if (f.named) f.listing.key = std::move(h.listName);
+    f.keyPath = std::move(keyPath);
+    found.push_back(std::move(f));
+  };
   for (uint32_t i : order) {
-    // A file that cannot be read is taken for a listing, so that its load
-    // reports why, rather than passed over unseen.
     ListingHead& h = heads[i];
     if (readable[i] && !h.listing) {
       ++side.passedOver;
       continue;
     }
-    SideListing l;
-    l.inner = inner[i];
-    l.name = joined(side.path, inner[i]);
-    l.headerName = std::move(h.headerName);
-    l.size = sizes[i];
-    const bool named = h.softwareList && !h.listName.empty();
-    if (named) l.key = std::move(h.listName);
-    if (!folder) l.held = i;
-    softwareList.push_back(named);
-    side.listings.push_back(std::move(l));
+    // An archive of several files in a folder is read like a folder.
+    ArchiveFiles files;
+    if (folder && !readable[i] && isFolderArchive(joined(side.path, inner[i]), files)) {
+      std::vector<FolderArchiveListing> members;
+      if (!readFolderArchive(joined(side.path, inner[i]), files, held, members, side.passedOver, lines)) {
+        ++side.unreadArchives;
+        continue;
+      }
+      for (FolderArchiveListing& m : members)
+        add(inner[i] + "/" + m.member, folderArchiveKeyPath(inner[i], m.member, members.size() == 1), m.head,
+            m.size, m.held);
+      continue;
+    }
+    // A file that cannot be read is taken for a listing, so that its load
+    // reports why, rather than passed over unseen.
+    add(inner[i], inner[i], h, sizes[i], folder ? kNoPosition : i);
   }
-  if (side.listings.empty()) {
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Found& a, const Found& b) { return a.listing.inner < b.listing.inner; });
+  if (found.empty()) {
+    if (side.unreadArchives) return 1;  // its message is out
     printConsole(lines, "Error opening %s: it holds no listings\n", side.path.c_str());
     return 1;
   }
   std::vector<std::string_view> paths;
-  for (const SideListing& l : side.listings) paths.push_back(l.inner);
+  for (const Found& f : found) paths.push_back(f.keyPath);
   const size_t top = sharedTopFolder(paths);
-  for (size_t i = 0; i < side.listings.size(); ++i)
-    if (!softwareList[i]) side.listings[i].key = pathKey(side.listings[i].inner.substr(top));
+  for (Found& f : found) {
+    if (!f.named) f.listing.key = pathKey(std::string_view(f.keyPath).substr(top));
+    side.listings.push_back(std::move(f.listing));
+  }
   return 0;
 }

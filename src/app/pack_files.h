@@ -31,7 +31,11 @@ bool pathExists(const std::string& path);
 // an archive's files (whose bytes `held` keeps, read unless
 // whatNameHolds read them already, each
 // listing's `held` its position there). A file that is not a listing (see
-// listing/listing_head.h) is counted in side.passedOver. Sets each
+// listing/listing_head.h) is counted in side.passedOver. An archive of
+// several files in a folder is read like a folder (folder_archives.h):
+// its listings' bytes are kept in `held` too; one that cannot be read is
+// reported with its read error and counted in side.unreadArchives, and
+// the rest of the folder goes on. Sets each
 // listing's key (the shared top folder left out) and header name; the
 // listings come in byte order of their paths. Returns 0, or 1 after
 // printing one message (to standard output, or into `lines`) when the

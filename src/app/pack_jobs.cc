@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 
+#include "app/renamed_files.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
 #include "pack/pack_json.h"
@@ -40,7 +41,9 @@ bool hasJob(const ListingPair& p) { return p.status != PairStatus::kNotPaired; }
 // Loads without held lines print as they go, one load at a time.
 std::mutex unheldConsole;
 
-bool loadListing(const SideListing& l, ArchiveFiles* held, Dat& dat, PairOutcome& out) {
+// A listing left over keeps its held bytes: it may be loaded again as one
+// renamed (renamed_listings.h).
+bool loadListing(const SideListing& l, ArchiveFiles* held, bool keepBytes, Dat& dat, PairOutcome& out) {
   dat = Dat();
   dat.fileName = l.name;
   HeldLines lines;
@@ -49,7 +52,7 @@ bool loadListing(const SideListing& l, ArchiveFiles* held, Dat& dat, PairOutcome
   if (!holding) console.lock();
   int failed;
   if (l.held != kNoPosition && held) {
-    failed = loadDatFromBytes(dat, held->files[l.held], holding ? &lines : nullptr);
+    failed = loadDatFromBytes(dat, held->files[l.held], holding ? &lines : nullptr, keepBytes);
   } else {
     failed = loadDat(dat, holding ? &lines : nullptr);
   }
@@ -141,10 +144,11 @@ void runJob(Shared& s, size_t i, int& slot) {
   ListingPair& p = s.run.pairs[i];
   PairOutcome& out = s.jobs.outcomes[i];
   Dat oldDat, newDat;
+  const bool leftOver = p.status == PairStatus::kRemoved || p.status == PairStatus::kAdded;
   const bool oldLoaded = p.oldListing != kNoPosition &&
-                         loadListing(s.run.oldSide.listings[p.oldListing], s.jobs.oldHeld, oldDat, out);
+                         loadListing(s.run.oldSide.listings[p.oldListing], s.jobs.oldHeld, leftOver, oldDat, out);
   const bool newLoaded = p.newListing != kNoPosition &&
-                         loadListing(s.run.newSide.listings[p.newListing], s.jobs.newHeld, newDat, out);
+                         loadListing(s.run.newSide.listings[p.newListing], s.jobs.newHeld, leftOver, newDat, out);
   p.oldFailed = p.oldListing != kNoPosition && !oldLoaded;
   p.newFailed = p.newListing != kNoPosition && !newLoaded;
   try {
@@ -156,6 +160,9 @@ void runJob(Shared& s, size_t i, int& slot) {
         writePart(s, slot, p, out, oldDat, newDat, changes);
         writeUpdate(s, p, out, oldDat, newDat, changes);
       }
+      if (s.jobs.withRenames)
+        addPairRenames(out.renames, changes, listingFolderName(s.run.oldSide.listings[p.oldListing].key),
+                       listingFolderName(p.key));
       for (const GameChange& c : changes.games) {
         if (c.flags & CHG_GAME_REMOVED) keepGames(out.games, true, oldDat, *c.oldGame);
         if (c.flags & CHG_GAME_ADDED) keepGames(out.games, false, newDat, *c.newGame);
@@ -220,11 +227,17 @@ std::string updateDatafilePath(const std::string& updateDir, const std::string& 
 
 void runPackJobs(PackRun& run, PackJobs& jobs) {
   jobs.outcomes.assign(run.pairs.size(), PairOutcome());
+  std::vector<size_t> all(run.pairs.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+  runPackJobsOf(run, jobs, all);
+}
+
+void runPackJobsOf(PackRun& run, PackJobs& jobs, const std::vector<size_t>& entries) {
   Shared s(run, jobs);
   // The largest pairs first, so that no large one is left to run alone at
   // the end; the log's order does not depend on it.
   std::vector<uint64_t> sizes(run.pairs.size(), 0);
-  for (size_t i = 0; i < run.pairs.size(); ++i) {
+  for (size_t i : entries) {
     const ListingPair& p = run.pairs[i];
     if (!hasJob(p)) continue;
     if (p.oldListing != kNoPosition) sizes[i] += run.oldSide.listings[p.oldListing].size;

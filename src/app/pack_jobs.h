@@ -28,6 +28,7 @@
 #include "listing/archive_files.h"
 #include "pack/moved_games.h"
 #include "pack/pack.h"
+#include "rename/rename.h"
 
 struct PairOutcome {
   std::string console;  // held console lines, printed after all jobs
@@ -36,6 +37,7 @@ struct PairOutcome {
   int64_t partAt = 0, partSize = 0;
   int64_t jsonAt = 0, jsonSize = 0;  // with -j: its JSON object, in the same scratch file
   GameRecords games;
+  RenameRequests renames;  // with -r: the pair's renamed games, with their listings' folders
 };
 
 struct PackJobs {
@@ -43,6 +45,7 @@ struct PackJobs {
   bool verbose = false;
   bool withDisks = false;  // -d: each pair's disks compared and reported
   bool withJson = false;   // -j: each changed pair's JSON object written beside its part
+  bool withRenames = false;  // -r: each pair's renamed games kept
   std::string updateDir;  // empty: no update datafiles
   std::string logPath;    // the log, which no update datafile may overwrite
   ArchiveFiles* oldHeld = nullptr;
@@ -55,6 +58,10 @@ struct PackJobs {
 // Runs every job of run.pairs, setting each entry's oldFailed, newFailed
 // and changed, and filling jobs.outcomes.
 void runPackJobs(PackRun& run, PackJobs& jobs);
+
+// The same for these entries of run.pairs alone, jobs.outcomes already
+// holding one outcome per entry (those of the entries run are filled in).
+void runPackJobsOf(PackRun& run, PackJobs& jobs, const std::vector<size_t>& entries);
 
 // The path of a pair's update datafile: KEY.dat below updateDir, the key's
 // folders as folders (empty, "." and ".." parts left out, so that it never

@@ -1,7 +1,9 @@
 // See pack_run.h. The packs are read (a folder walked, an archive read in
 // one pass) and paired before anything is loaded; the "Comparing" line
 // then names the listings found. The pairs run as jobs (pack_jobs.h); the
-// console lines they held are printed in key order, the moved games found,
+// moved games are found, the listings renamed paired and compared as
+// pairs in a second round of jobs (renamed_listings.h) and the moved games
+// found again; the console lines the jobs held are printed in key order,
 // and the log put together: the "Listings" section, "Moved between
 // listings", then each changed pair's banner and part, copied from its
 // scratch file. A run with nothing to report (every listing paired,
@@ -22,12 +24,14 @@
 
 #include "app/pack_files.h"
 #include "app/pack_jobs.h"
+#include "app/renamed_files.h"
 #include "app/same_file.h"
 #include "report/json_report.h"
 #include "pack/moved_games.h"
 #include "pack/pack_json.h"
 #include "pack/pack_pairing.h"
 #include "pack/pack_sections.h"
+#include "pack/renamed_listings.h"
 #include "system/system.h"
 
 namespace {
@@ -65,7 +69,7 @@ bool writePackLog(FILE* log, const PackRun& run, const PackJobs& jobs) {
 
 // Writes the JSON report into out; false when a part could not be read
 // back.
-bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs) {
+bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs, const RenameReport* renames) {
   JsonWriter w(out);
   beginJsonObject(w);
   writeJsonHead(w, jobs.setType, jobs.verbose);
@@ -82,6 +86,7 @@ bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs) {
                copyPart(jobs.scratch[static_cast<size_t>(o.scratch)], o.jsonAt, o.jsonSize, out);
   }
   endJsonArray(w);
+  if (renames) writeJsonRenamedFiles(w, *renames);
   endJsonObject(w);
   finishJson(w);
   return complete;
@@ -89,7 +94,8 @@ bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs) {
 
 // Writes the JSON report to path, never over a listing of either pack;
 // returns 1 after printing its message.
-int writePackJsonFile(const char* path, const PackRun& run, const PackJobs& jobs) {
+int writePackJsonFile(const char* path, const PackRun& run, const PackJobs& jobs,
+                      const RenameReport* renames) {
   for (const PackSide* side : {&run.oldSide, &run.newSide})
     for (const SideListing& l : side->listings)
       if (l.held == kNoPosition && sameRegularFile(path, l.name.c_str())) {
@@ -98,12 +104,27 @@ int writePackJsonFile(const char* path, const PackRun& run, const PackJobs& jobs
       }
   bool complete = true;
   if (writeSideFileWith(path, run.oldSide.path.c_str(), run.newSide.path.c_str(),
-                        jobs.logPath.c_str(), [&](FILE* out) { complete = writePackJson(out, run, jobs); }) != 0)
+                        jobs.logPath.c_str(), [&](FILE* out) { complete = writePackJson(out, run, jobs, renames); }) != 0)
     return 1;
   if (complete) return 0;
   emptyFile(path, "wb");
   std::printf("Error writing %s\n", path);
   return 1;
+}
+
+// The renames of the whole run, in the report's order: the listings whose
+// folder is renamed (a pair of two keys with different folders), the games
+// moved between listings, then each pair's renamed games in key order.
+void gatherPackRenames(const PackRun& run, const PackJobs& jobs, RenameRequests& requests) {
+  requests.inListingFolders = true;
+  for (const ListingPair& p : run.pairs) {
+    if (p.status != PairStatus::kPaired) continue;
+    const std::string_view oldFolder = listingFolderName(run.oldSide.listings[p.oldListing].key);
+    if (oldFolder != listingFolderName(p.key)) addFolderRename(requests, oldFolder, listingFolderName(p.key));
+  }
+  for (const MovedGame& m : run.moved)
+    addGameRename(requests, listingFolderName(m.oldKey), m.oldName, listingFolderName(m.newKey), m.newName);
+  for (const PairOutcome& o : jobs.outcomes) appendRenames(requests, o.renames);
 }
 
 // Reads both sides, the new one on a second thread when one can be had;
@@ -119,7 +140,9 @@ int readPackSides(PackRun& run, ArchiveFiles& oldHeld, ArchiveFiles& newHeld) {
   if (!holding) return oldFailed + readPackSide(run.newSide, newHeld, nullptr);
   second.join();
   if (held.lost) {  // read it again, printing as it goes
-    run.newSide = PackSide{run.newSide.path, {}, 0};
+    PackSide fresh;
+    fresh.path = run.newSide.path;
+    run.newSide = std::move(fresh);
     newHeld = ArchiveFiles();
     return oldFailed + readPackSide(run.newSide, newHeld, nullptr);
   }
@@ -135,6 +158,29 @@ bool prepareUpdateDir(const char* dir) {
   if (std::filesystem::is_directory(path, error)) return true;
   std::printf("Error opening %s for writing\n", dir);
   return false;
+}
+
+// Pairs the listings renamed (renamed_listings.h): each such pair takes
+// its place in key order with its outcome and records, is compared as
+// a pair, and the moved games are found again.
+void pairRenamed(PackRun& run, PackJobs& jobs, std::vector<GameRecords>& records) {
+  const std::vector<RenamedListing> renamed = findRenamedListings(run, records);
+  if (renamed.empty()) return;
+  const std::vector<uint32_t> order = pairRenamedListings(run, renamed);
+  std::vector<PairOutcome> outcomes;
+  std::vector<GameRecords> kept;
+  std::vector<size_t> rerun;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const bool merged = run.pairs[i].byContent;
+    outcomes.push_back(merged ? PairOutcome() : std::move(jobs.outcomes[order[i]]));
+    kept.push_back(merged ? GameRecords() : std::move(records[order[i]]));
+    if (merged) rerun.push_back(i);
+  }
+  jobs.outcomes = std::move(outcomes);
+  records = std::move(kept);
+  runPackJobsOf(run, jobs, rerun);
+  for (size_t i : rerun) records[i] = std::move(jobs.outcomes[i].games);
+  findMovedGames(run, records);
 }
 
 }  // namespace
@@ -162,6 +208,7 @@ int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveF
     jobs.withDisks = options.withDisks;
     jobs.logPath = logPath;
     jobs.withJson = jsonPath != nullptr;
+    jobs.withRenames = !options.renameDirs.empty();
     if (updateDir) jobs.updateDir = updateDir;
     jobs.oldHeld = &oldHeld;
     jobs.newHeld = &newHeld;
@@ -170,22 +217,26 @@ int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveF
     std::printf("Not enough memory\n");
     return 1;
   }
-  int failures = 0;
   std::vector<GameRecords> records;
-  records.reserve(jobs.outcomes.size());
-  for (PairOutcome& o : jobs.outcomes) {
-    std::fputs(o.console.c_str(), stdout);
-    failures += o.failures;
-    records.push_back(std::move(o.games));
-  }
-  int status = failures ? 1 : 0;
   bool outOfMemory = false;
+  RenameRequests requests;
+  RenameReport renames;
   try {
+    records.reserve(jobs.outcomes.size());
+    for (PairOutcome& o : jobs.outcomes) records.push_back(std::move(o.games));
     findMovedGames(run, records);
+    pairRenamed(run, jobs, records);
+    if (jobs.withRenames) gatherPackRenames(run, jobs, requests);
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
   records.clear();
+  int failures = 0;
+  for (const PairOutcome& o : jobs.outcomes) {
+    std::fputs(o.console.c_str(), stdout);
+    failures += o.failures;
+  }
+  int status = failures || run.oldSide.unreadArchives || run.newSide.unreadArchives ? 1 : 0;
   FILE* log = outOfMemory || jobs.scratchFailed ? nullptr : openForWriting(logPath);
   if (outOfMemory || jobs.scratchFailed) {
     std::printf("Not enough memory\n");
@@ -196,8 +247,14 @@ int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveF
   } else {
     std::setvbuf(log, nullptr, _IOFBF, kLogBuffer);
     bool complete = false;
+    int renameFailures = 0;
     try {
       complete = writePackLog(log, run, jobs);
+      if (complete && jobs.withRenames && status == 0) {
+        renameFailures = renameAfterReport(log, options, requests, renames);
+      } else if (jobs.withRenames) {
+        std::printf("No entries renamed: the run is not complete\n");
+      }
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }
@@ -211,12 +268,14 @@ int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveF
       emptyFile(logPath, "w");
       std::printf("Error writing %s\n", logPath);
       status = 1;
-    } else if (jsonPath && writePackJsonFile(jsonPath, run, jobs) != 0) {
-      status = 1;
+    } else if (jsonPath && writePackJsonFile(jsonPath, run, jobs, jobs.withRenames ? &renames : nullptr) != 0) {
+      status = 1 + renameFailures;
     } else if (packHasDifferences(run)) {
       std::printf("\nReport has been written to %s\n", logPath);
+      status += renameFailures;
     } else {
       std::printf("\nNo differences found\n");
+      status += renameFailures;
     }
   }
   for (FILE* f : jobs.scratch) std::fclose(f);

@@ -25,9 +25,11 @@
 #include <new>
 
 #include "app/load_listings.h"
+#include "app/renamed_files.h"
 #include "app/same_file.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
+#include "report/json_report.h"
 #include "report/report.h"
 #include "system/system.h"
 
@@ -81,7 +83,7 @@ int writeSideFile(const char* path, const char* oldFile, const char* newFile, co
 // printed). With the disks compared, the datafile lists the disks too, and
 // the JSON report holds their changes.
 bool sideFilesFail(const RunOptions& o, const Dat& oldDat, const Dat& newDat,
-                   const Changes& changes) {
+                   const Changes& changes, const RenameReport& renames) {
   const char* oldFile = listingFilePath(oldDat).c_str();
   const char* newFile = listingFilePath(newDat).c_str();
   if (o.updatePath &&
@@ -92,7 +94,13 @@ bool sideFilesFail(const RunOptions& o, const Dat& oldDat, const Dat& newDat,
     return true;
   return o.jsonPath &&
          writeSideFile(o.jsonPath, oldFile, newFile, o.logPath, o.updatePath, nullptr, [&](FILE* out) {
-           writeJsonReport(out, o.setType, o.verbose, oldDat, newDat, changes, o.withDisks);
+           JsonWriter w(out);
+           beginJsonObject(w);
+           writeJsonHead(w, o.setType, o.verbose);
+           writeJsonPair(w, o.setType, oldDat, newDat, changes, o.withDisks);
+           if (!o.renameDirs.empty()) writeJsonRenamedFiles(w, renames);
+           endJsonObject(w);
+           finishJson(w);
          }) != 0;
 }
 
@@ -137,14 +145,13 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
   writeChdPart(log, setType, verbose, oldDat, newDat, changes);
 }
 
-int runComparison(const RunOptions& options) {
+int runComparison(const RunOptions& options, ArchiveFiles* oldLooked, ArchiveFiles* newLooked) {
   const char* logPath = options.logPath;
   Dat oldDat, newDat;
   Changes changes;
   int failures = 0;
   try {
-    failures = initDat(oldDat, options.oldPath);
-    failures += initDat(newDat, options.newPath);
+    failures = initDats(oldDat, options.oldPath, oldLooked, newDat, options.newPath, newLooked);
   } catch (const std::bad_alloc&) {  // no room for a file name
     std::printf("Not enough memory\n");
     failures = 1;
@@ -170,9 +177,16 @@ int runComparison(const RunOptions& options) {
   if (failures == 0) {
     std::setvbuf(log, nullptr, _IOFBF, kLogBuffer);
     bool outOfMemory = false;
+    RenameRequests requests;
+    RenameReport renames;
+    int renameFailures = 0;
     try {
       writeReport(log, options.setType, options.verbose, oldDat, changes,
                   options.withDisks ? &newDat : nullptr);
+      if (!options.renameDirs.empty()) {
+        addPairRenames(requests, changes, "", "");
+        renameFailures = renameAfterReport(log, options, requests, renames);
+      }
     } catch (const std::bad_alloc&) {
       outOfMemory = true;
     }
@@ -186,12 +200,14 @@ int runComparison(const RunOptions& options) {
       emptyFile(logPath, "w");
       std::printf("Error writing %s\n", logPath);
       failures = 1;
-    } else if (sideFilesFail(options, oldDat, newDat, changes)) {
-      failures = 1;
+    } else if (sideFilesFail(options, oldDat, newDat, changes, renames)) {
+      failures = 1 + renameFailures;
     } else if (!changes.games.empty() || !changes.diskGames.empty()) {
       std::printf("\nReport has been written to %s\n", logPath);
+      failures = renameFailures;
     } else {
       std::printf("\nNo differences found\n");
+      failures = renameFailures;
     }
   }
   freeDat(newDat);

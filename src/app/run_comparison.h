@@ -15,6 +15,7 @@
 #include "app/run_options.h"
 #include "report/report_plan.h"
 
+struct ArchiveFiles;
 struct Changes;
 struct Dat;
 struct HeldLines;
@@ -26,10 +27,12 @@ constexpr size_t kLogBuffer = 1 << 20;
 // updatePath is given, the update datafile to updatePath, when jsonPath
 // is given, the JSON report to jsonPath, and prints the closing line.
 // withDisks (-d) adds the disks: their comparison, the "CHD changes"
-// section, the update datafile's disks and the JSON report's. Returns the
-// failure count: 0 after a complete run, whether or not differences were
-// found.
-int runComparison(const RunOptions& options);
+// section, the update datafile's disks and the JSON report's. oldLooked
+// and newLooked, when given, hold what a look at each name found
+// (whatNameHolds): a compressed tar's files, read already, which its load
+// then reads from there (initDat). Returns the failure count: 0 after a
+// complete run, whether or not differences were found.
+int runComparison(const RunOptions& options, ArchiveFiles* oldLooked = nullptr, ArchiveFiles* newLooked = nullptr);
 
 // Writes the sections of the report plan for the set type: the four summary
 // sections for SET_NONE, else the set type's rebuild list and the two game

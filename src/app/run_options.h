@@ -9,6 +9,8 @@
 #ifndef ROMDELTA_APP_RUN_OPTIONS_H_
 #define ROMDELTA_APP_RUN_OPTIONS_H_
 
+#include <vector>
+
 #include "report/report_plan.h"
 
 // The log's name when -o is not given, in the current folder.
@@ -23,6 +25,8 @@ struct RunOptions {
   const char* updatePath = nullptr;  // -u: the update datafile, or a pack run's folder of them
   const char* jsonPath = nullptr;    // -j: the JSON report
   const char* logPath = kLogName;    // -o: the log; "-" is standard output
+  std::vector<const char*> renameDirs;  // -r, in the order given: the collection folders
+  bool dryRun = false;                  // --dry-run: the renames planned and reported, not made
 };
 
 // Whether the log goes to standard output (-o -).

@@ -12,6 +12,8 @@
 
 #include "system/system.h"
 
+ArchiveIntake archiveIntake;
+
 namespace {
 
 constexpr size_t kBlockBytes = size_t{1} << 18;
@@ -26,6 +28,7 @@ void keepTail(ArchiveInput& in, const char* bytes, size_t n) {
     std::memcpy(in.tail + 8 - n, bytes, n);
   }
   in.bytesRead += n;
+  archiveIntake.bytes.fetch_add(n, std::memory_order_relaxed);
 }
 
 la_ssize_t readBlock(archive*, void* data, const void** block) {
@@ -126,6 +129,7 @@ int openArchiveInput(archive* a, ArchiveInput& input) {
   archive_read_set_skip_callback(a, skipAhead);
   if (!input.file || input.seekable) archive_read_set_seek_callback(a, seekTo);
   archive_read_set_callback_data(a, &input);
+  archiveIntake.opens.fetch_add(1, std::memory_order_relaxed);
   return archive_read_open1(a);
 }
 

@@ -12,6 +12,7 @@
 #ifndef ROMDELTA_INPUT_ARCHIVE_INPUT_H_
 #define ROMDELTA_INPUT_ARCHIVE_INPUT_H_
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -32,6 +33,15 @@ struct ArchiveInput {
   unsigned char tail[8] = {};  // the last bytes read, oldest first
   uint64_t bytesRead = 0;
 };
+
+// What the archive readers have taken in since the program started, on
+// every thread: the readers opened on a file or a pipe, and the bytes
+// handed to them. Tests tell by it how often an archive is read.
+struct ArchiveIntake {
+  std::atomic<uint64_t> opens{0};
+  std::atomic<uint64_t> bytes{0};
+};
+extern ArchiveIntake archiveIntake;
 
 // Reads the rest of a pipe into `held` (start first), so that a kind that
 // must seek can be read from memory; the input then reads from there.

@@ -6,8 +6,9 @@
 // filter, and the "raw" format that passes the stream's content through)
 // and, when its first 512 decompressed bytes are a tar header, a second
 // reader for the tar, which takes its bytes from the first one; every
-// byte decompressed passes through readStream, which keeps the gzip
-// check. A gzip stream is read to its end before its trailer is compared.
+// byte decompressed passes through nextBlock, which keeps the gzip check.
+// The tar reader takes the decompressor's blocks as they lie, without a
+// copy. A gzip stream is read to its end before its trailer is compared.
 //
 // Streamed, the listing goes into the piece stream a piece at a time, as
 // the reader frees room. Collected, its buffer starts at the size the
@@ -25,8 +26,8 @@
 #include <cstring>
 #include <memory>
 
-#include "system/crc32.h"
 #include "input/member_path.h"
+#include "system/crc32.h"
 #include "system/system.h"
 
 namespace {
@@ -106,49 +107,116 @@ void supportKind(archive* a, ListingKind kind) {
   archive_read_support_format_raw(a);
 }
 
-// The decompressed content of a compressed stream, as it is read.
+// The decompressed content of a compressed stream, as it is read: the
+// decompressor's blocks, taken without a copy (archive_read_data_block)
+// and handed out in turn, the gzip check kept over each as it comes.
 struct Stream {
   archive* a = nullptr;
   bool gzip = false;
-  uint32_t crc = 0xFFFFFFFFu;
+  uint32_t crc = 0xFFFFFFFFu;  // the CRC-32 register over the content so far
   uint64_t size = 0;
   bool ended = false;
   bool failed = false;
-  // The first bytes, read to tell a tar, and handed out again first.
+  // The block being handed out.
+  const char* block = nullptr;
+  size_t blockSize = 0;
+  size_t blockAt = 0;
+  // The first bytes, gathered to tell a tar when the first blocks are
+  // shorter than that, and handed out again first.
   char first[kListingKindBytes];
   size_t firstSize = 0;
   size_t firstAt = 0;
 };
 
-la_ssize_t readStream(Stream& s, void* to, size_t n) {
+// Takes the next block of the stream; false at its end or on a failure
+// (s.failed).
+bool nextBlock(Stream& s) {
+  if (s.ended || s.failed) return false;
+  const void* bytes = nullptr;
+  size_t size = 0;
+  la_int64_t offset = 0;
+  for (;;) {
+    const int r = archive_read_data_block(s.a, &bytes, &size, &offset);
+    if (r == ARCHIVE_EOF) {
+      s.ended = true;
+      return false;
+    }
+    if (r < ARCHIVE_WARN) {
+      s.failed = true;
+      return false;
+    }
+    if (size > 0) break;
+  }
+  s.block = static_cast<const char*>(bytes);
+  s.blockSize = size;
+  s.blockAt = 0;
+  if (s.gzip) s.crc = crc32Update(s.crc, std::string_view(s.block, size));
+  s.size += size;
+  return true;
+}
+
+// The next bytes of the blocks, at most n, where they lie. 0 at the end;
+// ARCHIVE_FATAL on a failure.
+la_ssize_t viewBlocks(Stream& s, const char*& at, size_t n) {
+  if (s.blockAt == s.blockSize && !nextBlock(s)) return s.failed ? ARCHIVE_FATAL : 0;
+  at = s.block + s.blockAt;
+  const size_t got = std::min(n, s.blockSize - s.blockAt);
+  s.blockAt += got;
+  return static_cast<la_ssize_t>(got);
+}
+
+// The next bytes of the stream, at most n: the first bytes gathered, then
+// the blocks.
+la_ssize_t viewStream(Stream& s, const char*& at, size_t n) {
   if (s.firstAt < s.firstSize) {
+    at = s.first + s.firstAt;
     const size_t got = std::min(n, s.firstSize - s.firstAt);
-    std::memcpy(to, s.first + s.firstAt, got);
     s.firstAt += got;
     return static_cast<la_ssize_t>(got);
   }
-  if (s.ended || n == 0) return 0;
-  const la_ssize_t got = archive_read_data(s.a, to, n);
-  if (got < 0) {
-    s.failed = true;
-    return ARCHIVE_FATAL;
-  }
-  if (got == 0) s.ended = true;
-  if (s.gzip) s.crc = crc32Update(s.crc, std::string_view(static_cast<char*>(to), static_cast<size_t>(got)));
-  s.size += static_cast<uint64_t>(got);
+  return viewBlocks(s, at, n);
+}
+
+la_ssize_t readStream(Stream& s, void* to, size_t n) {
+  if (n == 0) return 0;
+  const char* at = nullptr;
+  const la_ssize_t got = viewStream(s, at, n);
+  if (got > 0) std::memcpy(to, at, static_cast<size_t>(got));
   return got;
 }
 
-// The tar reader's read callback: the decompressed stream.
-struct Chain {
-  Stream* stream;
-  char block[size_t{1} << 16];
-};
+// The first bytes of the stream, up to kListingKindBytes, without taking
+// them: a view into the first block, or gathered into s.first when the
+// first blocks are shorter. False on a failure.
+bool peekStream(Stream& s, std::string_view& head) {
+  if (!nextBlock(s)) {
+    head = {};
+    return !s.failed;
+  }
+  if (s.blockSize >= kListingKindBytes) {
+    head = std::string_view(s.block, kListingKindBytes);
+    return true;
+  }
+  while (s.firstSize < sizeof s.first) {
+    const char* at = nullptr;
+    const la_ssize_t got = viewBlocks(s, at, sizeof s.first - s.firstSize);
+    if (got < 0) return false;
+    if (got == 0) break;
+    std::memcpy(s.first + s.firstSize, at, static_cast<size_t>(got));
+    s.firstSize += static_cast<size_t>(got);
+  }
+  head = std::string_view(s.first, s.firstSize);
+  return true;
+}
 
+// The tar reader's read callback: the decompressed stream's blocks, as
+// they lie.
 la_ssize_t readChain(archive*, void* data, const void** block) {
-  Chain& c = *static_cast<Chain*>(data);
-  *block = c.block;
-  return readStream(*c.stream, c.block, sizeof c.block);
+  Stream& s = *static_cast<Stream*>(data);
+  const char* at = nullptr;
+  const la_ssize_t got = viewStream(s, at, SIZE_MAX);
+  *block = at;
+  return got;
 }
 
 // Streams everything `read` gives into u.pieces, a piece at a time, as
@@ -269,32 +337,22 @@ void unpackStream(ArchiveInput& input, Unpacking& u) {
   Stream s;
   s.a = outer.a;
   s.gzip = u.kind == ListingKind::kGzip;
-  size_t peeked = 0;  // handed out again only once all are read
-  while (peeked < sizeof s.first) {
-    const la_ssize_t got = readStream(s, s.first + peeked, sizeof s.first - peeked);
-    if (got < 0) return fail(u, input, outer.a);
-    if (got == 0) break;
-    peeked += static_cast<size_t>(got);
-  }
-  s.firstSize = peeked;
-  if (listingKindOf(std::string_view(s.first, s.firstSize)) == ListingKind::kTar) {
+  std::string_view head;
+  if (!peekStream(s, head)) return fail(u, input, outer.a);
+  if (listingKindOf(head) == ListingKind::kTar) {
     u.archiveFound = true;
-    auto chain = std::make_unique<Chain>();  // outlives the tar reader
-    chain->stream = &s;
     Reader tar;
     if (!tar.a) return failWith(u, UnpackStatus::kNoMemory);
     archive_read_support_format_tar(tar.a);
     archive_read_set_read_callback(tar.a, readChain);
-    archive_read_set_callback_data(tar.a, chain.get());
+    archive_read_set_callback_data(tar.a, &s);
     const bool walked = archive_read_open1(tar.a) == ARCHIVE_OK && walkMembers(tar.a, u);
     if (s.failed) return fail(u, input, outer.a);
     if (!walked) return fail(u, input, tar.a);
     if (u.status != UnpackStatus::kOk) return;
-    char drain[1 << 16];
-    la_ssize_t got;
-    while ((got = readStream(s, drain, sizeof drain)) > 0) {
+    while (nextBlock(s)) {
     }
-    if (got < 0) return fail(u, input, outer.a);
+    if (s.failed) return fail(u, input, outer.a);
   } else if (!u.member.empty()) {
     return failWith(u, UnpackStatus::kNotAnArchive);
   } else if (!u.extract) {

@@ -93,7 +93,7 @@ size_t archiveFileCount(const std::string& path, ArchiveFiles& files) {
   // Not one file, or no member of that name: the walk listed them all.
   if (u.status == UnpackStatus::kNotAnArchive) return 0;
   if (u.status != UnpackStatus::kOk && u.status != UnpackStatus::kNoSuchMember) return kArchiveUnread;
-  if (compressed && u.files.size() > 1) {
+  if (compressed && u.archiveFound) {
     files.names = std::move(u.files);
     keepMembers(u, files);
     return files.names.size();

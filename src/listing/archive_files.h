@@ -36,8 +36,8 @@ constexpr size_t kArchiveUnread = static_cast<size_t>(-1);
 // compressed stream) in the regular file at path holds; 0 when path names
 // no such file, kArchiveUnread when it cannot be read. A tar in a compressed stream can
 // only be listed by decompressing all of it: its files are then kept in
-// `files` (files.read set) when there are more than one, so that they
-// need not be decompressed again.
+// `files` (files.read set), so that they need not be decompressed again:
+// a pack's for the pack's run, an only file's for its load (initDat).
 size_t archiveFileCount(const std::string& path, ArchiveFiles& files);
 
 // Whether path names a regular file whose first bytes show a compressed
@@ -62,7 +62,9 @@ int readSoftwareListsFile(const std::string& path, ArchiveFiles& files, HeldLine
 // Loads the listing of these bytes (one file of an archive) into a Dat
 // whose fileName is set, as loadDat does for a file: the "Loading" line
 // with its counts, or one message and the Dat released. The file's bytes
-// are released (or kept by the Dat) either way. Returns 0 or 1.
-int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held);
+// are released (or kept by the Dat) either way, unless keepBytes: they
+// then stay in `file` for a later load, and the Dat holds a copy of what
+// it keeps. Returns 0 or 1.
+int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held, bool keepBytes = false);
 
 #endif  // ROMDELTA_LISTING_ARCHIVE_FILES_H_

@@ -5,6 +5,7 @@
 #include "listing/listing_format.h"
 
 #include "input/byte_source.h"
+#include "listing/romcenter/romcenter_head.h"
 
 namespace {
 
@@ -31,6 +32,22 @@ ListingFormat afterUtf16Mark(ByteSource& f, std::string& start, bool bigEndian) 
     break;
   }
   return bigEndian ? ListingFormat::kListinfoUtf16BE : ListingFormat::kListinfoUtf16LE;
+}
+
+// After a "[" (the last byte of start): the bytes up to its "]", and
+// whether they name a RomCenter section.
+ListingFormat afterBracket(ByteSource& f, std::string& start) {
+  const size_t open = start.size();
+  for (size_t i = 0; i < kRomCenterSectionBytes; ++i) {
+    const int c = nextByte(f, start);
+    if (c < 0 || c == '\n') break;
+    if (c == ']') {
+      const std::string_view name(start.data() + open, start.size() - open - 1);
+      return romCenterSectionOf(name) != RomCenterSection::kOther ? ListingFormat::kRomCenter
+                                                                 : ListingFormat::kListinfo;
+    }
+  }
+  return ListingFormat::kListinfo;
 }
 
 }  // namespace
@@ -62,6 +79,7 @@ ListingFormat readListingStart(ByteSource& f, std::string& start) {
     }
     if (marked > 0 && marked < 3) break;  // a broken mark is no blank
     if (isBlank(c)) continue;
+    if (c == '[') return afterBracket(f, start);
     return c == '<' ? ListingFormat::kXml : ListingFormat::kListinfo;
   }
   return ListingFormat::kListinfo;
@@ -90,5 +108,6 @@ ListingFormat listingFormatOf(std::string_view text) {
   }
   if (a == 0xFF || a == 0xFE || a == 0)
     return a == 0 && b == '<' ? ListingFormat::kXml : ListingFormat::kListinfo;
+  if (isRomCenterStart(text)) return ListingFormat::kRomCenter;
   return isXmlListingStart(text) ? ListingFormat::kXml : ListingFormat::kListinfo;
 }

@@ -11,6 +11,7 @@
 #include "input/byte_source.h"
 #include "input/utf16_text.h"
 #include "listing/listing_format.h"
+#include "listing/romcenter/romcenter_head.h"
 #include "system/utf8.h"
 
 namespace {
@@ -250,6 +251,12 @@ ListingHead listinfoHead(std::string_view text) {
 
 ListingHead listingHeadOf(std::string_view bytes) {
   const ListingFormat format = listingFormatOf(bytes);
+  if (format == ListingFormat::kRomCenter) {
+    ListingHead head;
+    head.listing = true;
+    head.headerName = romCenterHeaderName(bytes);
+    return head;
+  }
   const bool utf16 = format == ListingFormat::kListinfoUtf16LE ||
                      format == ListingFormat::kListinfoUtf16BE ||
                      (format == ListingFormat::kXml && bytes.size() >= 2 &&
@@ -264,7 +271,9 @@ ListingHead listingHeadOf(std::string_view bytes) {
     size_t size = 0;
     if (!utf16ToUtf8(units, bigEndian, text, size)) return ListingHead();
     const std::string_view converted(text.get(), size);
-    return format == ListingFormat::kXml ? xmlHead(converted) : listinfoHead(converted);
+    if (format == ListingFormat::kXml) return xmlHead(converted);
+    if (isRomCenterStart(converted)) return listingHeadOf(converted);  // a RomCenter DAT in UTF-16
+    return listinfoHead(converted);
   }
   return format == ListingFormat::kXml ? xmlHead(bytes) : listinfoHead(bytes);
 }

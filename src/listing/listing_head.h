@@ -5,13 +5,15 @@
 // A file is a listing when it is XML whose root element is one the XML
 // reader reads (<mame>, <datafile>, <softwarelist>), or listinfo text whose
 // first statement opens a game, machine, resource or "clrmamepro" header
-// block ("game (" and so on, the parenthesis on the same line). The root
+// block ("game (" and so on, the parenthesis on the same line), or a
+// RomCenter DAT (romcenter/romcenter_head.h). The root
 // is found past a UTF-8 byte-order mark, the XML declaration, processing
 // instructions, comments and a document type declaration with an internal
 // subset (quoted strings and comments in it skipped); UTF-16 bytes (with a
 // mark, or "<" as the first character) are first turned into UTF-8. The
-// header name is a datafile's <header><name> text, or a clrmamepro block's
-// "name" value; a software list's name is its root's name attribute. The
+// header name is a datafile's <header><name> text, a clrmamepro block's
+// "name" value, or a RomCenter DAT's [DAT] or [CREDITS] name or
+// description (romCenterHeaderName); a software list's name is its root's name attribute. The
 // five predefined entities and character references are decoded in both;
 // anything else is taken as written. Only the bytes given are looked at
 // (kListingHeadBytes of a file): a root or header that lies beyond them is

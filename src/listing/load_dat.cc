@@ -18,7 +18,10 @@
 // regular file and read whole into one block otherwise (a decompressed
 // one within the memory bound), UTF-16 text then converted to UTF-8
 // (input/utf16_text.h), and the text goes to the listinfo reader, whose
-// records refer into it. Every failure, running out of memory anywhere
+// records refer into it; listinfo text that yields no game and does not
+// open a header block (listinfo_header.h) is no listing, and fails as
+// such. A RomCenter DAT is held the same way and goes to its reader,
+// whose errors name their line as XML errors do. Every failure, running out of memory anywhere
 // included, comes back here as one Outcome: the Dat is released and the
 // pending "Loading" line ended with the one message in one place
 // (reportFailure); success ends it with the counts. The lines go to
@@ -42,9 +45,13 @@
 #include "input/member_path.h"
 #include "input/utf16_text.h"
 #include "listing/archive_files.h"
+#include "listing/begun_listing.h"
+#include "listing/listinfo/listinfo_header.h"
 #include "listing/listinfo/listinfo_reader.h"
 #include "listing/listing.h"
 #include "listing/listing_format.h"
+#include "listing/romcenter/romcenter_head.h"
+#include "listing/romcenter/romcenter_reader.h"
 #include "listing/xml/xml_reader.h"
 #include "system/system.h"
 
@@ -75,7 +82,8 @@ void printMemberChoice(HeldLines* held, const Dat& dat, const std::vector<std::s
 // How loading an open listing ended.
 struct Outcome {
   SourceFailure failure = SourceFailure::kNone;  // the source's, or kNoMemory
-  bool malformed = false;  // an XML listing that is not well-formed; see xmlError
+  bool malformed = false;  // an XML listing that is not well-formed, or a broken RomCenter DAT; see xmlError
+  bool notListing = false;  // listinfo text that yields no game and opens no header
   XmlError xmlError;
 };
 
@@ -98,30 +106,61 @@ SourceFailure convertUtf16(Dat& dat, std::string_view bytes, bool bigEndian) {
   return SourceFailure::kNone;
 }
 
-// Reads listinfo text: mapped from a plain regular file (a file whose
+// Gets a listing's bytes: mapped from a plain regular file (a file whose
 // reads tests refuse is read instead, so that they reach it), else read
-// whole, `start` first.
-Outcome loadListinfo(Dat& dat, ByteSource& source, ListingFormat format, std::string_view start) {
-  std::string_view bytes;
+// whole, `start` first. The Dat holds them.
+SourceFailure holdListingBytes(Dat& dat, ByteSource& source, std::string_view start, std::string_view& bytes) {
   MappedBytes mapped;
   if (refusals.readsFailAt < 0 && isPlainFileSource(source) && mapFile(source.file, mapped)) {
     dat.mapping = {mapped.bytes, FileMappingRelease{mapped.size, mapped.unmap}};
     bytes = std::string_view(mapped.bytes, mapped.size);
-  } else {
-    char* block = nullptr;
-    size_t size = 0;
-    const SourceFailure failure = readWholeSource(source, start, block, size);
-    if (failure != SourceFailure::kNone) return failedWith(failure);
-    dat.unpacked.reset(block);
-    bytes = std::string_view(block, size);
+    return SourceFailure::kNone;
   }
+  char* block = nullptr;
+  size_t size = 0;
+  const SourceFailure failure = readWholeSource(source, start, block, size);
+  if (failure != SourceFailure::kNone) return failure;
+  dat.unpacked.reset(block);
+  bytes = std::string_view(block, size);
+  return SourceFailure::kNone;
+}
+
+// Reads a RomCenter DAT from the bytes the Dat holds; its errors are
+// reported as an XML listing's are, with their line.
+Outcome readRomCenterBytes(Dat& dat, std::string_view bytes) {
+  RomCenterError error;
+  Outcome o;
+  if (readRomCenter(dat, bytes.data(), bytes.size(), error) != 0) {
+    o.malformed = true;
+    o.xmlError.line = error.line;
+    o.xmlError.message = error.message;
+  }
+  return o;
+}
+
+// Reads listinfo text, UTF-16 text as its UTF-8 (which may be a RomCenter
+// DAT saved as UTF-16).
+Outcome loadListinfo(Dat& dat, ByteSource& source, ListingFormat format, std::string_view start) {
+  std::string_view bytes;
+  SourceFailure failure = holdListingBytes(dat, source, start, bytes);
+  if (failure != SourceFailure::kNone) return failedWith(failure);
   if (format != ListingFormat::kListinfo) {
-    const SourceFailure failure = convertUtf16(dat, bytes, format == ListingFormat::kListinfoUtf16BE);
+    failure = convertUtf16(dat, bytes, format == ListingFormat::kListinfoUtf16BE);
     if (failure != SourceFailure::kNone) return failedWith(failure);
     bytes = std::string_view(dat.text.get(), dat.textSize);
+    if (isRomCenterStart(bytes)) return readRomCenterBytes(dat, bytes);
   }
   readListinfo(dat, bytes.data(), bytes.size());
-  return Outcome();
+  Outcome o;
+  o.notListing = dat.gameCount == 0 && !opensHeaderBlock(bytes);
+  return o;
+}
+
+Outcome loadRomCenter(Dat& dat, ByteSource& source, std::string_view start) {
+  std::string_view bytes;
+  const SourceFailure failure = holdListingBytes(dat, source, start, bytes);
+  if (failure != SourceFailure::kNone) return failedWith(failure);
+  return readRomCenterBytes(dat, bytes);
 }
 
 // Loads from a source that is ready to be read: a file's once it has
@@ -130,6 +169,7 @@ Outcome loadFromReadySource(Dat& dat, ByteSource& source) {
   std::string start;  // the bytes that tell XML from listinfo text
   const ListingFormat format = readListingStart(source, start);
   if (source.failure != SourceFailure::kNone) return failedWith(source.failure);
+  if (format == ListingFormat::kRomCenter) return loadRomCenter(dat, source, start);
   if (format != ListingFormat::kXml) return loadListinfo(dat, source, format, start);
   Outcome o;
   if (readXmlSource(dat, source, start, o.xmlError) == 0) return o;
@@ -152,6 +192,10 @@ void reportFailure(const Dat& dat, const Outcome& o, const ByteSource& source, H
   const char* name = dat.fileName.c_str();
   if (o.malformed) {
     printConsole(held, "\nError reading %s: line %ld: %s\n", name, o.xmlError.line, o.xmlError.message);
+    return;
+  }
+  if (o.notListing) {
+    printConsole(held, "\nError reading %s: not a listing\n", name);
     return;
   }
   switch (o.failure) {
@@ -195,10 +239,30 @@ void parseListing(Dat& dat, std::string_view text) {
   parseListingText(dat);
 }
 
-int initDat(Dat& dat, std::string_view fileName) {
+namespace {
+
+// The test open's first part, which prints nothing: the failure found
+// (kNotAnArchive for "Error opening"), or a compressed listing begun.
+struct Opening {
+  SourceFailure failure = SourceFailure::kNone;
+  std::vector<std::string> files;  // kNoSuchMember: the archive's files
+  bool begun = false;              // dat.begun waits for confirmBegunListing
+};
+
+Opening beginOpening(Dat& dat, std::string_view fileName, ArchiveFiles* looked) {
   dat = Dat();
   dat.fileName = std::string(fileName);
-  if (namesPipe(dat.fileName)) return 0;
+  Opening o;
+  if (looked && looked->read) {  // a compressed tar, read whole already
+    if (looked->files.size() == 1) {
+      beginHeldListing(dat, std::move(looked->files[0]));
+    } else {
+      o.failure = SourceFailure::kNoSuchMember;
+      o.files = looked->names;
+    }
+    return o;
+  }
+  if (namesPipe(dat.fileName)) return o;
   FILE* f = std::fopen(dat.fileName.c_str(), "rb");
   if (!f || isDirectory(f)) {
     if (f) std::fclose(f);
@@ -210,42 +274,78 @@ int initDat(Dat& dat, std::string_view fileName) {
       f = std::fopen(dat.openPath.c_str(), "rb");
     }
     if (!f) {
-      std::printf("Error opening %s\n", dat.fileName.c_str());
-      return 1;
+      o.failure = SourceFailure::kNotAnArchive;
+      return o;
     }
   }
-  std::vector<std::string> files;
-  const SourceFailure failure = isRegularFile(f) ? checkListingFile(f, dat.member, files) : SourceFailure::kNone;
+  if (isRegularFile(f) && isCompressedFile(listingFilePath(dat))) {
+    // Its test open is the load's own read (begun_listing.h).
+    std::fclose(f);
+    const BeginOutcome begun = beginCompressedListing(dat);
+    o.begun = begun == BeginOutcome::kBegun;
+    if (begun == BeginOutcome::kNotAnArchive || begun == BeginOutcome::kCannotOpen)
+      o.failure = SourceFailure::kNotAnArchive;
+    return o;
+  }
+  if (isRegularFile(f)) o.failure = checkListingFile(f, dat.member, o.files);
   std::fclose(f);
-  if (failure == SourceFailure::kNone) return 0;
-  if (failure == SourceFailure::kNoSuchMember)
-    printMemberChoice(nullptr, dat, files);
+  return o;
+}
+
+// The test open's second part: a begun listing confirmed, and the message.
+int finishOpening(Dat& dat, Opening& o) {
+  if (o.begun) {
+    const BeginOutcome confirmed = confirmBegunListing(dat, o.files);
+    if (confirmed == BeginOutcome::kNoSuchMember) o.failure = SourceFailure::kNoSuchMember;
+    if (confirmed == BeginOutcome::kNotAnArchive) o.failure = SourceFailure::kNotAnArchive;
+  }
+  if (o.failure == SourceFailure::kNone) return 0;
+  if (o.failure == SourceFailure::kNoSuchMember)
+    printMemberChoice(nullptr, dat, o.files);
   else
     std::printf("Error opening %s\n", dat.fileName.c_str());
   return 1;
 }
 
+}  // namespace
+
+int initDat(Dat& dat, std::string_view fileName, ArchiveFiles* looked) {
+  Opening o = beginOpening(dat, fileName, looked);
+  return finishOpening(dat, o);
+}
+
+int initDats(Dat& oldDat, std::string_view oldName, ArchiveFiles* oldLooked, Dat& newDat,
+             std::string_view newName, ArchiveFiles* newLooked) {
+  Opening oldOpening = beginOpening(oldDat, oldName, oldLooked);
+  Opening newOpening = beginOpening(newDat, newName, newLooked);
+  const int failures = finishOpening(oldDat, oldOpening);
+  return failures + finishOpening(newDat, newOpening);
+}
+
 int loadDat(Dat& dat, HeldLines* held) {
-  ByteSource source;
-  if (!openSourceFile(source, listingFilePath(dat))) {
+  std::unique_ptr<BegunListing> begun = takeBegunListing(dat);
+  if (begun && begun->held.bytes) return loadDatFromBytes(dat, begun->held, held);
+  ByteSource fresh;
+  ByteSource& source = begun ? begun->source : fresh;
+  if (!begun && !openSourceFile(source, listingFilePath(dat))) {
     printConsole(held, "Error opening %s\n", dat.fileName.c_str());
     return 1;
   }
   printConsole(held, "Loading %s...", dat.fileName.c_str());
   Outcome o;
   try {
-    o = loadFromSource(dat, source);
+    o = begun ? loadFromReadySource(dat, source) : loadFromSource(dat, source);
   } catch (const std::bad_alloc&) {
     o = failedWith(SourceFailure::kNoMemory);
   }
   closeSource(source);
-  if (o.failure == SourceFailure::kNone && !o.malformed) return printCounts(dat, held);
+  if (o.failure == SourceFailure::kNone && !o.malformed && !o.notListing) return printCounts(dat, held);
   freeDat(dat);
   reportFailure(dat, o, source, held);
   return 1;
 }
 
-int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held) {
+int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held, bool keepBytes) {
   ByteSource source;
   memorySource(source, std::string_view(file.bytes ? file.bytes.get() : "", file.size));
   printConsole(held, "Loading %s...", dat.fileName.c_str());
@@ -256,9 +356,11 @@ int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held) {
     o = failedWith(SourceFailure::kNoMemory);
   }
   closeSource(source);
-  file.bytes.reset();  // the Dat holds what it keeps of them
-  file.size = 0;
-  if (o.failure == SourceFailure::kNone && !o.malformed) return printCounts(dat, held);
+  if (!keepBytes) {
+    file.bytes.reset();  // the Dat holds what it keeps of them
+    file.size = 0;
+  }
+  if (o.failure == SourceFailure::kNone && !o.malformed && !o.notListing) return printCounts(dat, held);
   freeDat(dat);
   reportFailure(dat, o, source, held);
   return 1;

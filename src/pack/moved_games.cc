@@ -83,7 +83,7 @@ void findMovedGames(PackRun& run, const std::vector<GameRecords>& records) {
       if (taken[i] || at->pair == r.pair) continue;
       taken[i] = true;
       run.moved.push_back({std::string(r.key), std::string(r.name), std::string(at->key),
-                           std::string(at->name)});
+                           std::string(at->name), r.pair, at->pair});
       break;
     }
   }

@@ -6,7 +6,8 @@
 // This folder (pack) pairs the listings of two packs and writes the pack
 // sections of the log: keys (pack_key.h), pairing (pack_pairing.h), the
 // games that moved between listings (moved_games.h) and the "Listings" and
-// "Moved between listings" sections (pack_sections.h). It uses the report's
+// "Moved between listings" sections (pack_sections.h), and the listings
+// that pair as one renamed (renamed_listings.h). It uses the report's
 // section header (report) and nothing else; finding the files of a pack,
 // loading and comparing each pair is the program's (app).
 #ifndef ROMDELTA_PACK_PACK_H_
@@ -33,10 +34,11 @@ struct PackSide {
   std::string path;  // as given on the command line
   std::vector<SideListing> listings;
   int64_t passedOver = 0;  // files that are not listings
+  int64_t unreadArchives = 0;  // archives in a folder that could not be read (their message is out)
 };
 
 enum class PairStatus {
-  kPaired,    // both listings, by key or by header name
+  kPaired,    // both listings, by key, by header name or by content
   kRemoved,   // only the old listing
   kAdded,     // only the new listing
   kNotPaired, // its key is held by another listing of its side as well
@@ -49,6 +51,10 @@ struct ListingPair {
   uint32_t oldListing = kNoPosition;  // positions in the sides' listings
   uint32_t newListing = kNoPosition;
   bool byHeaderName = false;  // paired by the name in their headers
+  // Paired by their games, as one listing renamed (renamed_listings.h);
+  // renamedFrom is then the old listing's key, `key` the new one's.
+  bool byContent = false;
+  std::string renamedFrom;
   uint32_t keyHolders = 0;    // kNotPaired: how many listings of its side hold the key
   // What the run made of it.
   bool oldFailed = false;  // the listing could not be loaded
@@ -60,6 +66,7 @@ struct ListingPair {
 struct MovedGame {
   std::string oldKey, oldName;
   std::string newKey, newName;
+  uint32_t oldPair = kNoPosition, newPair = kNoPosition;  // the entries of run.pairs it moved between
 };
 
 struct PackRun {

@@ -77,7 +77,7 @@ void writeJsonPacks(JsonWriter& w, const PackRun& run) {
   beginJsonArray(w);
   int64_t unchanged = 0;
   for (const ListingPair& p : run.pairs) {
-    if (p.status == PairStatus::kPaired && !notCompared(p) && !p.changed) ++unchanged;
+    if (p.status == PairStatus::kPaired && !notCompared(p) && !p.changed && !p.byContent) ++unchanged;
     beginJsonObject(w);
     writeJsonKey(w, "key");
     writeJsonText(w, p.key);
@@ -89,7 +89,7 @@ void writeJsonPacks(JsonWriter& w, const PackRun& run) {
     writeJsonText(w, statusName(p));
     writeJsonKey(w, "paired-by");
     if (p.status == PairStatus::kPaired)
-      writeJsonText(w, p.byHeaderName ? "header-name" : "key");
+      writeJsonText(w, p.byContent ? "content" : p.byHeaderName ? "header-name" : "key");
     else
       writeJsonNull(w);
     writeJsonKey(w, "reason");

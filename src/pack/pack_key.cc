@@ -10,6 +10,25 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isSeparator(char c) { return c == '-' || c == '.' || c == '_' || c == ' '; }
 
+bool isDigitsAlone(std::string_view content) {
+  if (content.empty()) return false;
+  for (char c : content)
+    if (!isDigit(c)) return false;
+  return true;
+}
+
+// Whether a group of digits alone ends at `end` (its closing bracket) and
+// a date group, after blanks, follows it: a count such as Redump's.
+bool countBeforeDate(std::string_view name, size_t end) {
+  size_t at = end + 1;
+  while (at < name.size() && name[at] == ' ') ++at;
+  if (at >= name.size() || (name[at] != '(' && name[at] != '[')) return false;
+  const size_t close = name.find(name[at] == '(' ? ')' : ']', at + 1);
+  if (close == std::string_view::npos) return false;
+  const std::string_view next = name.substr(at + 1, close - at - 1);
+  return !next.empty() && isDigit(next[0]) && isDateOrVersion(next);
+}
+
 }  // namespace
 
 bool isDateOrVersion(std::string_view content) {
@@ -47,7 +66,10 @@ std::string fileNameKey(std::string_view name) {
     const char open = name[at];
     const char close = open == '(' ? ')' : open == '[' ? ']' : 0;
     const size_t end = close ? name.find(close, at + 1) : std::string_view::npos;
-    if (end == std::string_view::npos || !isDateOrVersion(name.substr(at + 1, end - at - 1))) {
+    const std::string_view content =
+        end == std::string_view::npos ? std::string_view() : name.substr(at + 1, end - at - 1);
+    if (end == std::string_view::npos ||
+        (!isDateOrVersion(content) && !(isDigitsAlone(content) && countBeforeDate(name, end)))) {
       key.push_back(name[at++]);
       continue;
     }

@@ -17,7 +17,11 @@
 // two digits, or has four digits or more. So "(20210823-014702)",
 // "(v1.0.0.03)", "(TOSEC-v2021-07-25_CM)", "(2023-06-12 12-34-56)",
 // "[1999]" and "(0.251)" go, while "(USA)", "(Disc 1)", "(3DO)" and "(1)"
-// stay.
+// stay. A group of digits alone goes as well when the next group, after
+// blanks, is a date (a date or version group that begins with a digit):
+// the game count of "Sony - PlayStation - Datfile (894) (2023-02-27
+// 16-08-28).dat" goes with its date, while "Compilation (2).dat" keeps
+// its "(2)".
 #ifndef ROMDELTA_PACK_PACK_KEY_H_
 #define ROMDELTA_PACK_PACK_KEY_H_
 

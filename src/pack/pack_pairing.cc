@@ -120,13 +120,15 @@ void pairListings(PackRun& run) {
     p.newListing = n;
     pairs.push_back(p);
   }
+  std::stable_sort(pairs.begin(), pairs.end(), pairComesBefore);
+}
+
+bool pairComesBefore(const ListingPair& a, const ListingPair& b) {
   // Key order; within a key the old side first, then file order.
-  std::stable_sort(pairs.begin(), pairs.end(), [](const ListingPair& a, const ListingPair& b) {
-    const auto rank = [](const ListingPair& p) {
-      return std::make_tuple(p.oldListing == kNoPosition ? 1 : 0,
-                             p.oldListing == kNoPosition ? p.newListing : p.oldListing);
-    };
-    if (a.key != b.key) return a.key < b.key;
-    return rank(a) < rank(b);
-  });
+  const auto rank = [](const ListingPair& p) {
+    return std::make_tuple(p.oldListing == kNoPosition ? 1 : 0,
+                           p.oldListing == kNoPosition ? p.newListing : p.oldListing);
+  };
+  if (a.key != b.key) return a.key < b.key;
+  return rank(a) < rank(b);
 }

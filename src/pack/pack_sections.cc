@@ -15,7 +15,7 @@ void writeText(FILE* log, std::string_view text) { std::fwrite(text.data(), 1, t
 
 bool packHasDifferences(const PackRun& run) {
   for (const ListingPair& p : run.pairs)
-    if (p.status != PairStatus::kPaired || p.changed || notCompared(p)) return true;
+    if (p.status != PairStatus::kPaired || p.changed || p.byContent || notCompared(p)) return true;
   return false;
 }
 
@@ -32,12 +32,14 @@ void writeListingsSection(FILE* log, const PackRun& run) {
   long long unchanged = 0;
   for (const ListingPair& p : run.pairs) {
     if (p.status != PairStatus::kPaired || notCompared(p)) continue;
-    if (!p.changed) {
+    if (!p.changed && !p.byContent) {  // a listing renamed is always named
       ++unchanged;
       continue;
     }
-    std::fprintf(log, "%s: %s -> %s\n", p.key.c_str(), olds[p.oldListing].name.c_str(),
+    std::fprintf(log, "%s: %s -> %s", p.key.c_str(), olds[p.oldListing].name.c_str(),
                  news[p.newListing].name.c_str());
+    if (p.byContent) std::fprintf(log, " (renamed from %s)", p.renamedFrom.c_str());
+    std::fputc('\n', log);
   }
   std::fprintf(log, "%lld listings unchanged\n", unchanged);
   std::fprintf(log, "%lld files passed over\n",

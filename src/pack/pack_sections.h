@@ -5,8 +5,10 @@
 // blank line) holds, in this order and each group in key order:
 //   < KEY (old path)              a listing removed
 //   > KEY (new path)              a listing added
-//   KEY: old path -> new path     a pair whose comparison found differences
-//   N listings unchanged          the pairs compared that found none
+//   KEY: old path -> new path     a pair whose comparison found differences,
+//     with " (renamed from OLDKEY)" after it for a listing renamed
+//     (renamed_listings.h), which has its line whether it changed or not
+//   N listings unchanged          the other pairs compared that found none
 //   N files passed over           files of either pack that are not listings
 //   KEY (path): not paired, N listings of the old pack have this key
 //   KEY: not compared, path could not be loaded
@@ -22,7 +24,7 @@
 #include "pack/pack.h"
 
 // Whether the run has anything to report: a listing removed, added, not
-// paired or not compared, a pair with differences. A run with nothing
+// paired or not compared, a pair with differences, a listing renamed. A run with nothing
 // writes an empty log, as a single pair without differences does.
 bool packHasDifferences(const PackRun& run);
 

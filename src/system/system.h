@@ -38,7 +38,16 @@ struct Refusals {
   int64_t readsFailAt = -1;
   // Asked before every resizeBlock; true refuses that one. Null: never.
   bool (*blockRefused)() = nullptr;
+  // The process ends at once (status kEndedAfterRenamesStatus) after this
+  // many renames have been made (folder_entries.h); -1: never.
+  int64_t renamesBeforeEnd = -1;
+  // Renames are made as on a file system that cannot rename without
+  // replacing in one step (folder_entries_posix.cc's fallback).
+  bool renameNoReplaceLacking = false;
 };
+
+// The exit status of a process ended by Refusals::renamesBeforeEnd.
+constexpr int kEndedAfterRenamesStatus = 86;
 
 extern Refusals refusals;
 

@@ -107,6 +107,9 @@ void writeArchives(const std::string& dir) {
   writeFile(dir + "/nothing.zip", pack(Packing::kZip, {}));  // its end record alone
   writeFile(dir + "/new.dat.xz", packOne(Packing::kXz, "new.dat", newText));
   writeFile(dir + "/one.tar", packOne(Packing::kTar, "dats/new.dat", newText));
+  writeFile(dir + "/twice.tar.gz", pack(Packing::kTarGz, {{"a.dat", oldText, false}, {"a.dat", newText, false}}));
+  writeFile(dir + "/two.tar.xz", pack(Packing::kTarXz, {{"old.dat", oldText, false}, {"new.dat", newText, false}}));
+  writeFile(dir + "/old.tar.zst", packOne(Packing::kTarZst, "old.dat", oldText));
 }
 
 TEST_P(ArchiveMessages, PrintsAndLeavesTheLogAlone) {
@@ -155,11 +158,24 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"a member of a compressed file", "old.dat", "new.dat.xz/new.dat",
                     "Error opening new.dat.xz/new.dat\n", 1},
         MessageCase{"a member of a plain file", "old.dat/a.dat", "new.dat", "Error opening old.dat/a.dat\n", 1},
-        MessageCase{"an empty member", "empty.zip", "empty.zip",
-                    loading("empty.zip", "0 games (0 ROMs)") + loading("empty.zip", "0 games (0 ROMs)") +
-                        "\nNo differences found\n", 0},
+        MessageCase{"an empty member is no listing", "empty.zip", "empty.zip",
+                    "Loading empty.zip...\nError reading empty.zip: not a listing\n", 1},
         MessageCase{"two members of one archive", "two.zip/old.dat", "two.zip/new.dat",
-                    loading("two.zip/old.dat", kOldCounts) + loading("two.zip/new.dat", kNewCounts) + kWritten, 0}));
+                    loading("two.zip/old.dat", kOldCounts) + loading("two.zip/new.dat", kNewCounts) + kWritten, 0},
+        // A compressed tar is read once: a member there twice is found at
+        // the archive's end, which its load reaches.
+        MessageCase{"a member of a compressed tar named twice", "old.dat", "twice.tar.gz/a.dat",
+                    loading("old.dat", kOldCounts) +
+                        "Loading twice.tar.gz/a.dat...\nError opening twice.tar.gz/a.dat: it holds 2 files; name one "
+                        "as twice.tar.gz/<file>\na.dat\na.dat\n", 1},
+        MessageCase{"a member of a compressed tar that is not there", "two.tar.xz/other.dat", "new.dat",
+                    "Error opening two.tar.xz/other.dat: it holds 2 files; name one as two.tar.xz/<file>\nold.dat\n"
+                    "new.dat\n", 1},
+        MessageCase{"a compressed tar's only file, and a member of another", "old.tar.zst", "two.tar.xz/new.dat",
+                    loading("old.tar.zst", kOldCounts) + loading("two.tar.xz/new.dat", kNewCounts) + kWritten, 0},
+        MessageCase{"a pack in a compressed tar beside a name that names nothing", "two.tar.xz", "missing.dat",
+                    "Error opening two.tar.xz: it holds 2 files; name one as two.tar.xz/<file>\nold.dat\nnew.dat\n"
+                    "Error opening missing.dat\n", 2}));
 
 // The first two thirds of the file, or the file with one byte in its
 // middle changed.

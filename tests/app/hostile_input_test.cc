@@ -157,10 +157,13 @@ struct HostileCase {
   const char* name;  // also the test's name
   std::function<std::string()> listing;
   std::function<std::string()> twin;  // empty: the listing is compared with itself
-  long games;                         // -1: whatever the text gives
+  long games;                         // -1: whatever the text gives; kNoListing: refused
   long roms;
   double seconds;  // wall time allowed for the whole run
 };
+
+// Text that yields no game and opens no header block is no listing.
+constexpr long kNoListing = -2;
 
 std::string countsLine(const std::string& file, long games, long roms) {
   return "Loading " + file + "... " + std::to_string(games) + " games (" + std::to_string(roms) +
@@ -168,7 +171,7 @@ std::string countsLine(const std::string& file, long games, long roms) {
 }
 
 const HostileCase kCases[] = {
-    {"EmptyFile", [] { return std::string(); }, nullptr, 0, 0, 10},
+    {"EmptyFile", [] { return std::string(); }, nullptr, kNoListing, 0, 10},
     {"HighBitGarbageThenOneGame", highBitGarbageThenOneGame, [] { return kOneGame; }, 1, 1, 20},
     {"RandomBytes", randomBytes, nullptr, -1, -1, 20},
     {"NulBytesInsideLines", nulInsideLines, nulInsideLinesTwin, 10000, 10000, 20},
@@ -177,7 +180,7 @@ const HostileCase kCases[] = {
     {"MillionGamesWithoutRoms", romlessGames, nullptr, 1000000, 0, 30},
     {"ThousandClonesOfOneParent", clonesOfOneParent, nullptr, 1001, 4003, 20},
     {"EveryGameWithOneRomSet", oneRomSetForAll, nullptr, 10000, 50000, 20},
-    {"CrOnlyLineEndsShortFile", crOnlyExample, nullptr, 0, 0, 10},
+    {"CrOnlyLineEndsShortFile", crOnlyExample, nullptr, kNoListing, 0, 10},
     {"CrOnlyLineEndsPiecesOf1023Bytes", crOnlyPieces,
      [] { return repeat("rom ( name a size 1 crc 00000001 )\n)\n", 1000); }, 1000, 1000, 10},
     {"Utf16WithByteOrderMark", utf16WithByteOrderMark, nullptr, 6, 9, 10},
@@ -214,8 +217,15 @@ TEST_P(HostileInput, LoadsWithTheCountsItsTextGivesAndFindsNoDifferences) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
+  if (c.games == kNoListing) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kBanner + "Loading listing.dat...\nError reading listing.dat: not a listing\n");
+    EXPECT_FALSE(fileExists(dir + "/romdelta.log"));
+    EXPECT_LT(seconds, c.seconds * kTimeFactor);
+    return;
+  }
+  EXPECT_EQ(r.status, 0);
   if (c.games >= 0) {
     EXPECT_EQ(r.out, kBanner + countsLine("listing.dat", c.games, c.roms) +
                          countsLine(newFile, c.games, c.roms) + "\nNo differences found\n");

@@ -369,7 +369,7 @@ TEST(JsonReportRun, ValuesThatAreNotUtf8ControlsQuotesAndLongDescriptions) {
       EXPECT_EQ(doc["sets"]["rebuild"][0]["description"], whole);
     }
   }
-  writeFile(dir.path + "/empty.dat", "");
+  writeFile(dir.path + "/empty.dat", "clrmamepro ( name \"Empty\" )\n");
   RunResult r = runRomdelta({"-v", "-j", "r.json", "empty.dat", "old.dat"}, dir.path);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(readJsonReport(dir.path + "/r.json")["games"][0]["new"]["name"], "old\xC3\xBF");

@@ -31,7 +31,9 @@
 // the C library, expat, libarchive and the system refuse as well: the
 // thread stacks, the file mapping, the parser, the decompressors. Pairs of
 // archived listings (zip and xz, XML and listinfo) run out of memory while
-// their members are decompressed and held, as plain ones while read.
+// their members are decompressed and held, as plain ones while read. A
+// RomCenter DAT in Windows-1252 runs out while its values are stored as
+// UTF-8.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +98,17 @@ std::string withReferences(std::string xml) {
   return xml;
 }
 
+// The listing with its parents named by id: each machine's id is its name,
+// each cloneof a cloneofid.
+std::string withCloneIds(std::string xml) {
+  for (size_t at = 0; (at = xml.find("<machine name=\"", at)) != std::string::npos; ++at) {
+    const size_t from = at + 15, end = xml.find('"', from);
+    xml.insert(end + 1, " id=\"" + xml.substr(from, end - from) + "\"");
+  }
+  for (size_t at = 0; (at = xml.find(" cloneof=\"", at)) != std::string::npos; ++at) xml.replace(at, 10, " cloneofid=\"");
+  return xml;
+}
+
 // The listing with an entity declared in its internal subset (one made for
 // new.xml, whose DOCTYPE names an external one) and used in the
 // descriptions of Blaster X: expat's reader keeps the declared names.
@@ -141,6 +154,22 @@ struct Pair {
 
 std::string example(const char* name) { return readFile(sourcePath(std::string("examples/") + name)); }
 
+// The hand-made RomCenter DAT (UTF-8, upper-case CRCs), and the same in
+// Windows-1252: its values then go to the value blocks as UTF-8.
+std::string romCenter(const char* name) {
+  return readFile(sourcePath(std::string("tests/app/expected/romcenter/") + name));
+}
+
+std::string romCenterWindows1252(const char* name) {
+  std::string text = romCenter(name);
+  for (const auto& [utf8, byte] : {std::pair<std::string, std::string>{"\xC2\xAC", "\xAC"}, {"\xC3\xA9", "\xE9"},
+                                   {"\xC3\xBC", "\xFC"}, {"\xE2\x82\xAC", "\x80"}, {"\xE2\x84\xA2", "\x99"},
+                                   {"\xE2\x80\x94", "\x97"}})
+    for (size_t at = text.find(utf8); at != std::string::npos; at = text.find(utf8, at + byte.size()))
+      text.replace(at, utf8.size(), byte);
+  return text;
+}
+
 std::string smallXz(const char* name, const std::string& content) {
   return pack(Packing::kXz, {Entry{name, content, false}}, "xz:compression-level=0");
 }
@@ -161,6 +190,12 @@ const Pair kPairs[] = {
     {"XmlFastPathReferences", "old.xml", "new.xml",
      [] { return withReferences(readFile(sourcePath("examples/old.xml"))); },
      [] { return withReferences(readFile(sourcePath("examples/new.xml"))); }, {"-v"}, false},
+    {"XmlCloneIds", "old.xml", "new.xml", [] { return withCloneIds(readFile(sourcePath("examples/old.xml"))); },
+     [] { return withCloneIds(readFile(sourcePath("examples/new.xml"))); }, {"-m"}, false},
+    {"XmlExpatCloneIds", "old.xml", "new.xml",
+     [] { return withEncoding(withCloneIds(readFile(sourcePath("examples/old.xml"))), "ISO-8859-1"); },
+     [] { return withEncoding(withCloneIds(readFile(sourcePath("examples/new.xml"))), "ISO-8859-1"); }, {"-m"},
+     false},
     // A declared encoding other than UTF-8 leaves the document to expat.
     {"XmlExpat", "old.xml", "new.xml",
      [] { return withEncoding(readFile(sourcePath("examples/old.xml")), "ISO-8859-1"); },
@@ -187,6 +222,8 @@ const Pair kPairs[] = {
      [] { return readFile(sourcePath("tests/app/expected/chd/new.xml")); }, {"-d", "-n"}, false, true},
     {"JsonReport", "old.dat", "new.dat", [] { return readFile(sourcePath("examples/old.dat")); },
      [] { return readFile(sourcePath("examples/new.dat")); }, {"-v"}, false, true, false, true},
+    {"RomCenterWithDisks", "old.dat", "new.dat", [] { return romCenterWindows1252("old_rc.dat"); },
+     [] { return romCenter("new_rc.dat"); }, {"-d", "-v"}, false},
     {"TwoThreadsOfComparison", "old.dat", "new.dat", [] { return generatedListing(false); },
      [] { return generatedListing(true); }, {"-n"}, true},
     {"XmlZip", "old.zip", "new.zip", [] { return packOne(Packing::kZip, "old.xml", example("old.xml")); },

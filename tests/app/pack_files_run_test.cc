@@ -26,7 +26,8 @@ namespace {
 
 // A compressed listing and an archive of one listing inside a folder are
 // read as they would be alone: here each pair is the example pair, whose
-// report is written by hand in tests/app/expected/.
+// report is written by hand in tests/app/expected/. An archive of two
+// listings is read like a folder (see pack_archives_run_test.cc).
 TEST(PackRunFiles, CompressedAndArchivedFilesInAFolder) {
   ScopedTempDir dir;
   const std::string oldText = readFile(sourcePath("examples/old.dat"));
@@ -36,14 +37,14 @@ TEST(PackRunFiles, CompressedAndArchivedFilesInAFolder) {
                               {"z.7z", pack(Packing::kSevenZip, {Entry{"1.dat", oldText}, Entry{"2.dat", oldText}})}});
   writePack(dir.path + "/b", {{"x.dat", newText}, {"y.zip", pack(Packing::kTarGz, {Entry{"n.dat", newText}})}});
   RunResult r = runRomdelta({"a", "b"}, dir.path);
-  EXPECT_EQ(r.status, 1);  // the archive of two files fails to load, as it would alone
-  EXPECT_EQ(r.out, kBanner + "Comparing 3 listings of a with 2 listings of b...\n" +
-                       "Loading a/z.7z...\nError opening a/z.7z: it holds 2 files; name one as a/z.7z/<file>\n"
-                       "1.dat\n2.dat\n\nReport has been written to romdelta.log\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBanner + "Comparing 4 listings of a with 2 listings of b...\n"
+                             "\nReport has been written to romdelta.log\n");
   const std::string summary = readFile(sourcePath("tests/app/expected/summary.log"));
   EXPECT_EQ(readText(dir.path + "/romdelta.log"),
             "---------------------------------- Listings -----------------------------------\n\n"
-            "< z.7z (a/z.7z)\n"
+            "< z/1.dat (a/z.7z/1.dat)\n"
+            "< z/2.dat (a/z.7z/2.dat)\n"
             "x.dat: a/x.dat -> b/x.dat\n"
             "y.zip: a/y.zip -> b/y.zip\n"
             "0 listings unchanged\n"
@@ -79,7 +80,10 @@ TEST(PackRunFiles, ASoftwareListsDocumentBesideAFolderOfLists) {
   writePack(dir.path + "/new",
             {{"nes.xml", prolog + softwareList("nes", software("smb", "Super Mario Bros.", "11111111") +
                                                           software("metroid", "Metroid", "33333333"))},
-             {"snes.xml", prolog + softwareList("snes", software("tetris2", "Tetris", "44444444"))},
+             // Two more games: one of three from gb is no rename of gb.
+             {"snes.xml", prolog + softwareList("snes", software("tetris2", "Tetris", "44444444") +
+                                                            software("fzero", "F-Zero", "55555555") +
+                                                            software("pilotw", "Pilotwings", "66666666"))},
              {"softwarelist.dtd", "<!ELEMENT softwarelist (software+)>\n"}});
   RunResult r = runRomdelta({"old.xml", "new"}, dir.path);
   EXPECT_EQ(r.status, 0);

@@ -5,7 +5,8 @@
 // makes from its own pairing of the file lists (the software lists by
 // file name, which is each list's name; the DAT folder by path below its
 // top folder) and from runs on each pair alone, which also give the
-// parts: every part equals the log of that pair's own run. The ZIPs run
+// parts: every part equals the log of that pair's own run. The lists MAME
+// renamed between the releases are known here and pair as renamed. The ZIPs run
 // in every mode; the software lists, 600 pairs and more, in one mode
 // (the verbose one) as folders, whose summary log the tar.xz files must
 // give too (the names aside); the sanitizer build checks the folders'
@@ -24,158 +25,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/pack_run_checks.h"
 #include "archive_maker.h"
 #include "test_support.h"
 
 namespace {
 
-// The files of an archive, "./" left out, in its order.
-std::vector<std::string> archiveFiles(const std::string& path) {
-  std::vector<std::string> names;
-  archive* a = archive_read_new();
-  archive_read_support_filter_all(a);
-  archive_read_support_format_all(a);
-  if (archive_read_open_filename(a, path.c_str(), 1 << 16) == ARCHIVE_OK) {
-    archive_entry* e;
-    while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
-      if (archive_entry_filetype(e) != AE_IFREG) continue;
-      std::string name = archive_entry_pathname(e);
-      if (name.rfind("./", 0) == 0) name = name.substr(2);
-      names.push_back(name);
-    }
-  }
-  archive_read_free(a);
-  return names;
-}
-
-std::vector<std::string> folderFiles(const std::string& root) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
-    if (e.is_regular_file())
-      names.push_back(std::filesystem::relative(e.path(), root).generic_string());
-  return names;
-}
-
-struct Side {
-  std::string path;                        // as given to the program
-  std::map<std::string, std::string> keys;  // key -> path inside the pack
-  long long passedOver = 0;
-};
-
-// The test's own pairing rule for these packs: a listing's key is its path
-// below the top folder (a software list's: its file name without ".xml").
-Side sideOf(const std::string& path, const std::vector<std::string>& files, bool softwareLists) {
-  Side side;
-  side.path = path;
-  for (const std::string& f : files) {
-    const std::string below = f.substr(f.find('/') + 1);
-    const bool listing = softwareLists ? below.size() > 4 && below.substr(below.size() - 4) == ".xml"
-                                       : below.size() > 4 && below.substr(below.size() - 4) == ".dat";
-    if (!listing) {
-      ++side.passedOver;
-      continue;
-    }
-    side.keys[softwareLists ? below.substr(0, below.size() - 4) : below] = f;
-  }
-  return side;
-}
-
-struct Single {
-  std::string key, oldName, newName;
-  bool changed = false;
-  std::string log;
-};
-
-// Runs each pair alone, on several threads, each in a folder of its own.
-void runAlone(std::vector<Single>& pairs, const std::vector<std::string>& mode, const std::string& cwd) {
-  std::atomic<size_t> next{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 8; ++t) {
-    threads.emplace_back([&, t] {
-      const std::string dir = cwd + "/alone" + std::to_string(t);
-      std::filesystem::create_directories(dir);
-      for (size_t i; (i = next++) < pairs.size();) {
-        std::vector<std::string> args = mode;
-        args.push_back(pairs[i].oldName);
-        args.push_back(pairs[i].newName);
-        RunResult r = runRomdelta(args, dir);
-        EXPECT_EQ(r.status, 0) << pairs[i].key << r.out;
-        pairs[i].changed = r.out.find("No differences found") == std::string::npos;
-        pairs[i].log = readText(dir + "/romdelta.log");
-      }
-    });
-  }
-  for (std::thread& t : threads) t.join();
-}
-
-// Checks a pack run's log against the test's pairing and the runs alone.
-// `every` picks the pairs run alone: all (1) or every n-th.
-void checkPackRun(const Side& o, const Side& n, const std::vector<std::string>& mode,
-                  const std::string& cwd, size_t every) {
-  std::vector<std::string> args = mode;
-  args.push_back(o.path);
-  args.push_back(n.path);
-  RunResult r = runRomdelta(args, cwd);
-  ASSERT_EQ(r.status, 0) << r.out;
-  const std::string log = readText(cwd + "/romdelta.log");
-  std::string removed, added;
-  std::vector<Single> pairs;
-  for (const auto& [key, inner] : o.keys) {
-    auto other = n.keys.find(key);
-    if (other == n.keys.end())
-      removed += "< " + key + " (" + o.path + "/" + inner + ")\n";
-    else
-      pairs.push_back({key, o.path + "/" + inner, n.path + "/" + other->second, false, ""});
-  }
-  for (const auto& [key, inner] : n.keys)
-    if (!o.keys.count(key)) added += "> " + key + " (" + n.path + "/" + inner + ")\n";
-  const std::string head = "---------------------------------- Listings -----------------------------------\n\n";
-  ASSERT_EQ(log.substr(0, head.size()), head);
-  const size_t end = log.find("\n\n", head.size());
-  const std::string listings = log.substr(head.size(), end - head.size() + 1);
-  // The changed pairs, as the section names them.
-  std::set<std::string> changedKeys;
-  size_t unchangedLine = listings.find(" listings unchanged\n");
-  ASSERT_NE(unchangedLine, std::string::npos);
-  const size_t countAt = listings.rfind('\n', unchangedLine) + 1;
-  const long long unchanged = std::stoll(listings.substr(countAt, unchangedLine - countAt));
-  const std::string lines = listings.substr(removed.size() + added.size(), countAt - removed.size() - added.size());
-  EXPECT_EQ(listings.substr(0, removed.size() + added.size()), removed + added);
-  std::string expectedLines;
-  std::vector<Single> chosen;
-  for (size_t i = 0; i < pairs.size(); ++i)
-    if (i % every == 0) chosen.push_back(pairs[i]);
-  runAlone(chosen, mode, cwd);
-  size_t changedCount = 0;
-  for (const Single& p : pairs) {
-    if (lines.find(p.key + ": " + p.oldName + " -> " + p.newName + "\n") != std::string::npos) ++changedCount;
-  }
-  for (const Single& p : chosen) {
-    const std::string line = p.key + ": " + p.oldName + " -> " + p.newName + "\n";
-    EXPECT_EQ(lines.find(line) != std::string::npos, p.changed) << p.key;
-    const std::string banner = "==== " + p.key + " ====\n";
-    const size_t at = log.find(banner);
-    if (!p.changed) {
-      EXPECT_EQ(at, std::string::npos) << p.key;
-      continue;
-    }
-    ASSERT_NE(at, std::string::npos) << p.key;
-    const size_t from = at + banner.size();
-    const size_t next = log.find("\n==== ", from - 1);
-    EXPECT_EQ(log.substr(from, next == std::string::npos ? std::string::npos : next + 1 - from), p.log)
-        << p.key;
-  }
-  EXPECT_EQ(static_cast<long long>(changedCount) + unchanged, static_cast<long long>(pairs.size()));
-  EXPECT_NE(listings.find(std::to_string(o.passedOver + n.passedOver) + " files passed over\n"),
-            std::string::npos);
-  EXPECT_EQ(listings.find("not paired"), std::string::npos);
-  EXPECT_EQ(listings.find("not compared"), std::string::npos);
-}
-
-std::string dataDir(const char* folder) {
-  const std::string real = sharedDataDir();
-  return real.empty() ? "" : real + "/../" + folder;
-}
+using namespace pack_checks;
 
 TEST(PackRealData, EmulatorDatFolderAsZips) {
   const std::string packs = dataDir("packs");
@@ -231,6 +87,17 @@ class PackSoftwareLists : public testing::Test {
   static ScopedTempDir* dir_;
 };
 
+// The lists MAME renamed between the two releases, their softwares kept:
+// each pairs as one listing renamed.
+const Renames kSoftwareListRenames = {
+    {"apple2gs", "apple2gs_flop_misc"},
+    {"fmtowns_flop", "fmtowns_flop_misc"},
+    {"lantutor", "lantrans"},
+    {"leapfrog_turboextreme_cart", "turboextreme_cart"},
+    {"leapfrog_turbotwistbrainquest_cart", "ttwist_brainquest_cart"},
+    {"vtech_innotv_innotabmax_cart", "vtech_innotv_cart"},
+};
+
 std::string PackSoftwareLists::mame_;
 ScopedTempDir* PackSoftwareLists::dir_ = nullptr;
 
@@ -243,7 +110,7 @@ TEST_F(PackSoftwareLists, AsFolders) {
   ASSERT_EQ(ns.keys.size(), 686u);
   // Names below the folder as the program gives them: the folder as given, "/", the file.
   ScopedTempDir cwd;
-  checkPackRun(os, ns, {"-v"}, cwd.path, underAddressSanitizer() ? 40 : 1);
+  checkPackRun(os, ns, {"-v"}, cwd.path, underAddressSanitizer() ? 40 : 1, kSoftwareListRenames);
 }
 
 // The tar.xz files give the folders' log, the names aside: the same
@@ -274,12 +141,14 @@ TEST_F(PackSoftwareLists, AsTarXzFilesGiveTheFoldersLog) {
   EXPECT_EQ(os.keys.size(), 625u);
   EXPECT_EQ(ns.keys.size(), 686u);
   for (const auto& [key, inner] : os.keys) {
-    if (!ns.keys.count(key)) {
+    if (!ns.keys.count(key) && !kSoftwareListRenames.count(key)) {
       EXPECT_NE(expected.find("< " + key + " (" + o + "/" + inner + ")\n"), std::string::npos) << key;
     }
   }
+  std::set<std::string> renamedTo;
+  for (const auto& [from, to] : kSoftwareListRenames) renamedTo.insert(to);
   for (const auto& [key, inner] : ns.keys) {
-    if (!os.keys.count(key)) {
+    if (!os.keys.count(key) && !renamedTo.count(key)) {
       EXPECT_NE(expected.find("> " + key + " (" + n + "/" + inner + ")\n"), std::string::npos) << key;
     }
   }

@@ -167,7 +167,7 @@ TEST(UpdateDatafileRun, HostileValuesStillGiveAWellFormedDatafile) {
       ")\n";
   ExampleDir dir;
   writeFile(dir.path + "/hostile.dat", listing);
-  writeFile(dir.path + "/empty.dat", "");
+  writeFile(dir.path + "/empty.dat", "clrmamepro ( name \"Empty\" )\n");
   RunResult r = run(dir, {"-u", "update.dat", "empty.dat", "hostile.dat"});
   ASSERT_EQ(r.status, 0) << r.out;
   if (!noXmllint()) {

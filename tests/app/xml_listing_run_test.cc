@@ -140,12 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Listings whose first bytes decide their format. A listinfo listing keeps
 // those bytes: a byte-order mark is part of its first token, and leading
-// blanks count towards the 1023-byte pieces of its first line.
+// blanks count towards the 1023-byte pieces of its first line. Text that
+// yields no game and opens no header block is no listing (no counts).
 struct StartCase {
   const char* label;
   std::string content;
-  std::string counts;  // the counts printed after "Loading ..."
+  std::string counts;  // the counts printed after "Loading ...", empty for no listing
 };
+
+// What a run on the file twice prints after the banner.
+std::string startCaseOutput(const StartCase& c, const std::string& name) {
+  if (c.counts.empty()) return "Loading " + name + "...\nError reading " + name + ": not a listing\n";
+  return "Loading " + name + "..." + c.counts + "\nLoading " + name + "..." + c.counts +
+         "\n\nNo differences found\n";
+}
 
 const StartCase kStartCases[] = {
     {"listinfo with 1020 leading blanks: the name is cut into two pieces",
@@ -153,9 +161,10 @@ const StartCase kStartCases[] = {
     {"listinfo after a byte-order mark: the mark is part of the key",
      "\xEF\xBB\xBFname neogeo\n)\n", " 1 games (0 ROMs)"},
     {"listinfo without the mark", "name neogeo\n)\n", " 0 games (-3 ROMs)"},
-    {"an incomplete mark before <: listinfo", "\xEF\xBB<mame/>\n", " 0 games (0 ROMs)"},
-    {"empty file: listinfo", "", " 0 games (0 ROMs)"},
-    {"only blanks: listinfo", " \r\n\t\n", " 0 games (0 ROMs)"},
+    {"an incomplete mark before <: listinfo, no listing", "\xEF\xBB<mame/>\n", ""},
+    {"empty file: listinfo, no listing", "", ""},
+    {"only blanks: listinfo, no listing", " \r\n\t\n", ""},
+    {"a header block alone after blanks", " \r\n\t\nclrmamepro ( name x )\n", " 0 games (0 ROMs)"},
     {"XML after a mark and blank lines",
      "\xEF\xBB\xBF\r\n  \n<?xml version=\"1.0\"?>\n<datafile><game name=\"neogeo\"/>"
      "<game name=\"a\"><rom name=\"r\" crc=\"1\"/></game></datafile>\n",
@@ -173,9 +182,8 @@ TEST(XmlListingRun, FormatToldFromTheFirstBytesOfAFile) {
     const std::string& dir = scratch.path;
     writeFile(dir + "/a", c.content);
     RunResult r = runRomdelta({"a", "a"}, dir);
-    EXPECT_EQ(r.out, kBanner + "Loading a..." + c.counts + "\nLoading a..." + c.counts +
-                         "\n\nNo differences found\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kBanner + startCaseOutput(c, "a"));
+    EXPECT_EQ(r.status, c.counts.empty() ? 1 : 0);
   }
 }
 
@@ -188,9 +196,13 @@ TEST(XmlListingRun, FormatToldFromTheFirstBytesOfAPipe) {
     ASSERT_TRUE(oldPipe.ok());
     ASSERT_TRUE(newPipe.ok());
     RunResult r = runRomdelta({oldPipe.path(), newPipe.path()}, dir);
-    EXPECT_EQ(r.out, kBanner + "Loading " + oldPipe.path() + "..." + c.counts + "\nLoading " +
-                         newPipe.path() + "..." + c.counts + "\n\nNo differences found\n");
-    EXPECT_EQ(r.status, 0);
+    if (c.counts.empty())
+      EXPECT_EQ(r.out, kBanner + "Loading " + oldPipe.path() + "...\nError reading " + oldPipe.path() +
+                           ": not a listing\n");
+    else
+      EXPECT_EQ(r.out, kBanner + "Loading " + oldPipe.path() + "..." + c.counts + "\nLoading " +
+                           newPipe.path() + "..." + c.counts + "\n\nNo differences found\n");
+    EXPECT_EQ(r.status, c.counts.empty() ? 1 : 0);
   }
 }
 

@@ -1,7 +1,7 @@
 // The benchmark's listing generator: the same options give the same bytes,
 // another seed gives another pair, the summary it prints matches what the
-// listing holds, and its listinfo and XML forms of one release hold the
-// same games and ROMs. The XML is read here by a small scan that relies on
+// listing holds, its listinfo and XML forms of one release hold the
+// same games and ROMs, and its RomCenter form gives the same reports. The XML is read here by a small scan that relies on
 // the generator's own fixed attribute order; it is no XML reader.
 #include <gtest/gtest.h>
 
@@ -131,6 +131,27 @@ TEST(Generator, ListinfoAndXmlHoldTheSameGamesAndRoms) {
     // Names with "&" and "<" make it through both forms.
     EXPECT_TRUE(std::any_of(listinfo.begin(), listinfo.end(),
                             [](const std::string& l) { return l.find('&') != std::string::npos; }));
+  }
+}
+
+// The RomCenter form of a pair (--romcenter) gives the listinfo form's
+// report, disks compared too.
+TEST(Generator, RomCenterFormGivesTheListinfoReports) {
+  ScopedTempDir dir;
+  ASSERT_EQ(generate(dir.path, {"--games", "2000", "--seed", "3"}, "l"), 0);
+  ASSERT_EQ(generate(dir.path, {"--games", "2000", "--seed", "3", "--romcenter"}, "r"), 0);
+  const std::string oldText = readFile(dir.path + "/r.old");
+  EXPECT_TRUE(oldText.starts_with("[CREDITS]\r\n"));
+  EXPECT_NE(oldText.find("[DISKS]\r\n\xAC"), std::string::npos);
+  for (const char* mode : {"-v", "-s"}) {
+    SCOPED_TRACE(mode);
+    RunResult listinfo = runRomdelta({mode, "-d", "l.old", "l.new"}, dir.path);
+    ASSERT_EQ(listinfo.status, 0);
+    const std::string log = readFile(dir.path + "/romdelta.log");
+    EXPECT_NE(log, "");
+    RunResult romCenter = runRomdelta({mode, "-d", "r.old", "r.new"}, dir.path);
+    ASSERT_EQ(romCenter.status, 0);
+    EXPECT_TRUE(readFile(dir.path + "/romdelta.log") == log) << "the reports differ";
   }
 }
 

@@ -38,6 +38,17 @@ const FormatCase kFormatCases[] = {
     {"NulThenText", std::string("\0game", 5), ListingFormat::kListinfo, 2},
     {"LoneFF", "\xFF", ListingFormat::kListinfo, 1},
     {"FFThenText", "\xFFgame", ListingFormat::kListinfo, 2},
+    {"RomCenterCredits", "[CREDITS]\r\nauthor=x", ListingFormat::kRomCenter, 9},
+    {"RomCenterAnyCase", "[Dat]\n", ListingFormat::kRomCenter, 5},
+    {"RomCenterLongestName", "[RESOURCES]\n", ListingFormat::kRomCenter, 11},
+    {"RomCenterAfterMarkAndBlanks", "\xEF\xBB\xBF \r\n[EMULATOR]\n", ListingFormat::kRomCenter, 16},
+    {"RomCenterGamesFirst", "[GAMES]", ListingFormat::kRomCenter, 7},
+    {"RomCenterDisks", "[disks]", ListingFormat::kRomCenter, 7},
+    {"BracketOfAnotherSection", "[General]\nx=1", ListingFormat::kListinfo, 9},
+    {"BracketCutShort", "[CREDITS", ListingFormat::kListinfo, 8},
+    {"BracketNameTooLong", "[RESOURCESX]", ListingFormat::kListinfo, 11},
+    {"BracketLineEnds", "[DAT\n]", ListingFormat::kListinfo, 5},
+    {"BracketAfterText", "game [DAT]", ListingFormat::kListinfo, 1},
 };
 
 class ListingFormatOf : public testing::TestWithParam<FormatCase> {};

@@ -1,5 +1,6 @@
 // What the first bytes of a pack's file tell: listing or not, a software
-// list's name, the header name of a datafile and of a clrmamepro block.
+// list's name, the header name of a datafile, of a clrmamepro block and
+// of a RomCenter DAT.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +61,20 @@ const HeadCase kHeads[] = {
     {"another statement", "emulator (\n\tname x\n)\n", false, "", ""},
     {"a README", "This pack holds the listings.\n", false, "", ""},
     {"empty", "", false, "", ""},
+    {"a RomCenter DAT: [DAT] name first",
+     "[CREDITS]\r\nname=Credits\r\ndescription=Long\r\n[DAT]\r\n  NAME = Neo Geo \r\n[GAMES]\r\n", true, "",
+     "Neo Geo"},
+    {"a RomCenter DAT: [CREDITS] name", "[CREDITS]\nname=Credits\n[DAT]\ndescription=D\n", true, "", "Credits"},
+    {"a RomCenter DAT: [DAT] description", "[CREDITS]\ndescription=C\n[DAT]\nDescription=D\n", true, "", "D"},
+    {"a RomCenter DAT: [CREDITS] description", "[credits]\ndescription=C\n[EMULATOR]\nname=E\n", true, "",
+     "C"},
+    {"a RomCenter DAT: no name before the games",
+     "[DAT]\nversion=2.50\n[GAMES]\n[DAT]\nname=late\n", true, "", ""},
+    {"a RomCenter DAT: a Windows-1252 name", "[DAT]\nname=J\xFCrgen \x80\n", true, "", "J\xC3\xBCrgen \xE2\x82\xAC"},
+    {"a RomCenter DAT: a UTF-8 name", "[DAT]\nname=J\xC3\xBCrgen\n", true, "", "J\xC3\xBCrgen"},
+    {"a RomCenter DAT: an empty name", "[DAT]\nname=\ndescription=D\n", true, "", "D"},
+    {"a RomCenter DAT in UTF-16", "\xFF\xFE" + utf16le("[DAT]\r\nname=Wide\r\n"), true, "", "Wide"},
+    {"brackets of another INI file", "[General]\nname=x\n", false, "", ""},
     {"UTF-16 with a mark", "\xFF\xFE" + utf16le("<datafile><header><name>N</name>"), true, "", "N"},
     {"UTF-16 big-endian without a mark", std::string("\0<\0m\0a\0m\0e\0>", 12), true, "", ""},
 };

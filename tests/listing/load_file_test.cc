@@ -108,14 +108,15 @@ TEST(LoadDat, CountsLineLeavesNeogeoOut) {
   struct Case {
     const char* what;
     std::string text;
-    std::string counts;  // the console line behind "Loading <path>..."
+    std::string counts;  // the console line behind "Loading <path>...", empty for no listing
     int64_t games, roms;  // stored in the Dat
   };
   const Case cases[] = {
-      {"empty file", "", " 0 games (0 ROMs)\n", 0, 0},
+      {"empty file: no listing", "", "", 0, 0},
+      {"a header block alone", "clrmamepro ( name x )\n", " 0 games (0 ROMs)\n", 0, 0},
       {"two games", "name a\nrom ( crc 1 )\n)\nname b\nrom ( crc 2 )\nrom ( crc 3 )\n)\n",
        " 2 games (3 ROMs)\n", 2, 3},
-      {"no closing line", "name a\nrom ( crc 1 )\nrom ( crc 2 )\n", " 0 games (2 ROMs)\n", 0, 2},
+      {"no closing line: no game, no listing", "name a\nrom ( crc 1 )\nrom ( crc 2 )\n", "", 0, 2},
       {"neogeo of 3 ROMs and 10 games of 20", neogeo3 + repeat(game2, 10),
        " 10 games (20 ROMs)\n", 11, 23},
       {"only neogeo, no ROMs", "name neogeo\n)\n", " 0 games (-3 ROMs)\n", 1, 0},
@@ -125,8 +126,7 @@ TEST(LoadDat, CountsLineLeavesNeogeoOut) {
       {"each neogeo game counts", neogeo3 + neogeo3, " 0 games (0 ROMs)\n", 2, 6},
       {"exactly neogeo", "name Neogeo\n)\nname neogeo2\n)\nname \"neogeo \"\n)\n",
        " 3 games (0 ROMs)\n", 3, 0},
-      {"an open neogeo block is no game", "name neogeo\nrom ( crc 1 )\n",
-       " 0 games (1 ROMs)\n", 0, 1},
+      {"an open neogeo block is no game, so no listing", "name neogeo\nrom ( crc 1 )\n", "", 0, 1},
       {"the name at the closing line counts", "name neogeo\nname a\n)\nname b\nname neogeo\n)\n",
        " 1 games (-3 ROMs)\n", 2, 0},
   };
@@ -138,6 +138,17 @@ TEST(LoadDat, CountsLineLeavesNeogeoOut) {
     Dat dat;
     ASSERT_EQ(initDatOn(dat, path).result, 0);
     Console console = loadDatOn(dat);
+    if (c.counts.empty()) {
+      EXPECT_EQ(console.result, 1);
+      EXPECT_EQ(console.out, "Loading " + path + "...\nError reading " + path + ": not a listing\n");
+      EXPECT_TRUE(dat.games.empty() && dat.roms.empty());
+      Dat parsed;
+      parseListing(parsed, c.text);  // what the reader makes of the text all the same
+      EXPECT_EQ(parsed.gameCount, c.games);
+      EXPECT_EQ(parsed.romCount, c.roms);
+      freeDat(parsed);
+      continue;
+    }
     EXPECT_EQ(console.result, 0);
     EXPECT_EQ(console.out, "Loading " + path + "..." + c.counts);
     EXPECT_EQ(dat.gameCount, c.games);

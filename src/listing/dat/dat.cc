@@ -16,5 +16,6 @@ int freeDat(Dat& dat) {
   dat.mapping.reset();
   dat.unpacked.reset();
   std::vector<std::unique_ptr<char[]>>().swap(dat.valueBlocks);
+  dat.begun.reset();
   return 0;
 }

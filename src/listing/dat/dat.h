@@ -99,6 +99,15 @@ struct MallocRelease {
   void operator()(char* bytes) const { std::free(bytes); }
 };
 
+// Releases the listing source that initDat began (listing.h), through the
+// function the front door sets: this folder knows nothing of sources.
+struct BegunSourceRelease {
+  void (*release)(void* source) = nullptr;
+  void operator()(void* source) const {
+    if (release) release(source);
+  }
+};
+
 struct Dat {
   std::string fileName;  // as the user gave it
   // When fileName names a member of an archive (see member_path.h), initDat
@@ -106,6 +115,11 @@ struct Dat {
   // both stay empty otherwise.
   std::string openPath;
   std::string member;
+  // The listing's source, when initDat has begun reading it (a compressed
+  // file, whose test open is the load's own read, or the bytes of an
+  // archive's only file, kept when the archive was looked at); loadDat
+  // takes it over.
+  std::unique_ptr<void, BegunSourceRelease> begun;
   std::unique_ptr<char[]> text;  // the listing's bytes, read in one go
   size_t textSize = 0;
   // The listing file mapped for reading, when loadDat could map it; the

@@ -13,7 +13,7 @@
 
 #include <string_view>
 
-#include "listing/xml/value_blocks.h"
+#include "listing/dat/value_blocks.h"
 
 // Stores the CRC text lower-cased. False when memory runs out.
 bool storeSoftwareCrc(ValueBlocks& store, std::string_view text, std::string_view& field);

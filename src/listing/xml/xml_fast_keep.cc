@@ -5,7 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "listing/dat/clone_ids.h"
 #include "listing/dat/dat_index.h"
+#include "listing/dat/large_memory.h"
 #include "listing/xml/software_values.h"
 #include "listing/xml/xml_fast_text.h"
 
@@ -54,6 +56,8 @@ KeepResult startGame(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
   k.current.firstRom = static_cast<uint32_t>(k.dat->roms.size());
   k.current.firstDisk = static_cast<uint32_t>(k.dat->disks.size());
   bool hasParent = false;
+  bool hasParentId = false;
+  std::string_view parentId;
   for (const XmlAttribute& a : attributes) {
     KeepResult r = KeepResult::kOk;
     if (nameIs(a, "name")) {
@@ -61,10 +65,25 @@ KeepResult startGame(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
     } else if (nameIs(a, "cloneof")) {
       r = store(k, a, k.current.parentName);
       hasParent = true;
+    } else if (k.softwareList) {
+      continue;
+    } else if (nameIs(a, "id")) {
+      std::string_view id;
+      r = store(k, a, id);
+      if (r == KeepResult::kOk && !noteGameId(k.cloneIds, id, static_cast<uint32_t>(k.dat->games.size())))
+        r = KeepResult::kNoMemory;
+    } else if (nameIs(a, "cloneofid")) {
+      r = store(k, a, parentId);
+      hasParentId = true;
     }
     if (r != KeepResult::kOk) return r;
   }
-  if (!hasParent) k.current.parentName = k.current.name;
+  if (!hasParent && hasParentId) {
+    k.current.parentName = parentId;
+    markParentById(k.cloneIds, k.current);
+  } else if (!hasParent) {
+    k.current.parentName = k.current.name;
+  }
   return KeepResult::kOk;
 }
 
@@ -124,14 +143,40 @@ KeepResult readSoftwareRom(FastKeep& k, const std::vector<XmlAttribute>& attribu
   return addRom(*k.dat, k.current, rom) ? KeepResult::kOk : KeepResult::kNoMemory;
 }
 
+// A software list holds a game for every few hundred bytes (340 at the
+// least in a whole release's lists; arcade XML about one for 6,800), and
+// decoded values (names, descriptions, ROM names) of about a fifth of its
+// bytes. Growing by doubling, its game table would be copied, and every
+// table faulted in, 4 KB at a time; so a large list's game table and first
+// value block are reserved at its root from the document's size, with huge
+// pages advised, and fault in only as they fill, 2 MB at a time where the
+// platform grants huge pages. The room is only address space until used;
+// a list beyond the estimates grows as before.
+constexpr uint64_t kSoftwareListBytesPerGame = 256;
+constexpr uint64_t kSoftwareListBytesPerValueByte = 3;
+constexpr uint64_t kReservedGamesMin = 1024;
+
+void reserveSoftwareListRoom(FastKeep& k) {
+  const uint64_t games = k.documentBytes / kSoftwareListBytesPerGame;
+  if (games < kReservedGamesMin) return;  // a small list: not worth it
+  try {
+    reserveLarge(k.dat->games, static_cast<size_t>(games));
+  } catch (const std::bad_alloc&) {
+    // Only a reservation: the table grows as it fills.
+  }
+  k.values.nextBlockBytes = static_cast<size_t>(k.documentBytes / kSoftwareListBytesPerValueByte);
+}
+
 }  // namespace
 
-void beginKeep(FastKeep& k, Dat& dat) {
+void beginKeep(FastKeep& k, Dat& dat, uint64_t documentBytes) {
   k.dat = &dat;
+  k.documentBytes = documentBytes;
   dat.games.clear();
   dat.roms.clear();
   dat.disks.clear();
   dat.neogeoCount = 0;
+  k.cloneIds = CloneIds();
   k.values.blocks = &dat.valueBlocks;
 }
 
@@ -159,6 +204,7 @@ KeepResult keepStart(FastKeep& k, size_t depth, std::string_view name,
   } else if (depth == 1) {
     k.softwareList = name == "softwarelist";
     if (!k.softwareList && name != "mame" && name != "datafile") return KeepResult::kQuit;
+    if (k.softwareList) reserveSoftwareListRoom(k);
   }
   return KeepResult::kOk;
 }
@@ -190,15 +236,21 @@ bool keepDescriptionText(FastKeep& k, const char* p, const char* end, bool refer
   return appendText(k.values, p, end, references);
 }
 
+bool keepPlainDescriptionText(FastKeep& k, const char* p, const char* end) {
+  return appendToValue(k.values, p, static_cast<size_t>(end - p));
+}
+
 bool finishKeep(FastKeep& k) {
   Dat& dat = *k.dat;
   dat.gameCount = static_cast<int64_t>(dat.games.size());
   dat.romCount = static_cast<int64_t>(dat.roms.size());
   try {
-    if (k.softwareList)
+    if (k.softwareList) {
       indexDatDerivingMerges(dat, k.scratch);
-    else
+    } else {
+      resolveCloneIds(dat, k.cloneIds);
       indexDat(dat);
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -214,5 +266,6 @@ void releaseKeep(FastKeep& k) {
   std::vector<Disk>().swap(dat.disks);
   std::vector<const Disk*>().swap(dat.diskIndex);
   std::vector<std::unique_ptr<char[]>>().swap(dat.valueBlocks);
+  k.cloneIds = CloneIds();
   dat.gameCount = dat.romCount = dat.neogeoCount = 0;
 }

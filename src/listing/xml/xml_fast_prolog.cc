@@ -34,7 +34,8 @@ bool is(const XML_Char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 bool isKept(const XML_Char* element, const XML_Char* attribute) {
   if (is(element, "machine") || is(element, "game"))
-    return is(attribute, "name") || is(attribute, "cloneof");
+    return is(attribute, "name") || is(attribute, "cloneof") || is(attribute, "id") ||
+           is(attribute, "cloneofid");
   if (is(element, "rom"))
     return is(attribute, "name") || is(attribute, "merge") || is(attribute, "size") ||
            is(attribute, "crc");

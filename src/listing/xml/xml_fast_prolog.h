@@ -8,7 +8,7 @@
 // cannot mirror, which makes it give up: a declaration other than version
 // 1.0 with the encoding absent or UTF-8 and no standalone; any ENTITY
 // declaration; any skipped (parameter) entity; an ATTLIST that gives a
-// kept attribute (name, cloneof of machine or game; name, merge, size,
+// kept attribute (name, cloneof, id, cloneofid of machine or game; name, merge, size,
 // crc of rom) a default or a type other than CDATA; a prolog beyond 4 MiB.
 #ifndef ROMDELTA_LISTING_XML_XML_FAST_PROLOG_H_
 #define ROMDELTA_LISTING_XML_XML_FAST_PROLOG_H_

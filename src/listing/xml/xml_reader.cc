@@ -5,7 +5,10 @@
 // The reader follows the element depth. The root (depth 1) must be <mame>,
 // <datafile> or <softwarelist>. Below <mame> or <datafile> (depth 2) each
 // <machine> or <game> element is one game: its name attribute is the name,
-// its cloneof attribute the parent name (the game's own name when absent).
+// its cloneof attribute the parent name (the game's own name when absent);
+// without a cloneof, a cloneofid attribute names the parent by the id
+// attribute of another game, settled once the document is read
+// (listing/dat/clone_ids.h).
 // Below a game (depth 3) each <rom> element is one ROM, taking its name,
 // merge, size and crc attributes (each whole), each empty when absent, and
 // each <disk> element one disk, taking its name, sha1 and merge attributes
@@ -50,9 +53,10 @@
 #include <new>
 #include <string>
 
+#include "listing/dat/clone_ids.h"
 #include "listing/dat/dat_index.h"
 #include "listing/xml/software_values.h"
-#include "listing/xml/value_blocks.h"
+#include "listing/dat/value_blocks.h"
 #include "listing/xml/xml_encoding.h"
 #include "listing/xml/xml_entity_guard.h"
 #include "listing/xml/xml_fast_scan.h"
@@ -83,6 +87,7 @@ struct XmlReader {
   XML_Parser parser = nullptr;
   ValueBlocks values;
   RomSortScratch scratch;
+  CloneIds cloneIds;  // parents named by id (clone_ids.h)
   Game current;
   long depth = 0;
   bool inGame = false;
@@ -127,15 +132,31 @@ void startGame(XmlReader& r, const XML_Char** atts) {
   r.current.firstRom = static_cast<uint32_t>(r.dat.roms.size());
   r.current.firstDisk = static_cast<uint32_t>(r.dat.disks.size());
   bool hasParent = false;
+  bool hasParentId = false;
+  std::string_view parentId;
   for (; *atts; atts += 2) {
     if (is(atts[0], "name")) {
       store(r, atts[1], std::strlen(atts[1]), r.current.name);
     } else if (is(atts[0], "cloneof")) {
       store(r, atts[1], std::strlen(atts[1]), r.current.parentName);
       hasParent = true;
+    } else if (r.softwareList) {
+      continue;
+    } else if (is(atts[0], "id")) {
+      std::string_view id;
+      store(r, atts[1], std::strlen(atts[1]), id);
+      if (!noteGameId(r.cloneIds, id, static_cast<uint32_t>(r.dat.games.size()))) stopParser(r, kNoMemory);
+    } else if (is(atts[0], "cloneofid")) {
+      store(r, atts[1], std::strlen(atts[1]), parentId);
+      hasParentId = true;
     }
   }
-  if (!hasParent) r.current.parentName = r.current.name;
+  if (!hasParent && hasParentId) {
+    r.current.parentName = parentId;
+    markParentById(r.cloneIds, r.current);
+  } else if (!hasParent) {
+    r.current.parentName = r.current.name;
+  }
 }
 
 void endGame(XmlReader& r) {
@@ -426,10 +447,12 @@ bool finishParse(XmlParse& p) {
   dat.gameCount = static_cast<int64_t>(dat.games.size());
   dat.romCount = static_cast<int64_t>(dat.roms.size());
   try {
-    if (p.reader.softwareList)
+    if (p.reader.softwareList) {
       indexDatDerivingMerges(dat, p.reader.scratch);
-    else
+    } else {
+      resolveCloneIds(dat, p.reader.cloneIds);
       indexDat(dat);
+    }
   } catch (const std::bad_alloc&) {
     failNoMemory(p);
     return false;

@@ -114,6 +114,11 @@ TEST(XmlFastScan, WellFormedDocumentsLeftToExpatKeepExpatsValues) {
        "<!DOCTYPE mame [<!ATTLIST rom crc CDATA \"00000000\">]>"
        "<mame><machine name=\"m\"><rom name=\"r\"/></machine></mame>",
        "<mame><machine name=\"m\"><rom name=\"r\" crc=\"00000000\"/></machine></mame>"},
+      {"a default cloneofid from the subset",
+       "<!DOCTYPE datafile [<!ATTLIST game cloneofid CDATA \"1\">]>"
+       "<datafile><game name=\"a\" id=\"1\"/><game name=\"b\" id=\"2\"/></datafile>",
+       "<datafile><game name=\"a\" id=\"1\" cloneofid=\"1\"/>"
+       "<game name=\"b\" id=\"2\" cloneofid=\"1\"/></datafile>"},
       {"raw tab and CR LF in a value become spaces",
        "<mame><machine name=\"a\tb\r\nc\"/></mame>", "<mame><machine name=\"a b c\"/></mame>"},
       {"a declared entity",

@@ -11,7 +11,7 @@
 
 #include "listing/listing.h"
 #include "listing/xml/dat_rom_lines.h"
-#include "listing/xml/value_blocks.h"
+#include "listing/dat/value_blocks.h"
 
 namespace {
 

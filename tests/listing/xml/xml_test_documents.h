@@ -157,6 +157,11 @@ inline const Doc kAccepted[] = {
      "\t<software name=\"c\" cloneof=\"b\"><part name=\"p\"><dataarea name=\"d\">"
      "<rom name=\"c\" crc=\"99999999\" size=\"0x00\"/></dataarea></part></software>\n"
      "</softwarelist>\n"},
+    {"parents named by id: a clone before its parent, an id held twice, an id none holds",
+     "<datafile><header><name>h</name></header><game name=\"c\" id=\"2\" cloneofid=\"1\">"
+     "<description>C</description></game><game name=\"p\" id=\"1\"><description>P</description>"
+     "</game><game name=\"q\" id=\"1\" cloneofid=\"&#x32;\"/><game name=\"r\" cloneofid=\"x\"/>"
+     "</datafile>"},
     {"names with digits, dots, dashes, colons and underscores",
      "<mame><_x:y.z-1 a:b=\"1\" _c=\"2\"/><machine name=\"n\"><a-b.c_d:e>t</a-b.c_d:e>"
      "</machine></mame>"},
@@ -165,6 +170,9 @@ inline const Doc kAccepted[] = {
 inline const Doc kGivenUp[] = {
     // Malformed: expat names the error.
     {"mismatched end tag", "<mame><machine name=\"a\"></game></mame>"},
+    {"a default for a game's cloneofid in the internal subset",
+     "<!DOCTYPE datafile [<!ATTLIST game cloneofid CDATA \"1\">]><datafile><game name=\"a\" id=\"1\"/>"
+     "<game name=\"b\" id=\"2\"/></datafile>"},
     {"duplicate attribute", "<mame><machine name=\"a\" name=\"b\"/></mame>"},
     {"duplicate passed-over attribute", "<mame><x a=\"1\" b=\"2\" a=\"3\"/></mame>"},
     {"< in an attribute value", "<mame><machine name=\"a<b\"/></mame>"},
