@@ -36,18 +36,6 @@ const std::string kBanner =
     "Written by the Romdelta developers\n"
     "===============================================================================\n";
 
-const std::string kUsage =
-    "Usage: romdelta [-v|m|s|n] [-d] [-u <file>] [-j <file>] [-o <file>] <old listinfo> <new listinfo>\n"
-    "Usage: romdelta [-v|m|s|n] [-d] [-u <folder>] [-j <file>] [-o <file>] <old pack> <new pack>\n"
-    "\n"
-    "Running Romdelta without specifying a type of ROM set will produce a summary of\n"
-    "changes made to the ROM sets of individual games. If you specify a type of ROM\n"
-    "set, Romdelta will tell you which ZIP files need rebuilding (if you have them).\n"
-    "\n"
-    "The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n"
-    "\n"
-    "Run 'romdelta --help' for every option.\n";
-
 ScopedTempDir::~ScopedTempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
@@ -92,6 +80,14 @@ std::string readText(const std::string& path) {
 
 namespace {
 
+// A child that could not be started is the harness's failure: the program
+// never ran, so no status or output of it is there to check. The exception
+// ends the test with this message.
+int statusOf(const ChildRun& run, const ChildEnd& end) {
+  if (!end.started) throw std::runtime_error("could not start " + run.exe + ": " + end.startFailure);
+  return end.status;
+}
+
 // Runs exe (the program, or the refusing one when options.refuse is set,
 // if exe is empty) with these arguments in workDir, standard input from
 // the null device, its output captured, under the limits of `options`.
@@ -120,7 +116,7 @@ RunResult runCaptured(std::string exe, const std::vector<std::string>& args,
 #endif
   if (!options.refuse.empty()) run.environment.push_back("ROMDELTA_REFUSE=" + options.refuse);
   RunResult r;
-  r.status = runChild(run);
+  r.status = statusOf(run, runChild(run));
   r.out = readText(run.outPath);
   r.err = readText(run.errPath);
   std::error_code ignored;
@@ -139,7 +135,7 @@ int runProgram(const std::string& exe, const std::vector<std::string>& args,
   run.workDir = std::filesystem::current_path().generic_string();
   run.outPath = outPath;
   run.errPath = outPath + ".err";
-  return runChild(run);
+  return statusOf(run, runChild(run));
 }
 
 RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir,

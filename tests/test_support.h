@@ -12,8 +12,19 @@
 extern const std::string kBanner;
 
 // The usage text a misused command line ends with, after its one line
-// naming the fault.
-extern const std::string kUsage;
+// naming the fault. Inline, so that it is made before any table of cases
+// that uses it, in whatever file.
+inline const std::string kUsage =
+    "Usage: romdelta [-v|m|s|n] [-d] [-u <file>] [-j <file>] [-o <file>] <old listinfo> <new listinfo>\n"
+    "Usage: romdelta [-v|m|s|n] [-d] [-u <folder>] [-j <file>] [-o <file>] <old pack> <new pack>\n"
+    "\n"
+    "Running Romdelta without specifying a type of ROM set will produce a summary of\n"
+    "changes made to the ROM sets of individual games. If you specify a type of ROM\n"
+    "set, Romdelta will tell you which ZIP files need rebuilding (if you have them).\n"
+    "\n"
+    "The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n"
+    "\n"
+    "Run 'romdelta --help' for every option.\n";
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when the process did not exit normally
@@ -41,6 +52,9 @@ std::string readText(const std::string& path);
 // Runs a program with these arguments in the current directory, its
 // standard output into outPath (standard error with it, into
 // outPath + ".err"). Returns its exit status, -1 when it did not exit.
+// This and the runs below throw std::runtime_error, "could not start EXE:
+// <step>: <reason>", when the child cannot be started (child_process.h):
+// the harness failed, not the program.
 int runProgram(const std::string& exe, const std::vector<std::string>& args,
                const std::string& outPath);
 
