@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 6 ] && jobs=6
 source scripts/phase.sh
-phase "Windows tools install" bash scripts/install-windows-tools.sh
+[ -n "${ROMDELTA_TOOLS_INSTALLED:-}" ] || phase "Windows tools install" bash scripts/install-windows-tools.sh
 phase "Windows libraries" env ROMDELTA_JOBS="$jobs" bash scripts/windows-deps.sh
 
 # The same wine settings as the windows preset's environment.
