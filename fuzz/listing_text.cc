@@ -12,6 +12,7 @@
 #include "listing/listing.h"
 #include "listing/listing_format.h"
 #include "input/utf16_text.h"
+#include "listing/romcenter/romcenter_head.h"
 #include "listing/romcenter/romcenter_reader.h"
 #include "listing/xml/xml_reader.h"
 
@@ -53,7 +54,9 @@ bool loadListingText(Dat& dat, std::string_view text) {
     std::unique_ptr<char[]> utf8;
     size_t size = 0;
     FUZZ_CHECK(utf16ToUtf8(text.substr(2), format == ListingFormat::kListinfoUtf16BE, utf8, size));
-    parseListing(dat, std::string_view(utf8.get(), size));
+    const std::string_view converted(utf8.get(), size);
+    if (isRomCenterStart(converted)) return loadListingText(dat, converted);  // a RomCenter DAT
+    parseListing(dat, converted);
     return true;
   }
   XmlError error;

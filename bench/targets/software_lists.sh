@@ -14,9 +14,12 @@
 # pair), in alternating rounds (for information); then the lists loaded
 # alone (romdelta_load_rate, which alternates the files) beside arcade XML:
 # a cut of each MAME release's listing of the same size as its cpc_flop
-# (the first machines of it) and the whole listings. The target: the
-# software list is read no slower per byte than the arcade cut, within
-# 10%.
+# (the first machines of it) and the whole listings, repeated in one
+# process (for information), and the lists and cuts again, each load in a
+# fresh process (--fresh: into fresh memory, as a run loads a listing,
+# where loads repeated in one process reuse the memory the load before
+# freed). The target: in fresh processes the software list is read no
+# slower per byte than the arcade cut, within 10%.
 
 # Unpacks the two releases' software lists into $dir/softlist once and sets
 # sl to that folder (and mameData to the shared data); fails when the shared
@@ -121,7 +124,7 @@ benchSoftlist() {
   done
 
   echo
-  echo "loading alone (romdelta_load_rate, the files alternating, medians of 15): software lists beside arcade XML"
+  echo "loading alone, repeated in one process (romdelta_load_rate, the files alternating, medians of 15): software lists beside arcade XML"
   # The lists and the cuts alternate in one run (the target); the whole
   # listings, whose large loads would weigh on the load after them, in
   # another (for information).
@@ -144,14 +147,23 @@ benchSoftlist() {
   { "$root/build/release/bench/romdelta_load_rate" 15 "${loads[@]}"
     [ ${#whole[@]} = 0 ] || "$root/build/release/bench/romdelta_load_rate" 15 "${whole[@]}"; } | tee "$dir/load-rate.txt" \
     | awk -F'\t' '{ printf "  %-58s %9s %15s %14s %10s %10s\n", $1, $2, $3, $4, $5, $6 }'
-  rate() { awk -F'\t' -v f="$1" '$1 == f { sub(/ MB\/s/, "", $6); print $6 }' "$dir/load-rate.txt"; }
+  rate() { awk -F'\t' -v f="$1" '$1 == f { sub(/ MB\/s/, "", $6); print $6 }' "$2"; }
   for r in 0.228 0.251; do
     [ -s "$dir/arcade-cut-$r.xml" ] || continue
-    s=$(rate "$sl/hash-$r/cpc_flop.xml")
-    a=$(rate "$dir/arcade-cut-$r.xml")
+    s=$(rate "$sl/hash-$r/cpc_flop.xml" "$dir/load-rate.txt")
+    a=$(rate "$dir/arcade-cut-$r.xml" "$dir/load-rate.txt")
+    echo "  $r: cpc_flop per byte $(ratio "$a" "$s")x the arcade cut (for information)   [$s MB/s, arcade cut $a MB/s]"
+  done
+  echo "loading alone, each load in a fresh process (romdelta_load_rate --fresh, the files alternating, medians of 15):"
+  "$root/build/release/bench/romdelta_load_rate" --fresh 15 "${loads[@]}" | tee "$dir/load-fresh.txt" \
+    | awk -F'\t' '{ printf "  %-58s %9s %15s %14s %10s %10s\n", $1, $2, $3, $4, $5, $6 }'
+  for r in 0.228 0.251; do
+    [ -s "$dir/arcade-cut-$r.xml" ] || continue
+    s=$(rate "$sl/hash-$r/cpc_flop.xml" "$dir/load-fresh.txt")
+    a=$(rate "$dir/arcade-cut-$r.xml" "$dir/load-fresh.txt")
     # The time per byte of the list against the cut's: their rates' ratio.
     verdict=ok
     atMost "$(ratio "$a" "$s")" 1.10 || { verdict="SLOWER per byte than the arcade cut"; failed=1; }
-    echo "  $r: cpc_flop per byte $(ratio "$a" "$s")x the arcade cut (target <= 1.10)  $verdict   [$s MB/s, arcade cut $a MB/s]"
+    echo "  $r: cpc_flop per byte $(ratio "$a" "$s")x the arcade cut in fresh processes (target <= 1.10)  $verdict   [$s MB/s, arcade cut $a MB/s]"
   done
 }

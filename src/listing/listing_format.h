@@ -9,7 +9,8 @@
 // UTF-16 (3C 00 or 00 3C) makes it XML. A first character "[" that opens
 // a section of a RomCenter DAT (romcenter/romcenter_head.h: the name up to
 // "]" is one of its sections) makes it a RomCenter DAT. Every other listing is read as
-// listinfo text, a UTF-16 one (with its mark) as the same text in UTF-8. A
+// listinfo text, a UTF-16 one (with its mark) as the same text in UTF-8
+// (which the loader reads as a RomCenter DAT when it opens a section). A
 // broken UTF-8 byte-order mark is no blank.
 #ifndef ROMDELTA_LISTING_LISTING_FORMAT_H_
 #define ROMDELTA_LISTING_LISTING_FORMAT_H_

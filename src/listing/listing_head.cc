@@ -271,7 +271,9 @@ ListingHead listingHeadOf(std::string_view bytes) {
     size_t size = 0;
     if (!utf16ToUtf8(units, bigEndian, text, size)) return ListingHead();
     const std::string_view converted(text.get(), size);
-    return format == ListingFormat::kXml ? xmlHead(converted) : listinfoHead(converted);
+    if (format == ListingFormat::kXml) return xmlHead(converted);
+    if (isRomCenterStart(converted)) return listingHeadOf(converted);  // a RomCenter DAT in UTF-16
+    return listinfoHead(converted);
   }
   return format == ListingFormat::kXml ? xmlHead(bytes) : listinfoHead(bytes);
 }

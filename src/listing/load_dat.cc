@@ -50,6 +50,7 @@
 #include "listing/listinfo/listinfo_reader.h"
 #include "listing/listing.h"
 #include "listing/listing_format.h"
+#include "listing/romcenter/romcenter_head.h"
 #include "listing/romcenter/romcenter_reader.h"
 #include "listing/xml/xml_reader.h"
 #include "system/system.h"
@@ -124,28 +125,9 @@ SourceFailure holdListingBytes(Dat& dat, ByteSource& source, std::string_view st
   return SourceFailure::kNone;
 }
 
-// Reads listinfo text, UTF-16 text as its UTF-8.
-Outcome loadListinfo(Dat& dat, ByteSource& source, ListingFormat format, std::string_view start) {
-  std::string_view bytes;
-  SourceFailure failure = holdListingBytes(dat, source, start, bytes);
-  if (failure != SourceFailure::kNone) return failedWith(failure);
-  if (format != ListingFormat::kListinfo) {
-    failure = convertUtf16(dat, bytes, format == ListingFormat::kListinfoUtf16BE);
-    if (failure != SourceFailure::kNone) return failedWith(failure);
-    bytes = std::string_view(dat.text.get(), dat.textSize);
-  }
-  readListinfo(dat, bytes.data(), bytes.size());
-  Outcome o;
-  o.notListing = dat.gameCount == 0 && !opensHeaderBlock(bytes);
-  return o;
-}
-
-// Reads a RomCenter DAT; its errors are reported as an XML listing's are,
-// with their line.
-Outcome loadRomCenter(Dat& dat, ByteSource& source, std::string_view start) {
-  std::string_view bytes;
-  const SourceFailure failure = holdListingBytes(dat, source, start, bytes);
-  if (failure != SourceFailure::kNone) return failedWith(failure);
+// Reads a RomCenter DAT from the bytes the Dat holds; its errors are
+// reported as an XML listing's are, with their line.
+Outcome readRomCenterBytes(Dat& dat, std::string_view bytes) {
   RomCenterError error;
   Outcome o;
   if (readRomCenter(dat, bytes.data(), bytes.size(), error) != 0) {
@@ -154,6 +136,31 @@ Outcome loadRomCenter(Dat& dat, ByteSource& source, std::string_view start) {
     o.xmlError.message = error.message;
   }
   return o;
+}
+
+// Reads listinfo text, UTF-16 text as its UTF-8 (which may be a RomCenter
+// DAT saved as UTF-16).
+Outcome loadListinfo(Dat& dat, ByteSource& source, ListingFormat format, std::string_view start) {
+  std::string_view bytes;
+  SourceFailure failure = holdListingBytes(dat, source, start, bytes);
+  if (failure != SourceFailure::kNone) return failedWith(failure);
+  if (format != ListingFormat::kListinfo) {
+    failure = convertUtf16(dat, bytes, format == ListingFormat::kListinfoUtf16BE);
+    if (failure != SourceFailure::kNone) return failedWith(failure);
+    bytes = std::string_view(dat.text.get(), dat.textSize);
+    if (isRomCenterStart(bytes)) return readRomCenterBytes(dat, bytes);
+  }
+  readListinfo(dat, bytes.data(), bytes.size());
+  Outcome o;
+  o.notListing = dat.gameCount == 0 && !opensHeaderBlock(bytes);
+  return o;
+}
+
+Outcome loadRomCenter(Dat& dat, ByteSource& source, std::string_view start) {
+  std::string_view bytes;
+  const SourceFailure failure = holdListingBytes(dat, source, start, bytes);
+  if (failure != SourceFailure::kNone) return failedWith(failure);
+  return readRomCenterBytes(dat, bytes);
 }
 
 // Loads from a source that is ready to be read: a file's once it has

@@ -7,10 +7,10 @@
 // JSON report of its listinfo form: as XML, as the RomCenter DAT in UTF-8,
 // in Windows-1252 (separator 0xAC; the test writes it from the UTF-8 one,
 // and its descriptions hold a euro sign, a trade mark sign and an em dash,
-// the code page's own bytes 80, 99 and 97) and with U+FFFD separators, and
-// a RomCenter DAT beside XML. A broken DAT stops the run with its line and
-// leaves the earlier log alone; an empty [GAMES] section and a line of
-// megabytes load. Two folders of RomCenter DATs are packs, their listings
+// the code page's own bytes 80, 99 and 97), with U+FFFD separators and
+// saved as UTF-16, and a RomCenter DAT beside XML. A broken DAT stops the
+// run with its line and leaves the earlier log alone; an empty [GAMES]
+// section and a line of megabytes load. Two folders of RomCenter DATs are packs, their listings
 // paired by key and by the [DAT] or [CREDITS] header name, and so are two
 // ZIPs of them; a compressed DAT and one in a ZIP load as the plain file.
 // The real pairs, written as RomCenter DATs by this test from their XML (in
@@ -65,6 +65,25 @@ bool toWindows1252(const std::string& utf8, std::string& out) {
     out.push_back(own->second);
   }
   return true;
+}
+
+// UTF-8 text as UTF-16, little-endian, after its byte-order mark.
+std::string toUtf16(const std::string& utf8) {
+  std::string out = "\xFF\xFE";
+  auto unit = [&](uint32_t u) {
+    out.push_back(static_cast<char>(u & 0xFF));
+    out.push_back(static_cast<char>(u >> 8));
+  };
+  for (size_t at = 0; at < utf8.size();) {
+    const uint32_t cp = nextCodePoint(utf8, at);
+    if (cp >= 0x10000) {
+      unit(0xD800 + ((cp - 0x10000) >> 10));
+      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      unit(cp);
+    }
+  }
+  return out;
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -138,6 +157,7 @@ TEST(RomCenterRun, HandMadePairGivesTheListinfoAndXmlReports) {
       {"RomCenter, Windows-1252", oldWin, newWin},
       {"RomCenter, U+FFFD separators", replaceAll(oldRc, "\xC2\xAC", fffd), replaceAll(newRc, "\xC2\xAC", fffd)},
       {"RomCenter in Windows-1252 beside XML", oldWin, fixture("new.xml")},
+      {"RomCenter saved as UTF-16", toUtf16(oldRc), toUtf16(newRc)},
   };
   for (const Form& form : forms) {
     SCOPED_TRACE(form.what);

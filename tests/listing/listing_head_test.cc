@@ -73,6 +73,7 @@ const HeadCase kHeads[] = {
     {"a RomCenter DAT: a Windows-1252 name", "[DAT]\nname=J\xFCrgen \x80\n", true, "", "J\xC3\xBCrgen \xE2\x82\xAC"},
     {"a RomCenter DAT: a UTF-8 name", "[DAT]\nname=J\xC3\xBCrgen\n", true, "", "J\xC3\xBCrgen"},
     {"a RomCenter DAT: an empty name", "[DAT]\nname=\ndescription=D\n", true, "", "D"},
+    {"a RomCenter DAT in UTF-16", "\xFF\xFE" + utf16le("[DAT]\r\nname=Wide\r\n"), true, "", "Wide"},
     {"brackets of another INI file", "[General]\nname=x\n", false, "", ""},
     {"UTF-16 with a mark", "\xFF\xFE" + utf16le("<datafile><header><name>N</name>"), true, "", "N"},
     {"UTF-16 big-endian without a mark", std::string("\0<\0m\0a\0m\0e\0>", 12), true, "", ""},

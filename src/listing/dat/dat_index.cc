@@ -22,7 +22,10 @@
 // The games' name keys are sorted while the games stay in file order, and
 // the parents are looked up, the merge names derived and the games closed
 // in file order, where a clone, its ROMs and most often its parent lie
-// close together; only then do the games move into name order, in place.
+// close together (one lookup serves the clones of one parent that follow
+// one another, and a game of one ROM and disk is closed in that same pass,
+// its CRC key taken there); only then do the games move into name order,
+// in place.
 // The reader hands over the name and CRC keys (IndexKeys), taken while the
 // text was at hand (indexDat and indexDatDerivingMerges take them from the
 // records). The signature index of a large listing is sorted in counting
@@ -109,6 +112,13 @@ void fillParentDescriptions(Dat& dat, const NameOrder& order) {
   }
 }
 
+// The CRC keys (addRomKey) of a closed game's ROMs, at their places in the
+// ROM table.
+void setRomKeys(IndexKeys& keys, const Dat& dat, const Game& game) {
+  for (uint32_t i = game.firstRom; i < game.firstRom + game.romCount; ++i)
+    keys.crcPrefixes[i] = romKey(keys, dat.roms[i].crc);
+}
+
 }  // namespace
 
 void closeGame(Dat& dat, Game& game, RomSortScratch& scratch) {
@@ -145,21 +155,43 @@ void indexDatDerivingMerges(Dat& dat, RomSortScratch& scratch) {
   for (const Game& game : dat.games) addGameKey(indexKeys, game.name);
   NameOrder order;
   sortNameOrder(dat, indexKeys.nameBytes, order);
+  indexKeys.crcPrefixes.assign(dat.roms.size(), 0);
+  // A game of more than one ROM or disk is closed only once every merge
+  // name is set: closing it puts its run into ROM order, and a clone
+  // further on may still need its run in document order. A run of one
+  // stays as it is, so such a game is closed at once, while at hand.
+  std::vector<uint32_t> closeLater;
   CloneMergeTables tables;
+  bool lookedUp = false;  // lastParent is what the last clone's parent name found
+  std::string_view lastParentName;
+  const Game* lastParent = nullptr;
   for (Game& game : dat.games) {
-    if (sameText(game.parentName, game.name)) {
+    if (game.parentName.data() == game.name.data() || sameText(game.parentName, game.name)) {
       game.parentDescription = game.description;
+    } else {
+      // Clones of one parent mostly stand together.
+      if (!lookedUp || !sameText(game.parentName, lastParentName)) {
+        lastParent = findInNameOrder(dat, order, game.parentName);
+        lastParentName = game.parentName;
+        lookedUp = true;
+      }
+      const Game* parent = lastParent;
+      game.parentDescription = parent ? parent->description : std::string_view();
+      if (parent && (game.romCount || game.diskCount))
+        deriveCloneMerges(dat, game, static_cast<size_t>(parent - dat.games.data()), tables);
+    }
+    if (game.romCount > 1 || game.diskCount > 1) {
+      closeLater.push_back(static_cast<uint32_t>(&game - dat.games.data()));
       continue;
     }
-    const Game* parent = findInNameOrder(dat, order, game.parentName);
-    game.parentDescription = parent ? parent->description : std::string_view();
-    if (parent && (game.romCount || game.diskCount))
-      deriveCloneMerges(dat, game, static_cast<size_t>(parent - dat.games.data()), tables);
+    closeGame(dat, game, scratch);
+    setRomKeys(indexKeys, dat, game);
   }
-  // Every merge name is set, so the runs can take their ROM order.
-  for (Game& game : dat.games) closeGame(dat, game, scratch);
-  indexKeys.crcPrefixes.reserve(dat.roms.size());
-  for (const Rom& rom : dat.roms) addRomKey(indexKeys, rom.crc);
+  // Every merge name is set, so the longer runs can take their ROM order.
+  for (uint32_t g : closeLater) {
+    closeGame(dat, dat.games[g], scratch);
+    setRomKeys(indexKeys, dat, dat.games[g]);
+  }
   placeGamesInNameOrder(dat, order);
   buildSignatureIndex(dat);
   buildRomIndex(dat, indexKeys.crcPrefixes, indexKeys.crcPrefixesDecide);

@@ -39,11 +39,14 @@ struct IndexKeys {
   std::vector<uint64_t> nameBytes;
 };
 
-inline void addRomKey(IndexKeys& keys, std::string_view crc) {
+// The CRC key of a ROM, noting whether the keys still decide.
+inline uint64_t romKey(IndexKeys& keys, std::string_view crc) {
   const uint64_t prefix = leadingBytes(crc);
   keys.crcPrefixesDecide = keys.crcPrefixesDecide && (crc.empty() || (crc.size() == 8 && prefix != 0));
-  keys.crcPrefixes.push_back(prefix);
+  return prefix;
 }
+
+inline void addRomKey(IndexKeys& keys, std::string_view crc) { keys.crcPrefixes.push_back(romKey(keys, crc)); }
 
 inline void addGameKey(IndexKeys& keys, std::string_view name) {
   keys.nameBytes.push_back(leadingBytes(name));

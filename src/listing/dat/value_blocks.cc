@@ -6,14 +6,26 @@
 #include <cstring>
 #include <new>
 
+#include "listing/dat/large_memory.h"
+
 namespace {
+
+// Blocks from this size on are advised for huge pages.
+constexpr size_t kHugeBlockBytes = size_t{4} << 20;
 
 // Makes a new current block of at least `size` bytes. Returns false when
 // memory runs out; the old block stays current then.
 bool startBlock(ValueBlocks& store, size_t size) {
-  size_t capacity = std::max(size, kValueBlockBytes);
+  size_t capacity = std::max({size, kValueBlockBytes, store.nextBlockBytes});
   std::unique_ptr<char[]> block(new (std::nothrow) char[capacity]);
+  if (!block && capacity > std::max(size, kValueBlockBytes)) {
+    // The size asked for ahead could not be had: a block of the usual size.
+    capacity = std::max(size, kValueBlockBytes);
+    block.reset(new (std::nothrow) char[capacity]);
+  }
   if (!block) return false;
+  store.nextBlockBytes = kValueBlockBytes;
+  if (capacity >= kHugeBlockBytes) adviseHugePages(block.get(), capacity);
   try {
     store.blocks->push_back(std::move(block));
   } catch (const std::bad_alloc&) {

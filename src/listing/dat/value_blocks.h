@@ -6,9 +6,11 @@
 // Values are appended one after another into the current block; a block
 // once obtained never moves, so a view into it stays valid until the
 // blocks are released. When a value does not fit in the room left, a new
-// block is obtained, at least kValueBlockBytes and large enough for the
-// value, so a value of any length is stored whole. A value may also be
-// built piece by piece (text that a parser delivers in several calls):
+// block is obtained, at least kValueBlockBytes (or nextBlockBytes, when a
+// reader has set it ahead) and large enough for the value, so a value of
+// any length is stored whole; a block of several megabytes is advised for
+// huge pages (large_memory.h), so that filling it faults once per 2 MB. A
+// value may also be built piece by piece (text that a parser delivers in several calls):
 // it grows at the end of the current block and, when it outgrows the room
 // left, moves whole into a new block of at least twice its size, so
 // building a long value costs amortised linear time. Nothing is allocated
@@ -29,6 +31,10 @@ struct ValueBlocks {
   size_t used = 0;
   size_t capacity = 0;
   size_t openStart = 0;  // where the value being built begins in block
+  // The size of the next block made; a reader that can tell its values'
+  // total ahead sets it before the first value, so that they fill one
+  // block. When that much cannot be had, the block has the usual size.
+  size_t nextBlockBytes = kValueBlockBytes;
 };
 
 // Stores a copy of the bytes and sets `value` to a view of the copy.

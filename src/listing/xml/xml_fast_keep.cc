@@ -7,6 +7,7 @@
 
 #include "listing/dat/clone_ids.h"
 #include "listing/dat/dat_index.h"
+#include "listing/dat/large_memory.h"
 #include "listing/xml/software_values.h"
 #include "listing/xml/xml_fast_text.h"
 
@@ -142,10 +143,35 @@ KeepResult readSoftwareRom(FastKeep& k, const std::vector<XmlAttribute>& attribu
   return addRom(*k.dat, k.current, rom) ? KeepResult::kOk : KeepResult::kNoMemory;
 }
 
+// A software list holds a game for every few hundred bytes (340 at the
+// least in a whole release's lists; arcade XML about one for 6,800), and
+// decoded values (names, descriptions, ROM names) of about a fifth of its
+// bytes. Growing by doubling, its game table would be copied, and every
+// table faulted in, 4 KB at a time; so a large list's game table and first
+// value block are reserved at its root from the document's size, with huge
+// pages advised, and fault in only as they fill, 2 MB at a time where the
+// platform grants huge pages. The room is only address space until used;
+// a list beyond the estimates grows as before.
+constexpr uint64_t kSoftwareListBytesPerGame = 256;
+constexpr uint64_t kSoftwareListBytesPerValueByte = 3;
+constexpr uint64_t kReservedGamesMin = 1024;
+
+void reserveSoftwareListRoom(FastKeep& k) {
+  const uint64_t games = k.documentBytes / kSoftwareListBytesPerGame;
+  if (games < kReservedGamesMin) return;  // a small list: not worth it
+  try {
+    reserveLarge(k.dat->games, static_cast<size_t>(games));
+  } catch (const std::bad_alloc&) {
+    // Only a reservation: the table grows as it fills.
+  }
+  k.values.nextBlockBytes = static_cast<size_t>(k.documentBytes / kSoftwareListBytesPerValueByte);
+}
+
 }  // namespace
 
-void beginKeep(FastKeep& k, Dat& dat) {
+void beginKeep(FastKeep& k, Dat& dat, uint64_t documentBytes) {
   k.dat = &dat;
+  k.documentBytes = documentBytes;
   dat.games.clear();
   dat.roms.clear();
   dat.disks.clear();
@@ -178,6 +204,7 @@ KeepResult keepStart(FastKeep& k, size_t depth, std::string_view name,
   } else if (depth == 1) {
     k.softwareList = name == "softwarelist";
     if (!k.softwareList && name != "mame" && name != "datafile") return KeepResult::kQuit;
+    if (k.softwareList) reserveSoftwareListRoom(k);
   }
   return KeepResult::kOk;
 }
@@ -207,6 +234,10 @@ bool keepEnd(FastKeep& k, size_t depth) {
 
 bool keepDescriptionText(FastKeep& k, const char* p, const char* end, bool references) {
   return appendText(k.values, p, end, references);
+}
+
+bool keepPlainDescriptionText(FastKeep& k, const char* p, const char* end) {
+  return appendToValue(k.values, p, static_cast<size_t>(end - p));
 }
 
 bool finishKeep(FastKeep& k) {

@@ -12,11 +12,14 @@
 // a disk (name, sha1), their merge names derived at the end
 // (clone_merges.h). Kept
 // values are decoded into the Dat's value blocks; one with a raw tab, CR
-// or LF (which XML would make a space) makes the fast path give up.
+// or LF (which XML would make a space) makes the fast path give up. A
+// large software list's game table and first value block are reserved at
+// its root from the document's size, when it is known.
 #ifndef ROMDELTA_LISTING_XML_XML_FAST_KEEP_H_
 #define ROMDELTA_LISTING_XML_XML_FAST_KEEP_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,11 +53,12 @@ struct FastKeep {
   bool inPart = false;        // inside a software's <part>
   bool inDataArea = false;    // inside a <dataarea> of that part
   bool inDiskArea = false;    // inside a <diskarea> of that part
+  uint64_t documentBytes = 0;  // the document's size when known, else 0
   std::string decoded;
 };
 
 // Empties the Dat and starts storing into its value blocks.
-void beginKeep(FastKeep& k, Dat& dat);
+void beginKeep(FastKeep& k, Dat& dat, uint64_t documentBytes);
 
 // A start tag at `depth` (the root is 1).
 KeepResult keepStart(FastKeep& k, size_t depth, std::string_view name,
@@ -68,6 +72,12 @@ bool keepEnd(FastKeep& k, size_t depth);
 bool keepDescriptionText(FastKeep& k, const char* p, const char* end, bool references);
 inline bool keepText(FastKeep& k, size_t depth, const char* p, const char* end, bool references) {
   return !k.inDescription || depth != 3 || keepDescriptionText(k, p, end, references);
+}
+// The same for text that plainText (xml_fast_text.h) has found plain: kept
+// as it stands.
+bool keepPlainDescriptionText(FastKeep& k, const char* p, const char* end);
+inline bool keepPlainText(FastKeep& k, size_t depth, const char* p, const char* end) {
+  return !k.inDescription || depth != 3 || keepPlainDescriptionText(k, p, end);
 }
 
 // Counts and indexes the Dat. False when memory runs out.

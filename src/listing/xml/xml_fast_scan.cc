@@ -275,8 +275,12 @@ Step step(FastScan& s) {
   const char* lt = *text == '<' ? text
                                 : static_cast<const char*>(std::memchr(text, '<', static_cast<size_t>(end - text)));
   if (!lt) return kMore;
-  if (lt != text && !checkContent(text, lt)) return kQuit;
-  if (!keepText(s.keep, s.nameStarts.size(), p, lt, true)) return kNoMem;
+  if (lt != text && plainText(p, lt)) {  // the blanks before hold no CR either
+    if (!keepPlainText(s.keep, s.nameStarts.size(), p, lt)) return kNoMem;
+  } else {
+    if (lt != text && !checkContent(text, lt)) return kQuit;
+    if (!keepText(s.keep, s.nameStarts.size(), p, lt, true)) return kNoMem;
+  }
   s.pos = static_cast<size_t>(lt - s.buffer.get());
   return kNext;
 }
@@ -369,7 +373,8 @@ FastScanResult scan(FastScan& s, size_t chunkBytes) {
 FastScanResult scanXmlFast(Dat& dat, XmlSource& source, size_t chunkBytes) {
   FastScan s;
   s.source = &source;
-  beginKeep(s.keep, dat);
+  const uint64_t bytes = isPlainFileSource(source) ? regularFileSize(source.file) : source.memory.size();
+  beginKeep(s.keep, dat, bytes);
   FastScanResult r = scan(s, chunkBytes);
   if (r == FastScanResult::kDone && !finishKeep(s.keep)) r = FastScanResult::kNoMemory;
   if (r != FastScanResult::kDone) releaseKeep(s.keep);
