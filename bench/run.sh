@@ -16,7 +16,10 @@
 #                [--callgrind] [--scaling] [--xml] [--mame [--mame-runs R]]
 #                [--compressed] [--packs] [--softlist] [--archives]
 #                [--romcenter] [--renames]
+#   bench/run.sh --growth [--dir DIR]
 #
+#   --growth     instead, times every input shape at two sizes and checks
+#                that the work grows in proportion (bench/growth.sh)
 #   --games N    games in the old listing (default 48000, today's full size)
 #   --seed S     generator seed (default 1)
 #   --runs R     alternating rounds on the generated pair (default 15, at
@@ -82,6 +85,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+if [ "${1:-}" = --growth ]; then shift; exec bash bench/growth.sh "$@"; fi
 
 games=48000
 seed=1

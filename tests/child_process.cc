@@ -4,13 +4,20 @@
 // argv parser (a quoted argument; backslashes doubled only before a quote),
 // so that every argument reaches the child as it was given; the child
 // inherits only the three standard handles given in its start-up
-// information. POSIX: fork, then in the child chdir, dup2 of the standard
-// descriptors, the environment's additions, setrlimit and execv.
+// information. POSIX: everything the child needs (its arguments, its
+// environment) is made before fork, since after fork in a process with
+// threads the child may make only async-signal-safe calls; the child then
+// does chdir, opens and dup2s its standard descriptors, sets its limits and
+// calls execve. A pipe opened close-on-exec carries a failed step and its
+// errno back to the parent: an execve that succeeds closes it unwritten,
+// so the parent's read tells a start that failed from a program that ran,
+// whatever status that program exits with.
 #include "child_process.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -21,12 +28,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 
 namespace {
 
 constexpr int kStartAttempts = 6;
+
+// The system's text for an error code, as "text (error N)".
+std::string systemMessage(DWORD error) {
+  char text[512] = "";
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                           0, text, sizeof text, nullptr);
+  while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ' || text[n - 1] == '.'))
+    --n;
+  return std::string(text, n) + (n > 0 ? " " : "") + "(error " + std::to_string(error) + ")";
+}
+
+// Whether a failed start may pass: not when the program or the folder is
+// not there or cannot be run.
+bool mayPass(DWORD error) {
+  return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_DIRECTORY &&
+         error != ERROR_BAD_EXE_FORMAT && error != ERROR_ACCESS_DENIED;
+}
 
 std::string quoted(const std::string& arg) {
   std::string q = "\"";
@@ -63,11 +89,11 @@ std::string environmentBlock(const std::vector<std::string>& additions) {
 
 }  // namespace
 
-int runChild(const ChildRun& run) {
+ChildEnd runChild(const ChildRun& run) {
+  ChildEnd end;
   HANDLE in = openInherited("NUL", false);
   HANDLE out = openInherited(run.outPath, true);
   HANDLE err = openInherited(run.errPath, true);
-  int status = -1;
   if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
     std::string commandLine = quoted(run.exe);
     for (const std::string& a : run.args) {
@@ -84,34 +110,37 @@ int runChild(const ChildRun& run) {
     PROCESS_INFORMATION pi{};
     // Wine's process start-up fails now and then with an internal error
     // (1359) when many tests start children at once; the program never ran,
-    // so the start is tried again after a pause before the run counts as
-    // failed.
+    // so the start is tried again after a pause before it counts as failed.
     BOOL started = FALSE;
     DWORD error = 0;
-    for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
-      if (attempt > 0) Sleep(200 * attempt);
+    int attempts = 0;
+    while (!started && attempts < kStartAttempts && (attempts == 0 || mayPass(error))) {
+      if (attempts > 0) Sleep(200 * attempts);
+      ++attempts;
       started = CreateProcessA(run.exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
                                run.environment.empty() ? nullptr : env.data(), run.workDir.c_str(),
                                &si, &pi);
       if (!started) error = GetLastError();
     }
     if (started) {
-      WaitForSingleObject(pi.hProcess, INFINITE);
+      end.started = true;
       DWORD code = 0;
-      if (GetExitCodeProcess(pi.hProcess, &code)) status = static_cast<int>(code);
+      if (WaitForSingleObject(pi.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+          GetExitCodeProcess(pi.hProcess, &code))
+        end.status = static_cast<int>(code);
       CloseHandle(pi.hThread);
       CloseHandle(pi.hProcess);
     } else {
-      std::fprintf(stderr, "CreateProcess of %s failed %d times: error %lu\n", run.exe.c_str(),
-                   kStartAttempts, error);
+      end.startFailure = "CreateProcess in " + run.workDir + ": " + systemMessage(error) + ", " +
+                         std::to_string(attempts) + (attempts == 1 ? " attempt" : " attempts");
     }
   } else {
-    std::fprintf(stderr, "the standard handles of %s could not be opened: error %lu\n", run.exe.c_str(),
-                 GetLastError());
+    end.startFailure = "the standard handles could not be opened (" + run.outPath + "): " +
+                       systemMessage(GetLastError());
   }
   for (HANDLE h : {in, out, err})
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  return status;
+  return end;
 }
 
 bool canLimitAddressSpace() { return false; }
@@ -125,39 +154,143 @@ std::string findOnPath(const std::string& name) {
 
 #else
 
-int runChild(const ChildRun& run) {
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (chdir(run.workDir.c_str()) != 0) _exit(127);
-    int out = open(run.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(run.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    for (const std::string& e : run.environment) putenv(const_cast<char*>(e.c_str()));
-    if (run.addressSpaceLimit) {
-      struct rlimit limit = {run.addressSpaceLimit, run.addressSpaceLimit};
-      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
-    }
-    if (run.fileSizeLimit) {
-      struct rlimit limit = {run.fileSizeLimit, run.fileSizeLimit};
-      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
-    }
-    std::vector<char*> argv;
-    std::string exe = run.exe;
-    argv.push_back(exe.data());
-    std::vector<std::string> copies(run.args);
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
-    _exit(127);
+namespace {
+
+constexpr int kStartAttempts = 5;
+
+// The steps of a child's start, in the order it takes them.
+enum StartStep { kChdir, kOpenOut, kOpenErr, kOpenIn, kDup, kAddressLimit, kFileSizeSignal, kFileSizeLimit, kExec };
+
+// What a child whose start failed writes to its parent.
+struct StartFault {
+  int step;
+  int error;
+};
+
+[[noreturn]] void failStart(int pipe, StartStep step) {
+  const StartFault fault{step, errno};
+  const ssize_t written = write(pipe, &fault, sizeof fault);
+  (void)written;  // the parent sees the child's end either way
+  _exit(127);
+}
+
+std::string stepName(int step, const ChildRun& run) {
+  switch (step) {
+    case kChdir: return "chdir to " + run.workDir;
+    case kOpenOut: return "open of " + run.outPath;
+    case kOpenErr: return "open of " + run.errPath;
+    case kOpenIn: return "open of /dev/null";
+    case kDup: return "dup2 of the standard descriptors";
+    case kAddressLimit: return "setrlimit(RLIMIT_AS)";
+    case kFileSizeSignal: return "ignoring SIGXFSZ";
+    case kFileSizeLimit: return "setrlimit(RLIMIT_FSIZE)";
+    default: return "execve";
   }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether a failed start may pass on a later try: no process or memory to
+// be had for now, or the program file still open for writing elsewhere.
+bool mayPass(int error) { return error == EAGAIN || error == ENOMEM || error == ETXTBSY || error == EINTR; }
+
+// The parent's environment, a variable that an addition names replaced.
+std::vector<std::string> childEnvironment(const std::vector<std::string>& additions) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const size_t eq = entry.find('=');
+    bool replaced = false;
+    for (const std::string& a : additions)
+      replaced = replaced || (eq != std::string::npos && a.compare(0, eq + 1, entry, 0, eq + 1) == 0);
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), additions.begin(), additions.end());
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (std::string& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+// In the child: everything up to execve, which returns only on failure.
+[[noreturn]] void startChild(const ChildRun& run, char* const* argv, char* const* envp, int pipe) {
+  if (chdir(run.workDir.c_str()) != 0) failStart(pipe, kChdir);
+  const int out = open(run.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) failStart(pipe, kOpenOut);
+  const int err = open(run.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (err < 0) failStart(pipe, kOpenErr);
+  const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (in < 0) failStart(pipe, kOpenIn);
+  if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) failStart(pipe, kDup);
+  if (run.addressSpaceLimit) {
+    struct rlimit limit = {run.addressSpaceLimit, run.addressSpaceLimit};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) failStart(pipe, kAddressLimit);
+  }
+  if (run.fileSizeLimit) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    if (sigaction(SIGXFSZ, &ignore, nullptr) != 0) failStart(pipe, kFileSizeSignal);
+    struct rlimit limit = {run.fileSizeLimit, run.fileSizeLimit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) failStart(pipe, kFileSizeLimit);
+  }
+  execve(argv[0], argv, envp);
+  failStart(pipe, kExec);
+}
+
+}  // namespace
+
+ChildEnd runChild(const ChildRun& run) {
+  std::vector<std::string> args{run.exe};
+  args.insert(args.end(), run.args.begin(), run.args.end());
+  std::vector<std::string> env = childEnvironment(run.environment);
+  const std::vector<char*> argv = pointers(args), envp = pointers(env);
+  ChildEnd end;
+  std::string failure;
+  int error = 0, attempts = 0;
+  while (attempts < kStartAttempts && (attempts == 0 || mayPass(error))) {
+    if (attempts > 0) usleep(100000 * attempts);
+    ++attempts;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      error = errno;
+      failure = "pipe2";
+      continue;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      startChild(run, argv.data(), envp.data(), fds[1]);
+    }
+    error = errno;
+    close(fds[1]);
+    if (pid < 0) {
+      close(fds[0]);
+      failure = "fork";
+      continue;
+    }
+    StartFault fault{};
+    ssize_t got;
+    do got = read(fds[0], &fault, sizeof fault);
+    while (got < 0 && errno == EINTR);
+    close(fds[0]);
+    int status = 0;
+    pid_t waited;
+    do waited = waitpid(pid, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    if (got == static_cast<ssize_t>(sizeof fault)) {
+      error = fault.error;
+      failure = stepName(fault.step, run);
+      continue;
+    }
+    end.started = true;
+    end.status = waited == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return end;
+  }
+  end.startFailure = failure + ": " + std::strerror(error) + ", " + std::to_string(attempts) +
+                     (attempts == 1 ? " attempt" : " attempts");
+  return end;
 }
 
 bool canLimitAddressSpace() { return true; }

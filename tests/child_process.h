@@ -1,6 +1,8 @@
 // Running a program as a child process, the one thing the tests do that
-// differs between platforms: fork and execv on POSIX systems, CreateProcess
-// on Windows.
+// differs between platforms: fork and execve on POSIX systems,
+// CreateProcess on Windows. A child that could not be started is told
+// apart from one that ran and exited with any status: the program never
+// ran, so that is the harness's failure, with the system's reason.
 #ifndef ROMDELTA_TESTS_CHILD_PROCESS_H_
 #define ROMDELTA_TESTS_CHILD_PROCESS_H_
 
@@ -25,9 +27,19 @@ struct ChildRun {
   uint64_t fileSizeLimit = 0;
 };
 
-// Runs the child and waits for it. Returns its exit status, or -1 when it
-// could not be started or did not exit normally.
-int runChild(const ChildRun& run);
+struct ChildEnd {
+  bool started = false;
+  // When not started: the step that failed and the system's reason, as
+  // "chdir to DIR: No such file or directory".
+  std::string startFailure;
+  int status = -1;  // the exit status; -1 when the child did not exit normally
+};
+
+// Runs the child and waits for it. A start that fails for a reason that
+// passes (no process to be had for now, the program file still open for
+// writing, wine's internal error under load) is tried again after a pause,
+// a few times at most.
+ChildEnd runChild(const ChildRun& run);
 
 // Whether this platform can limit a child's address space and the size of
 // the files it writes.

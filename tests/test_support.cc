@@ -92,6 +92,14 @@ std::string readText(const std::string& path) {
 
 namespace {
 
+// A child that could not be started is the harness's failure: the program
+// never ran, so no status or output of it is there to check. The exception
+// ends the test with this message.
+int statusOf(const ChildRun& run, const ChildEnd& end) {
+  if (!end.started) throw std::runtime_error("could not start " + run.exe + ": " + end.startFailure);
+  return end.status;
+}
+
 // Runs exe (the program, or the refusing one when options.refuse is set,
 // if exe is empty) with these arguments in workDir, standard input from
 // the null device, its output captured, under the limits of `options`.
@@ -120,7 +128,7 @@ RunResult runCaptured(std::string exe, const std::vector<std::string>& args,
 #endif
   if (!options.refuse.empty()) run.environment.push_back("ROMDELTA_REFUSE=" + options.refuse);
   RunResult r;
-  r.status = runChild(run);
+  r.status = statusOf(run, runChild(run));
   r.out = readText(run.outPath);
   r.err = readText(run.errPath);
   std::error_code ignored;
@@ -139,7 +147,7 @@ int runProgram(const std::string& exe, const std::vector<std::string>& args,
   run.workDir = std::filesystem::current_path().generic_string();
   run.outPath = outPath;
   run.errPath = outPath + ".err";
-  return runChild(run);
+  return statusOf(run, runChild(run));
 }
 
 RunResult runRomdelta(const std::vector<std::string>& args, const std::string& workDir,

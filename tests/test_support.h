@@ -41,6 +41,9 @@ std::string readText(const std::string& path);
 // Runs a program with these arguments in the current directory, its
 // standard output into outPath (standard error with it, into
 // outPath + ".err"). Returns its exit status, -1 when it did not exit.
+// This and the runs below throw std::runtime_error, "could not start EXE:
+// <step>: <reason>", when the child cannot be started (child_process.h):
+// the harness failed, not the program.
 int runProgram(const std::string& exe, const std::vector<std::string>& args,
                const std::string& outPath);
 

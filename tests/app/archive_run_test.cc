@@ -10,7 +10,6 @@
 // pipes fed by the test (fault_files.h) run everywhere.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -370,7 +369,8 @@ TEST(ArchiveRun, FromPipesOfThePlatform) {
 
 // A decompression bomb: a small file whose content is many gigabytes of
 // zeros. Under an address space of 1 GiB the program may hold half a GiB
-// of one listing; it must stop there, quickly, with the message.
+// of one listing; it must stop there with the message, each of the three
+// within 20 seconds (the test's TIMEOUT, tests/CMakeLists.txt).
 TEST(ArchiveRun, ADecompressionBombEndsWithTheMessage) {
   if (!canLimitAddressSpace()) GTEST_SKIP() << "no address-space limit can be set for a child on this platform";
 #if defined(__SANITIZE_ADDRESS__)
@@ -397,13 +397,10 @@ TEST(ArchiveRun, ADecompressionBombEndsWithTheMessage) {
   for (const char* bomb : {"bomb.gz", "bomb.zst", "bomb.zip"}) {
     SCOPED_TRACE(bomb);
     EXPECT_LT(readFile(dir.path + "/" + bomb).size(), size_t{8} << 20);
-    const auto start = std::chrono::steady_clock::now();
     RunResult r = runRomdeltaLimited({"new.dat", bomb}, dir.path, size_t{1} << 30);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.out, kBanner + loading("new.dat", kNewCounts) + "Loading " + bomb +
                          "...\nFailed to allocate memory for dat\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_LT(seconds, 20.0);
   }
 #endif
 }

@@ -2,14 +2,13 @@
 //
 // Each case generates a listing and runs romdelta with it as both the old
 // and the new listing (or against a well-formed twin that must load to the
-// same games and ROMs). The run must end normally within a generous time,
-// print the counts that the reading rules give for that text, find no
-// differences and leave an empty romdelta.log. XML listings holding one
-// huge token (a comment, an attribute value, a description) must load in
-// time linear in the token's length.
+// same games and ROMs). The run must end normally (one that never ends is
+// caught by the test's TIMEOUT), print the counts that the reading rules
+// give for that text, find no differences and leave an empty romdelta.log.
+// (XML listings of one huge token are checked with the shapes the bench
+// times, tests/bench/growth_shapes_test.cc.)
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -159,7 +158,6 @@ struct HostileCase {
   std::function<std::string()> twin;  // empty: the listing is compared with itself
   long games;                         // -1: whatever the text gives; kNoListing: refused
   long roms;
-  double seconds;  // wall time allowed for the whole run
 };
 
 // Text that yields no game and opens no header block is no listing.
@@ -171,32 +169,24 @@ std::string countsLine(const std::string& file, long games, long roms) {
 }
 
 const HostileCase kCases[] = {
-    {"EmptyFile", [] { return std::string(); }, nullptr, kNoListing, 0, 10},
-    {"HighBitGarbageThenOneGame", highBitGarbageThenOneGame, [] { return kOneGame; }, 1, 1, 20},
-    {"RandomBytes", randomBytes, nullptr, -1, -1, 20},
-    {"NulBytesInsideLines", nulInsideLines, nulInsideLinesTwin, 10000, 10000, 20},
-    {"OneLineOf100MB", hugeLine, hugeLineTwin, 1, 0, 60},
-    {"OnlyClosingLines", [] { return repeat(")\n", 1000000); }, nullptr, 1000000, 0, 30},
-    {"MillionGamesWithoutRoms", romlessGames, nullptr, 1000000, 0, 30},
-    {"ThousandClonesOfOneParent", clonesOfOneParent, nullptr, 1001, 4003, 20},
-    {"EveryGameWithOneRomSet", oneRomSetForAll, nullptr, 10000, 50000, 20},
-    {"CrOnlyLineEndsShortFile", crOnlyExample, nullptr, kNoListing, 0, 10},
+    {"EmptyFile", [] { return std::string(); }, nullptr, kNoListing, 0},
+    {"HighBitGarbageThenOneGame", highBitGarbageThenOneGame, [] { return kOneGame; }, 1, 1},
+    {"RandomBytes", randomBytes, nullptr, -1, -1},
+    {"NulBytesInsideLines", nulInsideLines, nulInsideLinesTwin, 10000, 10000},
+    {"OneLineOf100MB", hugeLine, hugeLineTwin, 1, 0},
+    {"OnlyClosingLines", [] { return repeat(")\n", 1000000); }, nullptr, 1000000, 0},
+    {"MillionGamesWithoutRoms", romlessGames, nullptr, 1000000, 0},
+    {"ThousandClonesOfOneParent", clonesOfOneParent, nullptr, 1001, 4003},
+    {"EveryGameWithOneRomSet", oneRomSetForAll, nullptr, 10000, 50000},
+    {"CrOnlyLineEndsShortFile", crOnlyExample, nullptr, kNoListing, 0},
     {"CrOnlyLineEndsPiecesOf1023Bytes", crOnlyPieces,
-     [] { return repeat("rom ( name a size 1 crc 00000001 )\n)\n", 1000); }, 1000, 1000, 10},
-    {"Utf16WithByteOrderMark", utf16WithByteOrderMark, nullptr, 6, 9, 10},
-    {"EndsInsideQuotedValue", endsInsideQuotedValue, endsInsideQuotedValueTwin, 1, 1, 10},
+     [] { return repeat("rom ( name a size 1 crc 00000001 )\n)\n", 1000); }, 1000, 1000},
+    {"Utf16WithByteOrderMark", utf16WithByteOrderMark, nullptr, 6, 9},
+    {"EndsInsideQuotedValue", endsInsideQuotedValue, endsInsideQuotedValueTwin, 1, 1},
 };
 
 // gtest shows a case by its name.
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
-
-// The coverage build counts every branch atomically, and its two threads
-// contend for the same counters: it runs many times slower than the others.
-#ifdef ROMDELTA_COVERAGE_BUILD
-constexpr double kTimeFactor = 8;
-#else
-constexpr double kTimeFactor = 1;
-#endif
 
 class HostileInput : public testing::TestWithParam<HostileCase> {};
 
@@ -212,17 +202,13 @@ TEST_P(HostileInput, LoadsWithTheCountsItsTextGivesAndFindsNoDifferences) {
     newFile = "twin.dat";
     writeFile(dir + "/twin.dat", c.twin());
   }
-  const auto start = std::chrono::steady_clock::now();
   RunResult r = runRomdelta({"listing.dat", newFile}, dir);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   EXPECT_EQ(r.err, "");
   if (c.games == kNoListing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, kBanner + "Loading listing.dat...\nError reading listing.dat: not a listing\n");
     EXPECT_FALSE(fileExists(dir + "/romdelta.log"));
-    EXPECT_LT(seconds, c.seconds * kTimeFactor);
     return;
   }
   EXPECT_EQ(r.status, 0);
@@ -241,7 +227,6 @@ TEST_P(HostileInput, LoadsWithTheCountsItsTextGivesAndFindsNoDifferences) {
   }
   EXPECT_TRUE(fileExists(dir + "/romdelta.log"));
   EXPECT_EQ(readFile(dir + "/romdelta.log"), "");
-  EXPECT_LT(seconds, c.seconds * kTimeFactor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Listings, HostileInput, testing::ValuesIn(kCases),
@@ -249,66 +234,3 @@ INSTANTIATE_TEST_SUITE_P(Listings, HostileInput, testing::ValuesIn(kCases),
                            return std::string(info.param.name);
                          });
 
-
-namespace {
-
-// An XML listing of one game with a single token of `bytes` bytes.
-struct LongXmlToken {
-  const char* name;
-  std::string (*make)(size_t bytes);
-};
-
-void PrintTo(const LongXmlToken& t, std::ostream* os) { *os << t.name; }
-
-const LongXmlToken kLongXmlTokens[] = {
-    {"Comment",
-     [](size_t bytes) {
-       return "<mame><!--" + std::string(bytes, 'a') + "--><machine name=\"g\"/></mame>\n";
-     }},
-    {"AttributeValue",
-     [](size_t bytes) {
-       return "<mame><machine name=\"g\" year=\"" + std::string(bytes, '1') + "\"/></mame>\n";
-     }},
-    {"DescriptionText",
-     [](size_t bytes) {
-       return "<mame><machine name=\"g\"><description>" + std::string(bytes, 'd') +
-              "</description></machine></mame>\n";
-     }},
-};
-
-double secondsToCompareWithItself(const std::string& listing) {
-  ScopedTempDir scratch;
-  writeFile(scratch.path + "/big.xml", listing);
-  double best = 1e9;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const auto start = std::chrono::steady_clock::now();
-    RunResult r = runRomdelta({"big.xml", "big.xml"}, scratch.path);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                              .count());
-    EXPECT_EQ(r.status, 0) << r.out;
-  }
-  return best;
-}
-
-class LongXmlTokenTime : public testing::TestWithParam<LongXmlToken> {};
-
-}  // namespace
-
-// The XML parser scans a token that is not complete again with every chunk
-// it is handed; the reader's growing chunks keep that linear.
-// Sixteen times the token must take less than 32 times as long (linear
-// work gives 16, quadratic 256).
-TEST_P(LongXmlTokenTime, SixteenTimesTheTokenTakesLessThan32TimesTheTime) {
-  const size_t bytes = size_t{4} << 20;
-  const double t1 = secondsToCompareWithItself(GetParam().make(bytes));
-  const double t16 = secondsToCompareWithItself(GetParam().make(16 * bytes));
-  std::printf("%s: %zu bytes %.3f s, 16 times %.3f s\n", GetParam().name, bytes, t1, t16);
-  if (t16 > 0.1) {
-    EXPECT_LT(t16, 32 * t1);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Tokens, LongXmlTokenTime, testing::ValuesIn(kLongXmlTokens),
-                         [](const testing::TestParamInfo<LongXmlToken>& info) {
-                           return std::string(info.param.name);
-                         });

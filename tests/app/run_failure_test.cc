@@ -104,7 +104,9 @@ TEST(RunFailure, NewListingLinePrintedAfterALargeOldListing) {
 
 // A new listing read from a pipe is loaded only after the old one, so a run
 // whose old listing fails ends at once, however long the pipe's writer
-// keeps it open (here up to 30 seconds, without writing).
+// keeps it open (here up to 60 seconds, without writing): a run that waits
+// for the writer outlasts the test's TIMEOUT of 10 seconds
+// (tests/CMakeLists.txt).
 TEST(RunFailure, FailingOldListingDoesNotWaitForANewListingOnAPipe) {
   if (kNoFifo) GTEST_SKIP() << kNoFifo;
   ScopedTempDir scratch;
@@ -118,17 +120,14 @@ TEST(RunFailure, FailingOldListingDoesNotWaitForANewListingOnAPipe) {
       fd = openFifoForWriting(fifo);
       if (fd < 0) std::this_thread::sleep_for(tick);
     }
-    for (int i = 0; i < 3000 && !runEnded; ++i) std::this_thread::sleep_for(tick);
+    for (int i = 0; i < 6000 && !runEnded; ++i) std::this_thread::sleep_for(tick);
     if (fd >= 0) closeFifo(fd);
   });
-  const auto start = std::chrono::steady_clock::now();
   RunResult r = runRomdelta({kUnreadable, "new.dat"}, scratch.path);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   runEnded = true;
   writer.join();
   EXPECT_EQ(r.out, kBanner + "Loading " + kUnreadable + "...\nError reading " + kUnreadable + "\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_LT(took.count(), 10.0);
 }
 
 TEST(RunFailure, IdenticalListingsGiveAnEmptyLog) {

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fault_files.h"
@@ -94,8 +93,10 @@ TEST_P(FailingRunLeavesLog, UntouchedByteForByte) {
   writeFile(log, before);
   struct stat st0;
   ASSERT_EQ(stat(log.c_str(), &st0), 0);
-  const auto written = std::filesystem::last_write_time(log);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a rewrite would show in the time
+  // The log's stamp moved a year back: a rewrite would set it to the
+  // present, whatever the file system's granularity.
+  const auto stamp = std::filesystem::last_write_time(log) - std::chrono::hours(24 * 365);
+  std::filesystem::last_write_time(log, stamp);
 
   RunResult r = runRomdelta(args, dir, options);
   EXPECT_EQ(r.out, kBanner + out);
@@ -104,7 +105,7 @@ TEST_P(FailingRunLeavesLog, UntouchedByteForByte) {
   struct stat st1;
   ASSERT_EQ(stat(log.c_str(), &st1), 0);
   EXPECT_EQ(st1.st_ino, st0.st_ino);
-  EXPECT_TRUE(std::filesystem::last_write_time(log) == written);
+  EXPECT_TRUE(std::filesystem::last_write_time(log) == stamp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FailingRunLeavesLog, testing::ValuesIn(kFailingRuns),
