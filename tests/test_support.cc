@@ -36,18 +36,6 @@ const std::string kBanner =
     "Written by the Romdelta developers\n"
     "===============================================================================\n";
 
-const std::string kUsage =
-    "Usage: romdelta [-v|m|s|n] [-d] [-u <file>] [-j <file>] [-o <file>] <old listinfo> <new listinfo>\n"
-    "Usage: romdelta [-v|m|s|n] [-d] [-u <folder>] [-j <file>] [-o <file>] <old pack> <new pack>\n"
-    "\n"
-    "Running Romdelta without specifying a type of ROM set will produce a summary of\n"
-    "changes made to the ROM sets of individual games. If you specify a type of ROM\n"
-    "set, Romdelta will tell you which ZIP files need rebuilding (if you have them).\n"
-    "\n"
-    "The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n"
-    "\n"
-    "Run 'romdelta --help' for every option.\n";
-
 ScopedTempDir::~ScopedTempDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);

@@ -12,8 +12,20 @@
 extern const std::string kBanner;
 
 // The usage text a misused command line ends with, after its one line
-// naming the fault.
-extern const std::string kUsage;
+// naming the fault. Defined here, inline, so that it is made before any
+// table of another file that is built from it, whatever the order the
+// files start in.
+inline const std::string kUsage =
+    "Usage: romdelta [-v|m|s|n] [-d] [-u <file>] [-j <file>] [-o <file>] <old listinfo> <new listinfo>\n"
+    "Usage: romdelta [-v|m|s|n] [-d] [-u <folder>] [-j <file>] [-o <file>] <old pack> <new pack>\n"
+    "\n"
+    "Running Romdelta without specifying a type of ROM set will produce a summary of\n"
+    "changes made to the ROM sets of individual games. If you specify a type of ROM\n"
+    "set, Romdelta will tell you which ZIP files need rebuilding (if you have them).\n"
+    "\n"
+    "The three ROM set types are 'm'erged, 's'plit or 'n'on-merged.\n"
+    "\n"
+    "Run 'romdelta --help' for every option.\n";
 
 struct RunResult {
   int status = -1;  // exit status, or -1 when the process did not exit normally
