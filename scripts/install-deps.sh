@@ -21,6 +21,11 @@ command -v 7z >/dev/null || need+=(p7zip-full)
 command -v bzip2 >/dev/null || need+=(bzip2)
 command -v zstd >/dev/null || need+=(zstd)
 command -v bsdtar >/dev/null || need+=(libarchive-tools)
+# The Debian package: dpkg-shlibdeps (dpkg-dev) computes its dependencies,
+# with file; gzip compresses its man page.
+command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+command -v file >/dev/null || need+=(file)
+command -v gzip >/dev/null || need+=(gzip)
 # The fuzz targets: clang with libFuzzer and the sanitizer runtimes.
 command -v clang++ >/dev/null || need+=(clang)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \

@@ -52,8 +52,8 @@ phase_exit() {
   if [ "${ROMDELTA_PHASES_OWNER:-}" = "$$" ]; then
     echo
     echo "== phases (seconds)"
-    awk -F'\t' '{ printf "%-28s %6d %s\n", $1, $2, ($3 == "ok" ? "" : $3) }' "$ROMDELTA_PHASES"
-    printf '%-28s %6d (%d min %d s)%s\n' total "$SECONDS" $((SECONDS / 60)) $((SECONDS % 60)) \
+    awk -F'\t' '{ printf "%-44s %6d %s\n", $1, $2, ($3 == "ok" ? "" : $3) }' "$ROMDELTA_PHASES"
+    printf '%-44s %6d (%d min %d s)%s\n' total "$SECONDS" $((SECONDS / 60)) $((SECONDS % 60)) \
       "$([ "$status" -eq 0 ] || echo ", failed")"
     rm -f "$ROMDELTA_PHASES"
   fi

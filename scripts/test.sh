@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/phase.sh
-phase "Linux tools install" bash scripts/install-deps.sh
+[ -n "${ROMDELTA_TOOLS_INSTALLED:-}" ] || phase "Linux tools install" bash scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 build() { # PRESET: configure and build
   cmake --preset "$1" >/dev/null

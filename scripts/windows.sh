@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build: installs the cross tools when missing, builds the static
-# libraries once (cached under build/windows-deps), cross-builds
+# libraries once (kept under build/windows-deps, and outside the checkout for
+# other checkouts: scripts/windows-deps.sh), cross-builds
 # build/windows/romdelta.exe with the windows preset, runs the test suite
 # under wine through CTest, and makes the package
 # build/windows/romdelta-<version>-win64.zip.
@@ -15,7 +16,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 6 ] && jobs=6
 source scripts/phase.sh
-phase "Windows tools install" bash scripts/install-windows-tools.sh
+[ -n "${ROMDELTA_TOOLS_INSTALLED:-}" ] || phase "Windows tools install" bash scripts/install-windows-tools.sh
 phase "Windows libraries" env ROMDELTA_JOBS="$jobs" bash scripts/windows-deps.sh
 
 # The same wine settings as the windows preset's environment.

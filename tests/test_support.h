@@ -12,9 +12,8 @@
 extern const std::string kBanner;
 
 // The usage text a misused command line ends with, after its one line
-// naming the fault. Defined here, inline, so that it is made before any
-// table of another file that is built from it, whatever the order the
-// files start in.
+// naming the fault. Inline, so that it is made before any table of cases
+// that uses it, in whatever file.
 inline const std::string kUsage =
     "Usage: romdelta [-v|m|s|n] [-d] [-u <file>] [-j <file>] [-o <file>] <old listinfo> <new listinfo>\n"
     "Usage: romdelta [-v|m|s|n] [-d] [-u <folder>] [-j <file>] [-o <file>] <old pack> <new pack>\n"

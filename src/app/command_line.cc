@@ -2,7 +2,10 @@
 // --help or --version, the usage text after a misuse, or one run.
 //
 // A misuse prints the banner, the one line naming the fault and the usage
-// text, all to standard output, and returns 1. Two names that each name
+// text, all to standard output, and returns 1. A run whose log or JSON
+// report goes to standard output (-o -, -j -) first hands standard output
+// to it, so that the banner and every later console line go to standard
+// error. Two names that each name
 // a pack of listings (a folder, an archive of several files, a
 // <softwarelists> document) make a pack run (pack_run.h); a pack beside a
 // single listing is misuse, told in one line.
@@ -13,6 +16,7 @@
 #include <thread>
 
 #include "app/options_parser.h"
+#include "app/output_files.h"
 #include "app/pack_files.h"
 #include "app/pack_run.h"
 #include "app/run_comparison.h"
@@ -21,7 +25,14 @@
 #include "system/system.h"
 
 int runCommandLine(int argc, char** argv) {
-  const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+  ParsedCommandLine parsed;
+  try {
+    parsed = parseCommandLine(argc, argv);
+  } catch (const std::bad_alloc&) {  // no room for a message or a path
+    printBanner(stdout);
+    std::printf("Not enough memory\n");
+    return 1;
+  }
   switch (parsed.asks) {
     case CommandLineAsks::kVersion:
       printVersion(stdout);
@@ -38,7 +49,12 @@ int runCommandLine(int argc, char** argv) {
     case CommandLineAsks::kRun:
       break;
   }
-  const RunOptions& options = parsed.options;
+  const CommandLineOptions& options = parsed.options;
+  if (!takeStandardOutputFor(options)) {
+    printBanner(stdout);
+    std::printf("Error opening standard output for writing\n");
+    return 1;
+  }
   printBanner(stdout);
   std::fflush(stdout);
   // Every collection folder is checked before anything is loaded.

@@ -8,15 +8,20 @@
 // Each short letter and its long name set the same field of the record.
 // At most one of -m, -s, -n, and -v only before it (as -vm); -v and -d may
 // be repeated, which changes nothing. -u, -j and -o take a value, which
-// may not be empty, and may each be given once. -o - and -j - cannot both
-// be standard output. -r takes a folder and may be given several times;
-// --dry-run needs at least one -r.
+// may not be empty, and may each be given once; no two of them may name
+// the same file (by name, or as an existing file under two names). -o -
+// and -j - cannot both be standard output. -r takes a folder and may be
+// given several times; --dry-run needs at least one -r.
 #include "app/options_parser.h"
 
 #include <getopt.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "app/same_file.h"
 
 namespace {
 
@@ -42,9 +47,13 @@ const option kLongOptions[] = {
 // "+": no reordering; ":": a missing value returns ':' rather than '?'.
 constexpr const char* kShortOptions = "+:msnvdhu:j:o:r:";
 
+// The fault line: format with its one or two strings.
 std::string printed(const char* format, const char* a, const char* b = "") {
-  char line[512];
-  std::snprintf(line, sizeof line, format, a, b);
+  const int length = std::snprintf(nullptr, 0, format, a, b);
+  if (length <= 0) return format;
+  std::string line(static_cast<size_t>(length) + 1, '\0');
+  std::snprintf(line.data(), line.size(), format, a, b);
+  line.resize(static_cast<size_t>(length));
   return line;
 }
 
@@ -114,11 +123,28 @@ bool setValue(const char*& field, int letter, int longIndex, std::string& fault)
 
 bool isDash(const char* path) { return path && std::strcmp(path, "-") == 0; }
 
+// Whether two output names name one file: the same text, one existing
+// file under two names, or two spellings of one path ("a" and "./a",
+// also for a file not yet made).
+bool sameOutput(const char* a, const char* b) {
+  if (std::strcmp(a, b) == 0 || sameRegularFile(a, b)) return true;
+  const auto path = [](const char* text) {
+    const std::string bytes(text);
+    return std::filesystem::path(std::u8string(bytes.begin(), bytes.end()));
+  };
+  std::error_code errorA, errorB;
+  const std::filesystem::path pa =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(path(a), errorA), errorA);
+  const std::filesystem::path pb =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(path(b), errorB), errorB);
+  return !errorA && !errorB && pa == pb;
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, char** argv) {
   ParsedCommandLine parsed;
-  RunOptions& o = parsed.options;
+  CommandLineOptions& o = parsed.options;
   std::string& fault = parsed.fault;
   const char* logPath = nullptr;
   opterr = 0;
@@ -209,6 +235,16 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     fault = "Error: -o - and -j - cannot both write to standard output";
     return parsed;
   }
+  // Two outputs in one file would leave only the last one written.
+  const char* const outputs[] = {o.updatePath, o.jsonPath, logPath};
+  const char* const letters[] = {"-u", "-j", "-o"};
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j)
+      if (outputs[i] && outputs[j] && !isDash(outputs[i]) && !isDash(outputs[j]) &&
+          sameOutput(outputs[i], outputs[j])) {
+        fault = printed("Error: %s and %s name the same file", letters[i], letters[j]);
+        return parsed;
+      }
   o.oldPath = argv[optind];
   o.newPath = argv[optind + 1];
   parsed.asks = CommandLineAsks::kRun;

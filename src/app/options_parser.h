@@ -10,7 +10,7 @@ enum class CommandLineAsks { kRun, kHelp, kVersion, kMisuse };
 
 struct ParsedCommandLine {
   CommandLineAsks asks = CommandLineAsks::kMisuse;
-  RunOptions options;
+  CommandLineOptions options;
   std::string fault;  // for misuse: the one line naming what was wrong, without its '\n'
 };
 

@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 
+#include "app/update_file_names.h"
 #include "app/renamed_files.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
@@ -32,6 +33,7 @@ struct Shared {
   size_t total = 0;
   bool progress = false;
   std::mutex lock;  // the progress line and jobs.scratch
+  std::vector<std::string> updatePaths;  // with -u: each pair's datafile
 };
 
 bool hasJob(const ListingPair& p) { return p.status != PairStatus::kNotPaired; }
@@ -125,14 +127,14 @@ void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& o
                  const Dat& newDat, const Changes& changes) {
   const Dat* disks = s.jobs.withDisks ? &oldDat : nullptr;
   if (s.jobs.updateDir.empty() || !updateDatafileHasGames(newDat, changes, disks)) return;
-  const std::string path = updateDatafilePath(s.jobs.updateDir, p.key);
+  const std::string& path = s.updatePaths[&p - s.run.pairs.data()];
   std::error_code error;
   std::filesystem::create_directories(
       std::filesystem::path(std::u8string(path.begin(), path.end())).parent_path(), error);
   HeldLines lines;
   const bool holding = holdLines(lines);
   if (writeUpdateFile(path.c_str(), s.run.oldSide.listings[p.oldListing].name.c_str(),
-                      s.run.newSide.listings[p.newListing].name.c_str(), s.jobs.logPath.c_str(),
+                      s.run.newSide.listings[p.newListing].name.c_str(), s.jobs.logPath,
                       newDat, changes, disks,
                       holding ? &lines : nullptr) != 0) {
     ++out.failures;
@@ -209,22 +211,6 @@ void work(Shared& s) {
 
 }  // namespace
 
-std::string updateDatafilePath(const std::string& updateDir, const std::string& key) {
-  std::string path = updateDir;
-  size_t at = 0;
-  while (at <= key.size()) {
-    size_t end = key.find('/', at);
-    if (end == std::string::npos) end = key.size();
-    const std::string part = key.substr(at, end - at);
-    if (!part.empty() && part != "." && part != "..") {
-      if (!path.empty() && path.back() != '/') path.push_back('/');
-      path += part;
-    }
-    at = end + 1;
-  }
-  return path + ".dat";
-}
-
 void runPackJobs(PackRun& run, PackJobs& jobs) {
   jobs.outcomes.assign(run.pairs.size(), PairOutcome());
   std::vector<size_t> all(run.pairs.size());
@@ -234,6 +220,7 @@ void runPackJobs(PackRun& run, PackJobs& jobs) {
 
 void runPackJobsOf(PackRun& run, PackJobs& jobs, const std::vector<size_t>& entries) {
   Shared s(run, jobs);
+  if (!jobs.updateDir.empty()) s.updatePaths = updateDatafilePaths(jobs.updateDir, run.pairs);
   // The largest pairs first, so that no large one is left to run alone at
   // the end; the log's order does not depend on it.
   std::vector<uint64_t> sizes(run.pairs.size(), 0);

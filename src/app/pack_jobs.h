@@ -47,7 +47,7 @@ struct PackJobs {
   bool withJson = false;   // -j: each changed pair's JSON object written beside its part
   bool withRenames = false;  // -r: each pair's renamed games kept
   std::string updateDir;  // empty: no update datafiles
-  std::string logPath;    // the log, which no update datafile may overwrite
+  const char* logPath = kLogName;  // the log, which no update datafile may overwrite
   ArchiveFiles* oldHeld = nullptr;
   ArchiveFiles* newHeld = nullptr;
   std::vector<PairOutcome> outcomes;  // one per entry of run.pairs
@@ -62,10 +62,5 @@ void runPackJobs(PackRun& run, PackJobs& jobs);
 // The same for these entries of run.pairs alone, jobs.outcomes already
 // holding one outcome per entry (those of the entries run are filled in).
 void runPackJobsOf(PackRun& run, PackJobs& jobs, const std::vector<size_t>& entries);
-
-// The path of a pair's update datafile: KEY.dat below updateDir, the key's
-// folders as folders (empty, "." and ".." parts left out, so that it never
-// leaves updateDir).
-std::string updateDatafilePath(const std::string& updateDir, const std::string& key);
 
 #endif  // ROMDELTA_APP_PACK_JOBS_H_

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "app/pack_files.h"
+#include "app/output_files.h"
 #include "app/pack_jobs.h"
 #include "app/renamed_files.h"
 #include "app/same_file.h"
@@ -92,23 +93,31 @@ bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs, const Re
   return complete;
 }
 
+// Whether path names a listing of either pack that is a file of its own
+// (a folder's).
+bool namesAListing(const char* path, const PackRun& run) {
+  if (isStandardOutput(path)) return false;
+  for (const PackSide* side : {&run.oldSide, &run.newSide})
+    for (const SideListing& l : side->listings)
+      if (l.held == kNoPosition && sameRegularFile(path, l.name.c_str())) return true;
+  return false;
+}
+
 // Writes the JSON report to path, never over a listing of either pack;
 // returns 1 after printing its message.
 int writePackJsonFile(const char* path, const PackRun& run, const PackJobs& jobs,
                       const RenameReport* renames) {
-  for (const PackSide* side : {&run.oldSide, &run.newSide})
-    for (const SideListing& l : side->listings)
-      if (l.held == kNoPosition && sameRegularFile(path, l.name.c_str())) {
-        std::printf("Error opening %s for writing\n", path);
-        return 1;
-      }
+  if (namesAListing(path, run)) {
+    std::printf("Error opening %s for writing\n", outputName(path));
+    return 1;
+  }
   bool complete = true;
-  if (writeSideFileWith(path, run.oldSide.path.c_str(), run.newSide.path.c_str(),
-                        jobs.logPath.c_str(), [&](FILE* out) { complete = writePackJson(out, run, jobs, renames); }) != 0)
+  if (writeSideFileWith(path, run.oldSide.path.c_str(), run.newSide.path.c_str(), jobs.logPath,
+                        [&](FILE* out) { complete = writePackJson(out, run, jobs, renames); }) != 0)
     return 1;
   if (complete) return 0;
-  emptyFile(path, "wb");
-  std::printf("Error writing %s\n", path);
+  emptyOutput(path, "wb");
+  std::printf("Error writing %s\n", outputName(path));
   return 1;
 }
 
@@ -185,7 +194,7 @@ void pairRenamed(PackRun& run, PackJobs& jobs, std::vector<GameRecords>& records
 
 }  // namespace
 
-int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveFiles& newHeld) {
+int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, ArchiveFiles& newHeld) {
   const char* oldPath = options.oldPath;
   const char* newPath = options.newPath;
   const char* updateDir = options.updatePath;
@@ -237,12 +246,14 @@ int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveF
     failures += o.failures;
   }
   int status = failures || run.oldSide.unreadArchives || run.newSide.unreadArchives ? 1 : 0;
-  FILE* log = outOfMemory || jobs.scratchFailed ? nullptr : openForWriting(logPath);
+  FILE* log = outOfMemory || jobs.scratchFailed || namesAListing(logPath, run)
+                  ? nullptr
+                  : openLog(logPath, oldPath, newPath);
   if (outOfMemory || jobs.scratchFailed) {
     std::printf("Not enough memory\n");
     status = 1;
   } else if (!log) {
-    std::printf("Error opening %s for writing\n", logPath);
+    std::printf("Error opening %s for writing\n", outputName(logPath));
     status = 1;
   } else {
     std::setvbuf(log, nullptr, _IOFBF, kLogBuffer);
@@ -261,17 +272,17 @@ int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveF
     const bool writeFailed = std::ferror(log) != 0 || !complete;
     const bool closeFailed = std::fclose(log) != 0;
     if (outOfMemory) {
-      emptyFile(logPath, "w");
+      emptyOutput(logPath, "w");
       std::printf("Not enough memory\n");
       status = 1;
     } else if (writeFailed || closeFailed) {
-      emptyFile(logPath, "w");
-      std::printf("Error writing %s\n", logPath);
+      emptyOutput(logPath, "w");
+      std::printf("Error writing %s\n", outputName(logPath));
       status = 1;
     } else if (jsonPath && writePackJsonFile(jsonPath, run, jobs, jobs.withRenames ? &renames : nullptr) != 0) {
       status = 1 + renameFailures;
     } else if (packHasDifferences(run)) {
-      std::printf("\nReport has been written to %s\n", logPath);
+      std::printf("\nReport has been written to %s\n", outputName(logPath));
       status += renameFailures;
     } else {
       std::printf("\nNo differences found\n");

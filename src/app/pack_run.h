@@ -11,13 +11,13 @@
 // (options.logPath) (the "Listings" and "Moved between
 // listings" sections, then each changed pair's part) and, with updateDir,
 // one update datafile per changed pair whose collection lacks ROM files,
-// below options.updatePath (see updateDatafilePath). Returns 0 after a complete run; the number of
+// below options.updatePath (see update_file_names.h). Returns 0 after a complete run; the number of
 // packs that cannot be read or hold no listing; else 1 when any listing
 // failed to load, or the log or a datafile could not be written.
 // withDisks (-d) compares and reports each pair's disks as a run on the
 // pair alone does. With jsonPath (-j), the run's JSON report is written
 // there once the log has been (pack_json.h), with the checks a run on one
 // pair has, and never over a listing of either pack. oldHeld and newHeld hold what whatNameHolds read of each.
-int runPackComparison(const RunOptions& options, ArchiveFiles& oldHeld, ArchiveFiles& newHeld);
+int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, ArchiveFiles& newHeld);
 
 #endif  // ROMDELTA_APP_PACK_RUN_H_

@@ -97,7 +97,7 @@ void writeJsonRenamedFiles(JsonWriter& w, const RenameReport& report) {
   endJsonObject(w);
 }
 
-int renameAfterReport(FILE* log, const RunOptions& options, const RenameRequests& requests,
+int renameAfterReport(FILE* log, const CommandLineOptions& options, const RenameRequests& requests,
                       RenameReport& report) {
   if (options.renameDirs.empty() || std::fflush(log) != 0 || std::ferror(log)) return 0;
   const std::vector<std::string> dirs(options.renameDirs.begin(), options.renameDirs.end());

@@ -36,7 +36,7 @@ void writeJsonRenamedFiles(JsonWriter& w, const RenameReport& report);
 // With -r, once the report is in the log (written so far without an
 // error): carries the renames out in every DIR (rename.h), appends their
 // sections to the log and prints the counts. Returns the failures.
-int renameAfterReport(FILE* log, const RunOptions& options, const RenameRequests& requests,
+int renameAfterReport(FILE* log, const CommandLineOptions& options, const RenameRequests& requests,
                       RenameReport& report);
 
 // The console line: "N entries renamed, M not renamed" (a dry run: "N

@@ -4,9 +4,9 @@
 // run reports every listing that cannot be opened. Only when nothing has
 // failed are the listings loaded (side by side, see load_listings.h, but
 // with the console lines of the old one first) and their games paired and
-// compared; only then is romdelta.log created, so a run that fails before
-// (a listing, or memory for the comparison) leaves an existing log
-// untouched. The report plan decides the sections: four summary sections
+// compared; only then is the log (romdelta.log, or the file of -o)
+// created, never over either listing, so a run that fails before (a
+// listing, or memory for the comparison) leaves an existing log untouched. The report plan decides the sections: four summary sections
 // without a set type, else the set type's rebuild list and the two game
 // lists; with -d the "CHD changes" section after them. The log is checked when it is closed, so a full disk is never
 // reported as success; a log that could not be written in full, for lack of
@@ -25,6 +25,7 @@
 #include <new>
 
 #include "app/load_listings.h"
+#include "app/output_files.h"
 #include "app/renamed_files.h"
 #include "app/same_file.h"
 #include "compare/compare.h"
@@ -32,10 +33,6 @@
 #include "report/json_report.h"
 #include "report/report.h"
 #include "system/system.h"
-
-void emptyFile(const char* path, const char* mode) {
-  if (FILE* f = std::fopen(path, mode)) std::fclose(f);
-}
 
 namespace {
 
@@ -49,11 +46,13 @@ template <typename Write>
 int writeSideFile(const char* path, const char* oldFile, const char* newFile, const char* logPath,
                   const char* other, HeldLines* held, const Write& write) {
   FILE* out = nullptr;
-  if (!sameRegularFile(path, oldFile) && !sameRegularFile(path, newFile) &&
-      !sameRegularFile(path, logPath) && !(other && sameRegularFile(path, other)))
-    out = std::fopen(path, "wb");
+  if (isStandardOutput(path) ||
+      (!sameRegularFile(path, oldFile) && !sameRegularFile(path, newFile) &&
+       (isStandardOutput(logPath) || !sameRegularFile(path, logPath)) &&
+       !(other && sameRegularFile(path, other))))
+    out = openOutput(path, "wb");
   if (!out) {
-    printConsole(held, "Error opening %s for writing\n", path);
+    printConsole(held, "Error opening %s for writing\n", outputName(path));
     return 1;
   }
   std::setvbuf(out, nullptr, _IOFBF, kLogBuffer);
@@ -66,13 +65,13 @@ int writeSideFile(const char* path, const char* oldFile, const char* newFile, co
   const bool writeFailed = std::ferror(out) != 0;
   const bool closeFailed = std::fclose(out) != 0;
   if (outOfMemory) {
-    emptyFile(path, "wb");
+    emptyOutput(path, "wb");
     printConsole(held, "Not enough memory\n");
     return 1;
   }
   if (writeFailed || closeFailed) {
-    emptyFile(path, "wb");
-    printConsole(held, "Error writing %s\n", path);
+    emptyOutput(path, "wb");
+    printConsole(held, "Error writing %s\n", outputName(path));
     return 1;
   }
   return 0;
@@ -82,7 +81,7 @@ int writeSideFile(const char* path, const char* oldFile, const char* newFile, co
 // that order, up to the first that fails; true when one failed (its message
 // printed). With the disks compared, the datafile lists the disks too, and
 // the JSON report holds their changes.
-bool sideFilesFail(const RunOptions& o, const Dat& oldDat, const Dat& newDat,
+bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& newDat,
                    const Changes& changes, const RenameReport& renames) {
   const char* oldFile = listingFilePath(oldDat).c_str();
   const char* newFile = listingFilePath(newDat).c_str();
@@ -111,6 +110,13 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath, 
   return writeSideFile(path, oldPath, newPath, logPath, nullptr, held, [&](FILE* out) {
     writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat);
   });
+}
+
+FILE* openLog(const char* logPath, const char* oldFile, const char* newFile) {
+  if (!isStandardOutput(logPath) &&
+      (sameRegularFile(logPath, oldFile) || sameRegularFile(logPath, newFile)))
+    return nullptr;
+  return openOutput(logPath, "w");
 }
 
 int writeSideFileWith(const char* path, const char* oldFile, const char* newFile,
@@ -145,7 +151,7 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
   writeChdPart(log, setType, verbose, oldDat, newDat, changes);
 }
 
-int runComparison(const RunOptions& options, ArchiveFiles* oldLooked, ArchiveFiles* newLooked) {
+int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, ArchiveFiles* newLooked) {
   const char* logPath = options.logPath;
   Dat oldDat, newDat;
   Changes changes;
@@ -168,9 +174,9 @@ int runComparison(const RunOptions& options, ArchiveFiles* oldLooked, ArchiveFil
 
   FILE* log = nullptr;
   if (failures == 0) {
-    log = openForWriting(logPath);
+    log = openLog(logPath, listingFilePath(oldDat).c_str(), listingFilePath(newDat).c_str());
     if (!log) {
-      std::printf("Error opening %s for writing\n", logPath);
+      std::printf("Error opening %s for writing\n", outputName(logPath));
       failures = 1;
     }
   }
@@ -193,17 +199,17 @@ int runComparison(const RunOptions& options, ArchiveFiles* oldLooked, ArchiveFil
     const bool writeFailed = std::ferror(log) != 0;
     const bool closeFailed = std::fclose(log) != 0;
     if (outOfMemory) {
-      emptyFile(logPath, "w");
+      emptyOutput(logPath, "w");
       std::printf("Not enough memory\n");
       failures = 1;
     } else if (writeFailed || closeFailed) {
-      emptyFile(logPath, "w");
-      std::printf("Error writing %s\n", logPath);
+      emptyOutput(logPath, "w");
+      std::printf("Error writing %s\n", outputName(logPath));
       failures = 1;
     } else if (sideFilesFail(options, oldDat, newDat, changes, renames)) {
       failures = 1 + renameFailures;
     } else if (!changes.games.empty() || !changes.diskGames.empty()) {
-      std::printf("\nReport has been written to %s\n", logPath);
+      std::printf("\nReport has been written to %s\n", outputName(logPath));
       failures = renameFailures;
     } else {
       std::printf("\nNo differences found\n");

@@ -32,7 +32,7 @@ constexpr size_t kLogBuffer = 1 << 20;
 // (whatNameHolds): a compressed tar's files, read already, which its load
 // then reads from there (initDat). Returns the failure count: 0 after a
 // complete run, whether or not differences were found.
-int runComparison(const RunOptions& options, ArchiveFiles* oldLooked = nullptr, ArchiveFiles* newLooked = nullptr);
+int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked = nullptr, ArchiveFiles* newLooked = nullptr);
 
 // Writes the sections of the report plan for the set type: the four summary
 // sections for SET_NONE, else the set type's rebuild list and the two game
@@ -52,14 +52,14 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath, 
                     const Dat& newDat, const Changes& changes, const Dat* oldDat = nullptr,
                     HeldLines* held = nullptr);
 
+// Opens the log at logPath for writing, or returns nullptr when it cannot
+// be opened or names the file of either listing (oldFile, newFile).
+FILE* openLog(const char* logPath, const char* oldFile, const char* newFile);
+
 // Writes a file beside the log with write, with the checks of the update
 // datafile's (see writeUpdateFile): never over oldFile, newFile or the log
 // at logPath.
 int writeSideFileWith(const char* path, const char* oldFile, const char* newFile,
                       const char* logPath, const std::function<void(FILE*)>& write);
-
-// Leaves a file that could not be finished, for lack of memory or of room,
-// empty, so that no part of a report or datafile can pass for all of it.
-void emptyFile(const char* path, const char* mode);
 
 #endif  // ROMDELTA_APP_RUN_COMPARISON_H_

@@ -16,7 +16,7 @@
 // The log's name when -o is not given, in the current folder.
 constexpr const char* kLogName = "romdelta.log";
 
-struct RunOptions {
+struct CommandLineOptions {
   SetType setType = SET_NONE;     // -m, -s, -n
   bool verbose = false;           // -v
   bool withDisks = false;         // -d: the disks (CHDs) compared and reported
@@ -30,7 +30,7 @@ struct RunOptions {
 };
 
 // Whether the log goes to standard output (-o -).
-inline bool logToStandardOutput(const RunOptions& options) {
+inline bool logToStandardOutput(const CommandLineOptions& options) {
   return options.logPath[0] == '-' && options.logPath[1] == '\0';
 }
 

@@ -4,7 +4,12 @@
 // initDat finds what the name means: a pipe, which it leaves for loadDat
 // to open (opening a pipe and closing it again would lose a finished
 // writer's bytes), a file, or a member of an archive (input/member_path.h),
-// which it checks is there (input/byte_source.h, checkListingFile).
+// which it checks is there (input/byte_source.h, checkListingFile). A
+// compressed file is not read for the check: its load's source begins
+// there and then, and the check waits for the listing's first byte
+// (begun_listing.h); so do the bytes of a compressed tar's only file that
+// a look at the archive kept. initDats begins both listings of a run
+// before it waits for either.
 //
 // loadDat has one path for every listing. It opens the listing's byte
 // source (input/byte_source.h: a file or a pipe, read as it is, or an

@@ -463,7 +463,8 @@ TEST(JsonReportRun, FailingLogOrEarlierFailureLeavesTheReportAlone) {
 }
 
 // Neither listing under any name, nor the file of an archive that holds
-// one, nor the log or the update datafile just written, is replaced.
+// one, nor the log just written, is replaced. (-j naming the update
+// datafile is refused before anything is loaded: output_options_test.cc.)
 TEST(JsonReportRun, NeverWrittenOverAListingTheLogOrTheDatafile) {
   const struct {
     const char* target;
@@ -473,7 +474,7 @@ TEST(JsonReportRun, NeverWrittenOverAListingTheLogOrTheDatafile) {
       {"new.dat", nullptr, nullptr},    {"old.dat", nullptr, nullptr},
       {"./new.dat", nullptr, nullptr},  {"link.dat", "new.dat", nullptr},
       {"hard.dat", nullptr, "old.dat"}, {"romdelta.log", nullptr, nullptr},
-      {"update.dat", nullptr, nullptr}, {"old.zip", nullptr, nullptr},
+      {"old.zip", nullptr, nullptr},
   };
   std::string unmade;
   for (const auto& c : cases) {

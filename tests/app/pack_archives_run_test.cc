@@ -73,6 +73,31 @@ TEST(PackArchives, ArchivesInAFolderAreReadLikeFolders) {
   EXPECT_EQ(readText(dir.path + "/romdelta.log"), summary);
 }
 
+// An archive inside an archive of the folder is not opened: its bytes are
+// no listing, so it is passed over, whatever it holds (here a copy of
+// the archive around it, and an archive of a listing).
+TEST(PackArchives, AnArchiveInsideAnArchiveIsNotOpened) {
+  ScopedTempDir dir;
+  const std::string inner = pack(Packing::kZip, {{"only.dat", kOnly}, {"b.dat", kBeta}});
+  const std::string outer = pack(Packing::kZip, {{"b.dat", kBeta}, {"inner.zip", inner}, {"i.7z", packOne(Packing::kSevenZip, "o.dat", kOnly)}});
+  writePack(dir.path + "/a", {{"set.zip", pack(Packing::kZip, {{"b.dat", kBeta}, {"set.zip", outer}, {"x.dat", kOnly}})}});
+  writePack(dir.path + "/b", {{"set.zip", pack(Packing::kZip, {{"b.dat", kBeta}, {"set.zip", outer}, {"x.dat", kOnly}})}});
+  RunResult r = runRomdelta({"a", "b"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBanner + "Comparing 2 listings of a with 2 listings of b...\n\nNo differences found\n");
+  // With a change, the passed-over count shows in the Listings section.
+  const std::string y = "game (\n\tname y\n\trom ( name y.bin size 1 crc 44444444 )\n)\n";
+  writePack(dir.path + "/b", {{"set.zip", pack(Packing::kZip, {{"b.dat", kBeta}, {"set.zip", outer}, {"y.dat", y}})}});
+  r = runRomdelta({"a", "b"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(readText(dir.path + "/romdelta.log"),
+            "---------------------------------- Listings -----------------------------------\n\n"
+            "< x.dat (a/set.zip/x.dat)\n"  // "set/", the top folder of every key, left out
+            "> y.dat (b/set.zip/y.dat)\n"
+            "1 listings unchanged\n"
+            "2 files passed over\n\n");
+}
+
 // A ZIP of two listings whose first member's compressed data is damaged:
 // its files can be listed but not read.
 std::string damagedZip() {

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_report_checks.h"
 #include "test_support.h"
 
 namespace {
@@ -70,6 +71,9 @@ TEST(PackRenamed, ListingsRenamedPairByTheirGames) {
                         "> Other.dat/g1\n\n"
                         "==== Sys-A.dat ====\n") +
                 kSysAPart);
+  if (!noJsonValidator()) {
+    EXPECT_EQ(jsonSchemaFaults({dir.path + "/r.json"}), "");
+  }
   const nlohmann::json doc = nlohmann::json::parse(readFile(dir.path + "/r.json"));
   const nlohmann::json& listings = doc["packs"]["listings"];
   ASSERT_EQ(listings.size(), 5u);

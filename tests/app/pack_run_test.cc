@@ -186,14 +186,14 @@ TEST_F(PackRunTest, UpdateFolderHoldsOneDatafilePerListingThatNeedsRoms) {
   RunResult r = runRomdelta({"-s", "-u", "updates", "old", "new"}, dir.path);
   EXPECT_EQ(r.status, 1);
   // Written in binary, as -u writes for one pair.
-  EXPECT_EQ(readFile(dir.path + "/updates/Alpha.dat.dat"),
+  EXPECT_EQ(readFile(dir.path + "/updates/Alpha.dat"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<datafile>\n\t<header>\n"
             "\t\t<name>Update from Alpha (20200101).dat to Alpha (20210101).dat</name>\n"
             "\t\t<description>ROMs needed to go from Alpha (20200101).dat to Alpha (20210101).dat</description>\n"
             "\t\t<author>Romdelta</author>\n\t</header>\n"
             "\t<game name=\"a2\">\n\t\t<description>Alpha Two</description>\n"
             "\t\t<rom name=\"a2.bin\" size=\"16\" crc=\"55555555\"/>\n\t</game>\n</datafile>\n");
-  EXPECT_EQ(readFile(dir.path + "/updates/sub/Header New.dat.dat"),
+  EXPECT_EQ(readFile(dir.path + "/updates/sub/Header New.dat"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<datafile>\n\t<header>\n"
             "\t\t<name>Update from Header Old.dat to Header New.dat</name>\n"
             "\t\t<description>ROMs needed to go from Header Old.dat to Header New.dat</description>\n"

@@ -11,7 +11,9 @@
 // and lie within the line, so that a character ending in AC or BD (C3 AC is
 // "ì") is no separator. Only the first kRomCenterFields + 2 separators of a
 // line are kept; the count goes on, so that a line of too many fields is
-// told.
+// told. A third mask, of the bytes from 0x80 up that are not the
+// separator's last, tells whether a Windows-1252 line holds other high
+// bytes than its separators.
 #ifndef ROMDELTA_LISTING_ROMCENTER_LINE_MARKS_H_
 #define ROMDELTA_LISTING_ROMCENTER_LINE_MARKS_H_
 
@@ -34,6 +36,7 @@ struct MarkScanner {
   size_t block = ~size_t{0};
   uint64_t breaks = 0;
   uint64_t seps = 0;
+  uint64_t others = 0;  // bytes from 0x80 up that are not `mark`
 };
 
 // Fills the marks of the block at `block` (line_marks.cc).
@@ -44,6 +47,7 @@ struct LineMarks {
   size_t seps[kRomCenterFields + 3];  // the first kRomCenterFields + 2; the last slot takes the rest
   size_t count = 0;
   size_t lf = 0;  // the LF or NUL that ends the line, or the size
+  bool others = false;  // whether a byte of the line from 0x80 up is not the separator's last
 };
 
 // Finds the marks of the line that begins at `at`, each block once (the
@@ -51,13 +55,20 @@ struct LineMarks {
 inline void scanLine(MarkScanner& s, std::string_view separator, size_t at, LineMarks& line) {
   const size_t sepSize = separator.size();
   line.count = 0;
+  line.others = false;
   size_t block = at & ~size_t{63};
   uint64_t from = ~uint64_t{0} << (at - block);
   for (;;) {
     if (block != s.block) computeMarks(s, block);
     const uint64_t breaks = s.breaks & from;
     uint64_t seps = s.seps & from;
-    if (breaks) seps &= (uint64_t{1} << std::countr_zero(breaks)) - 1;
+    uint64_t others = s.others & from;
+    if (breaks) {
+      const uint64_t before = (uint64_t{1} << std::countr_zero(breaks)) - 1;
+      seps &= before;
+      others &= before;
+    }
+    line.others = line.others || others != 0;
     while (seps) {
       const size_t m = block + static_cast<size_t>(std::countr_zero(seps));
       seps &= seps - 1;
@@ -80,9 +91,5 @@ inline void scanLine(MarkScanner& s, std::string_view separator, size_t at, Line
     }
   }
 }
-
-// Whether a byte of the text from 0x80 up is not `sep` (sixteen bytes at a
-// time where the processor has SSE2).
-bool hasHighByteBesides(std::string_view text, char sep);
 
 #endif  // ROMDELTA_LISTING_ROMCENTER_LINE_MARKS_H_

@@ -325,7 +325,7 @@ int readRomCenter(Dat& dat, const char* text, size_t size, RomCenterError& error
     if (!gameSection) continue;
     if (count == 0 || seps[0] != first) return fail(error, line, kRomCenterNoSeparator);
     if (count != kFields + 1 || seps[kFields] + sepSize != end) return fail(error, line, kRomCenterFieldCount);
-    if (r.windows1252) r.plainLine = !hasHighByteBesides(std::string_view(text + first, end - first), '\xAC');
+    r.plainLine = !marks.others;
     std::string_view f[kFields];
     for (size_t i = 0; i < kFields; ++i) f[i] = std::string_view(text + seps[i] + sepSize, seps[i + 1] - seps[i] - sepSize);
     if (section == RomCenterSection::kGames)
