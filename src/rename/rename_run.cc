@@ -151,13 +151,17 @@ int carryOutRenames(const RenameRequests& requests, const std::vector<std::strin
   std::vector<JournalTemp> temps;
   readJournalTemps(journalPath, temps);
   const std::vector<JournalTemp> held = finishTemps(temps, dryRun, report);
+  const size_t finished = report.entries.size();
   std::vector<DirPlan> plans(dirs.size());
-  for (uint32_t d = 0; d < dirs.size(); ++d) {
+  int failures = 0;
+  for (uint32_t d = 0; d < dirs.size() && failures == 0; ++d) {
     plans[d].dir = d;
-    if (!planDirRenames(requests, report, plans[d])) return 1;
+    if (!planDirRenames(requests, report, plans[d])) failures = 1;
   }
-  if (!dryRun) {
-    if (!writeJournal(journalPath, plans, held, report)) return 1;
+  if (failures == 0 && !dryRun && !writeJournal(journalPath, plans, held, report)) failures = 1;
+  if (failures != 0) {
+    report.entries.resize(finished);  // planned, never made: only the finished ones are told
+  } else if (!dryRun) {
     for (const DirPlan& plan : plans) carryOut(plan, report);
   }
   for (const RenamedEntry& e : report.entries) {
@@ -168,5 +172,5 @@ int carryOutRenames(const RenameRequests& requests, const std::vector<std::strin
       if (e.outcome == RenameOutcome::kFailed) ++report.failed;
     }
   }
-  return static_cast<int>(report.failed);
+  return failures + static_cast<int>(report.failed);
 }

@@ -1,6 +1,8 @@
 // -r on the real MAME pair (0.228 and 0.251, beside the checkout; skipped
-// when absent): a folder holding an empty NAME.zip for every old machine,
-// and in every set type exactly the report's renames carried out. The
+// when absent): a folder holding an empty NAME.zip for every old machine
+// (under wine, for lack of speed, those of the machines a plain run's
+// renames name and one in twenty of the others), and in every set type
+// exactly the report's renames carried out. The
 // merged and split runs are dry runs, the non-merged run renames; each
 // must rename (or say it would) exactly the renames of its JSON report
 // that the rules allow, and call every other one taken: a rename old ->
@@ -8,7 +10,8 @@
 // new name goes through, or when an old machine has the new name and its
 // ZIP stays (it is not renamed, or its own rename is taken); the pair holds
 // such chains (andretti4 -> andretti while andretti is renamed too). The
-// sanitizer build, many times slower, runs the non-merged mode only.
+// sanitizer build and the Windows build under wine, many times slower,
+// run the non-merged mode only.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,7 +47,7 @@ std::set<std::string> zipNames(const std::string& dir) {
 struct RenameRules {
   std::vector<std::pair<std::string, std::string>> renames;
   std::map<std::string, size_t> byOld;
-  const std::set<std::string>* oldNames;
+  const std::set<std::string>* withZip;
   std::vector<int> state;  // 0 unknown, 1 being decided, 2 through, 3 taken
 
   bool through(size_t i) {
@@ -55,7 +58,7 @@ struct RenameRules {
     bool free = true;
     for (size_t j = 0; j < i && free; ++j)
       if (renames[j].second == n && through(j)) free = false;
-    if (free && oldNames->count(n)) {
+    if (free && withZip->count(n)) {
       const auto holder = byOld.find(n);
       free = holder != byOld.end() && through(holder->second);
     }
@@ -76,10 +79,33 @@ TEST(RenameRealMameData, EverySetTypeCarriesOutExactlyTheReportsRenames) {
   ASSERT_GT(oldNames.size(), 40000u);
   const std::string roms = dir.path + "/roms";
   std::filesystem::create_directory(roms);
-  for (const std::string& name : oldNames) writeFile(roms + "/" + name + ".zip", "");
+  // The games with a ZIP: every old machine; under wine, where each file
+  // made takes milliseconds, the old machines a plain run's renames name
+  // (as old or new names) and one in twenty of the others.
+  std::set<std::string> withZip = oldNames;
+#ifdef _WIN32
+  {
+    const RunResult plain = runRomdelta({"-n", "-j", "plain.json", oldPath, newPath}, dir.path);
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    const nlohmann::json doc = nlohmann::json::parse(readFile(dir.path + "/plain.json"));
+    withZip.clear();
+    for (const auto& r : doc.at("renames"))
+      for (const char* side : {"old", "new"})
+        if (oldNames.count(r.at(side))) withZip.insert(r.at(side).get<std::string>());
+    size_t i = 0;
+    for (const std::string& name : oldNames)
+      if (i++ % 20 == 0) withZip.insert(name);
+  }
+#endif
+  for (const std::string& name : withZip) writeFile(roms + "/" + name + ".zip", "");
 
   std::vector<std::string> modes = {"-m", "-s", "-n"};
-  if (underAddressSanitizer()) modes = {"-n"};
+#ifdef _WIN32
+  const bool slow = true;  // wine: every file request goes through its server
+#else
+  const bool slow = underAddressSanitizer();
+#endif
+  if (slow) modes = {"-n"};
   for (const std::string& mode : modes) {
     SCOPED_TRACE(mode);
     const bool dryRun = mode != "-n";
@@ -92,7 +118,7 @@ TEST(RenameRealMameData, EverySetTypeCarriesOutExactlyTheReportsRenames) {
     const nlohmann::json doc = nlohmann::json::parse(readFile(dir.path + "/report.json"));
 
     RenameRules rules;
-    rules.oldNames = &oldNames;
+    rules.withZip = &withZip;
     for (const auto& r : doc.at("renames")) {
       rules.byOld[r.at("old")] = rules.renames.size();
       rules.renames.emplace_back(r.at("old"), r.at("new"));
@@ -101,6 +127,7 @@ TEST(RenameRealMameData, EverySetTypeCarriesOutExactlyTheReportsRenames) {
     rules.state.assign(rules.renames.size(), 0);
     std::vector<std::string> expectRenamed, expectTaken;
     for (size_t i = 0; i < rules.renames.size(); ++i) {
+      if (!withZip.count(rules.renames[i].first)) continue;
       const std::string line = "roms: " + rules.renames[i].first + ".zip -> " + rules.renames[i].second + ".zip";
       if (rules.through(i))
         expectRenamed.push_back(line);
@@ -127,7 +154,7 @@ TEST(RenameRealMameData, EverySetTypeCarriesOutExactlyTheReportsRenames) {
     for (const std::string& line : expectRenamed) EXPECT_NE(log.find("\n" + line + "\n"), std::string::npos) << line;
 
     std::set<std::string> expectNames;
-    for (const std::string& name : oldNames) expectNames.insert(name + ".zip");
+    for (const std::string& name : withZip) expectNames.insert(name + ".zip");
     if (!dryRun) {
       for (const auto& e : files.at("renamed")) expectNames.erase(e.at("old").get<std::string>());
       for (const auto& e : files.at("renamed")) EXPECT_TRUE(expectNames.insert(e.at("new").get<std::string>()).second);

@@ -278,6 +278,18 @@ TEST(RenameRun, FoldersThatCannotBeUsedFailTheRunBeforeAnything) {
   EXPECT_EQ(twice.out, kBanner + "Error opening missing: no such folder\nError opening file.txt: not a folder\n");
 }
 
+TEST(RenameRun, AJournalThatCannotBeWrittenStopsTheRenames) {
+  Collection c;
+  makeEntries(c.work.path, {"romdelta-renames.log/"});
+  const RunResult run = c.run({"-r", "roms"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("Error opening romdelta-renames.log for writing\n0 entries renamed, 0 not renamed\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(folderState(c.dir), c.before());
+  EXPECT_EQ(readText(c.work.path + "/romdelta.log").find("Renamed files"), std::string::npos);
+}
+
 // Two packs: nes.dat with a renamed game and one moved to snes.dat (new),
 // "Lynx Old.dat" renamed to "Lynx New.dat" (paired by the name in their
 // headers) with a renamed game of its own and one moved in from nes.dat.
@@ -342,6 +354,64 @@ TEST(RenameRun, PackRunRenamesListingFoldersAndMovesGames) {
             "snes/\n"
             "snes/zelda2.png=nes/zelda.png\n"
             "snes/zelda2.zip=nes/zelda.zip\n");
+}
+
+TEST(RenameRun, AListingRenamedAsItsGamesMovedTakesItsFolderAlong) {
+  Packs p;
+  writeFile(p.work.path + "/old/gen.dat", game("g1", "G One", "a1a1a1a1") + game("g2", "G Two", "a2a2a2a2") +
+                                             game("g3", "G Three", "a3a3a3a3"));
+  writeFile(p.work.path + "/new/Mega Drive.dat", game("g1", "G One", "a1a1a1a1") + game("g2", "G Two", "a2a2a2a2") +
+                                                     game("g3b", "G Three", "a3a3a3a3"));
+  makeEntries(p.dir, {"gen/", "gen/g1.zip", "gen/g3.png"});
+  const RunResult run = p.run({"-r", "sets"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::string log = readText(p.work.path + "/romdelta.log");
+  const std::string sections = kRenamedTitle +
+                               "sets: Lynx Old -> Lynx New\n"
+                               "sets: gen -> Mega Drive\n"
+                               "sets: nes/tet.zip -> Lynx New/tetris.zip\n"
+                               "sets: nes/zelda.png -> snes/zelda2.png\n"
+                               "sets: nes/zelda.zip -> snes/zelda2.zip\n"
+                               "sets: Lynx New/chip.zip -> Lynx New/chip2.zip\n"
+                               "sets: Mega Drive/g3.png -> Mega Drive/g3b.png\n"
+                               "sets: nes/smb.zip -> nes/smb1.zip\n\n";
+  ASSERT_GE(log.size(), sections.size());
+  EXPECT_EQ(log.substr(log.size() - sections.size()), sections) << log;
+  EXPECT_EQ(folderState(p.dir),
+            "Lynx New/\n"
+            "Lynx New/chip2.zip=Lynx Old/chip.zip\n"
+            "Lynx New/keep.zip=Lynx Old/keep.zip\n"
+            "Lynx New/tetris.zip=nes/tet.zip\n"
+            "Mega Drive/\n"
+            "Mega Drive/g1.zip=gen/g1.zip\n"
+            "Mega Drive/g3b.png=gen/g3.png\n"
+            "nes/\n"
+            "nes/same.zip=nes/same.zip\n"
+            "nes/smb1.zip=nes/smb.zip\n"
+            "snes/\n"
+            "snes/zelda2.png=nes/zelda.png\n"
+            "snes/zelda2.zip=nes/zelda.zip\n");
+}
+
+TEST(RenameRun, PackRunEndedAfterEachRenameAndRunAgainEndsAsAnUninterruptedRun) {
+  Packs whole;
+  ASSERT_EQ(whole.run({"-r", "sets"}).status, 0);
+  const std::string expected = folderState(whole.dir);
+  int ended = 0;
+  for (int n = 1; n < 32; ++n) {
+    SCOPED_TRACE(n);
+    Packs p;
+    std::vector<std::string> args = {"-r", "sets", "old", "new"};
+    RunOptions how;
+    how.refuse = "renames-before-end=" + std::to_string(n);
+    const RunResult cut = runRomdelta(args, p.work.path, how);
+    if (cut.status == 0) break;
+    ASSERT_EQ(cut.status, 86) << cut.out << cut.err;
+    ++ended;
+    EXPECT_EQ(p.run({"-r", "sets"}).status, 0);
+    EXPECT_EQ(folderState(p.dir), expected);
+  }
+  EXPECT_EQ(ended, 6);
 }
 
 TEST(RenameRun, ARenameTheSystemRefusesIsReportedAndTheOthersGoOn) {

@@ -65,10 +65,11 @@ struct SingleCollection {
   SingleCollection() {
     makeEntries(root.path, {"roms/", "outside.txt", "x.zip"});
     makeEntries(dir, {"rocket.zip", "rocket.png", "rocket/", "rocket/rocket.hi", "rocket.tar.gz",
-                      "rocketX.zip", "rocket.", "Foo.zip", "Foo.cfg", "univesol.zip",
+                      "rocketX.zip", "Foo.zip", "Foo.cfg", "univesol.zip",
                       "univesol_1.zip", "a.zip", "b.zip", "x.zip", "y.zip", "p.zip", "r.zip",
                       "ok.zip", "dot.name.zip", "ab"});
-    if (!windows) makeEntries(dir, {"CON.zip"});
+    // Windows makes neither a name ending in a dot nor one of its devices.
+    if (!windows) makeEntries(dir, {"CON.zip", "rocket."});
     if (links) makeEntries(dir, {"lnk.cfg@../outside.txt"});
   }
 
@@ -109,8 +110,9 @@ struct SingleCollection {
     out +=
         "ok.zip=ok.zip\n"
         "q.zip=p.zip\n"
-        "r.zip=r.zip\n"
-        "rocket.=rocket.\n"
+        "r.zip=r.zip\n";
+    if (!windows) out += "rocket.=rocket.\n";
+    out +=
         "rocket.tar.gz=rocket.tar.gz\n"
         "rocketX.zip=rocketX.zip\n"
         "rocketw.png=rocket.png\n"
