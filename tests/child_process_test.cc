@@ -60,7 +60,7 @@ TEST(ChildProcess, AProgramsOwnStatusComesBackAsItIs) {
   ScopedTempDir dir;
   // The refusing program ends with 125 on a refusal it does not know.
   ChildRun run = runIn(dir.path, ROMDELTA_REFUSING_EXE, {"old.dat", "new.dat"});
-  run.environment.push_back("ROMDELTA_REFUSE=no-such-refusal");
+  run.environment = {std::string("ROMDELTA_REFUSE=no-such-refusal")};
   const ChildEnd end = runChild(run);
   EXPECT_TRUE(end.started) << end.startFailure;
   EXPECT_EQ(end.status, 125);
