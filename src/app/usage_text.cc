@@ -45,9 +45,9 @@ void printHelp(FILE* to) {
   printForms(to);
   std::fputs(
       "\n"
-      "Compares two ROM-set listings (listinfo, XML; plain, compressed or in an archive),\n"
-      "or two packs of listings (folders or archives), and writes what changed to\n"
-      "romdelta.log.\n"
+      "Compares two ROM-set listings (listinfo, XML or RomCenter; plain, compressed or in\n"
+      "an archive), or two packs of listings (folders or archives), and writes what\n"
+      "changed to romdelta.log.\n"
       "\n"
       "Options (before the two names; -- ends them):\n"
       "  -v, --verbose        the summary with every changed ROM shown\n"
