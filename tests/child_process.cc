@@ -4,11 +4,14 @@
 // argv parser (a quoted argument; backslashes doubled only before a quote),
 // so that every argument reaches the child as it was given; the child
 // inherits only the three standard handles given in its start-up
-// information. POSIX: everything the child needs (its arguments, its
-// environment) is made before fork, since after fork in a process with
-// threads the child may make only async-signal-safe calls; the child then
-// does chdir, opens and dup2s its standard descriptors, sets its limits and
-// calls execve. A pipe opened close-on-exec carries a failed step and its
+// information. POSIX: the child is made with vfork, which lends it the
+// parent's memory until its execve instead of copying the page tables of a
+// test that may hold hundreds of megabytes of listings (a fork cost about
+// 2 ms a child there, as much as the program's whole run). So everything
+// the child needs (its arguments, its environment) is made before vfork,
+// and the child makes only system calls and touches nothing but its own
+// locals: it does chdir, opens and dup2s its standard descriptors, sets its
+// limits and calls execve. A pipe opened close-on-exec carries a failed step and its
 // errno back to the parent: an execve that succeeds closes it unwritten,
 // so the parent's read tells a start that failed from a program that ran,
 // whatever status that program exits with.
@@ -85,6 +88,18 @@ std::string environmentBlock(const std::vector<std::string>& additions) {
   FreeEnvironmentStringsA(env);
   for (const std::string& a : additions) block.append(a.c_str(), a.size() + 1);
   return block + '\0';
+}
+
+// The child's start, apart from the loop that retries it: no local of the
+// caller is live across vfork. Returns the child's pid, or -1 with errno.
+__attribute__((noinline)) pid_t spawnChild(const ChildRun& run, char* const* argv, char* const* envp,
+                                           int fds[2]) {
+  const pid_t pid = vfork();
+  if (pid == 0) {
+    close(fds[0]);
+    startChild(run, argv, envp, fds[1]);
+  }
+  return pid;
 }
 
 }  // namespace
@@ -239,6 +254,18 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   failStart(pipe, kExec);
 }
 
+// The child's start, apart from the loop that retries it: no local of the
+// caller is live across vfork. Returns the child's pid, or -1 with errno.
+__attribute__((noinline)) pid_t spawnChild(const ChildRun& run, char* const* argv, char* const* envp,
+                                           int fds[2]) {
+  const pid_t pid = vfork();
+  if (pid == 0) {
+    close(fds[0]);
+    startChild(run, argv, envp, fds[1]);
+  }
+  return pid;
+}
+
 }  // namespace
 
 ChildEnd runChild(const ChildRun& run) {
@@ -258,16 +285,12 @@ ChildEnd runChild(const ChildRun& run) {
       failure = "pipe2";
       continue;
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      startChild(run, argv.data(), envp.data(), fds[1]);
-    }
+    const pid_t pid = spawnChild(run, argv.data(), envp.data(), fds);
     error = errno;
     close(fds[1]);
     if (pid < 0) {
       close(fds[0]);
-      failure = "fork";
+      failure = "vfork";
       continue;
     }
     StartFault fault{};

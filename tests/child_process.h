@@ -1,5 +1,5 @@
 // Running a program as a child process, the one thing the tests do that
-// differs between platforms: fork and execve on POSIX systems,
+// differs between platforms: vfork and execve on POSIX systems,
 // CreateProcess on Windows. A child that could not be started is told
 // apart from one that ran and exited with any status: the program never
 // ran, so that is the harness's failure, with the system's reason.
