@@ -90,18 +90,6 @@ std::string environmentBlock(const std::vector<std::string>& additions) {
   return block + '\0';
 }
 
-// The child's start, apart from the loop that retries it: no local of the
-// caller is live across vfork. Returns the child's pid, or -1 with errno.
-__attribute__((noinline)) pid_t spawnChild(const ChildRun& run, char* const* argv, char* const* envp,
-                                           int fds[2]) {
-  const pid_t pid = vfork();
-  if (pid == 0) {
-    close(fds[0]);
-    startChild(run, argv, envp, fds[1]);
-  }
-  return pid;
-}
-
 }  // namespace
 
 ChildEnd runChild(const ChildRun& run) {
