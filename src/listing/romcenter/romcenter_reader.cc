@@ -177,8 +177,22 @@ void describeGame(Reader& r, const std::string_view* f, Game& game) {
   game.parentName = !f[0].empty() && f[0] != f[2] ? valueOf(r, f[0]) : game.name;
 }
 
+// Whether two names are the same bytes; a name of 8 to 16 bytes (most) is
+// compared as two words, without a call.
+inline bool sameName(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n < 8 || n > 16) return a == b;
+  uint64_t a0, a1, b0, b1;
+  std::memcpy(&a0, a.data(), 8);
+  std::memcpy(&b0, b.data(), 8);
+  std::memcpy(&a1, a.data() + n - 8, 8);
+  std::memcpy(&b1, b.data() + n - 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 void readGameLine(Reader& r, const std::string_view* f) {
-  if (!r.open || f[2] != r.currentRawName) {
+  if (!r.open || !sameName(f[2], r.currentRawName)) {
     if (r.open) closeCurrentGame(r);
     r.current = Game();
     describeGame(r, f, r.current);
