@@ -33,7 +33,9 @@ benchRomcenter() {
   t=${median["romcenter|listinfo"]}
   p=${median["romcenter|plain"]}
   u=${median["romcenter|romcenter"]}
-  rate() { awk -v b="$1" -v t="$2" 'BEGIN { printf "%.0f", b / t / 1e6 }'; }
+  # The bytes per second of the six loads of each file (a warm-up and five
+  # rounds) in the command's time, its start included.
+  rate() { awk -v b="$1" -v t="$2" 'BEGIN { printf "%.0f", 6 * b / t / 1e6 }'; }
   plainPerByte=$(awk -v rb="$rcombined" -v rt="$u" -v lb="$pcombined" -v lt="$p" 'BEGIN { printf "%.2f", (rb / rt) / (lb / lt) }')
   perByte=$(awk -v rb="$rcombined" -v rt="$u" -v lb="$combined" -v lt="$t" 'BEGIN { printf "%.2f", (rb / rt) / (lb / lt) }')
   verdict=ok
