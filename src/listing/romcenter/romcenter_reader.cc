@@ -63,6 +63,7 @@
 #include "listing/romcenter/first_of_name.h"
 #include "listing/romcenter/line_marks.h"
 #include "listing/romcenter/romcenter_head.h"
+#include "listing/romcenter/short_text.h"
 #include "listing/romcenter/windows_1252.h"
 
 const char kRomCenterNoSeparator[] = "no field separator at the start of the line";
@@ -119,16 +120,6 @@ std::string_view windows1252Value(Reader& r, std::string_view raw) {
   return value.substr(0, used);
 }
 
-// The bytes of an eight-byte word that are ASCII capitals, as their 0x80
-// bits.
-inline uint64_t capitalBits(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  const uint64_t low = word & (0x7F * kOnes);
-  const uint64_t fromA = low + (0x80 - 'A') * kOnes;       // 0x80 set from 'A' up
-  const uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;   // 0x80 set past 'Z'
-  return fromA & ~pastZ & ~word & (0x80 * kOnes);
-}
-
 // A CRC text in lower case: in place when it has no capitals, else a copy,
 // taken from a room of the value blocks that serves many CRCs.
 std::string_view crcOf(Reader& r, std::string_view raw) {
@@ -175,20 +166,6 @@ void describeGame(Reader& r, const std::string_view* f, Game& game) {
   game.name = valueOf(r, f[2]);
   game.description = valueOf(r, f[3]);
   game.parentName = !f[0].empty() && f[0] != f[2] ? valueOf(r, f[0]) : game.name;
-}
-
-// Whether two names are the same bytes; a name of 8 to 16 bytes (most) is
-// compared as two words, without a call.
-inline bool sameName(std::string_view a, std::string_view b) {
-  const size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n < 8 || n > 16) return a == b;
-  uint64_t a0, a1, b0, b1;
-  std::memcpy(&a0, a.data(), 8);
-  std::memcpy(&b0, b.data(), 8);
-  std::memcpy(&a1, a.data() + n - 8, 8);
-  std::memcpy(&b1, b.data() + n - 8, 8);
-  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
 void readGameLine(Reader& r, const std::string_view* f) {
