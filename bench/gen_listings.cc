@@ -1,9 +1,10 @@
 // romdelta_gen: writes a generated pair of listings, an older release and
 // the next one derived from it, as listinfo text, (--xml) as MAME
-// -listxml XML or (--romcenter) as a RomCenter DAT. The pair is a function of the seed and the game count
+// -listxml XML, (--romcenter) as a RomCenter DAT or (--plain) as listinfo
+// text holding only what a RomCenter DAT holds. The pair is a function of the seed and the game count
 // alone: the same options give the same bytes on every machine.
 //
-//   romdelta_gen [--games N] [--seed S] [--xml|--romcenter] --out-old OLD --out-new NEW
+//   romdelta_gen [--games N] [--seed S] [--xml|--romcenter|--plain] --out-old OLD --out-new NEW
 //
 // A summary of both releases and of the changes between them goes to
 // standard output.
@@ -22,12 +23,13 @@ struct Options {
   uint64_t seed = 1;
   bool xml = false;
   bool romCenter = false;
+  bool plain = false;
   const char* outOld = nullptr;
   const char* outNew = nullptr;
 };
 
 void usage() {
-  std::fputs("Usage: romdelta_gen [--games N] [--seed S] [--xml|--romcenter] --out-old OLD --out-new NEW\n",
+  std::fputs("Usage: romdelta_gen [--games N] [--seed S] [--xml|--romcenter|--plain] --out-old OLD --out-new NEW\n",
              stderr);
 }
 
@@ -49,6 +51,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
       o.xml = true;
     } else if (std::strcmp(a, "--romcenter") == 0) {
       o.romCenter = true;
+    } else if (std::strcmp(a, "--plain") == 0) {
+      o.plain = true;
     } else if (std::strcmp(a, "--games") == 0 && hasValue && parseNumber(argv[++i], v) &&
                v >= 1 && v <= 10000000) {
       o.games = static_cast<uint32_t>(v);
@@ -74,6 +78,7 @@ int writeRelease(const Options& o, const GenRelease& release, const char* path,
   }
   int failed = o.xml         ? writeXml(f, release, build)
                : o.romCenter ? writeRomCenter(f, release)
+               : o.plain     ? writeListinfoPlain(f, release)
                              : writeListinfo(f, release);
   if (std::fclose(f) != 0) failed = 1;
   if (failed) std::fprintf(stderr, "romdelta_gen: error writing %s\n", path);

@@ -11,6 +11,7 @@
 
 // Both return 0, or 1 when writing failed.
 int writeListinfo(FILE* out, const GenRelease& release);
+int writeListinfoPlain(FILE* out, const GenRelease& release);
 int writeXml(FILE* out, const GenRelease& release, const char* build);
 int writeRomCenter(FILE* out, const GenRelease& release);
 

@@ -5,6 +5,12 @@
 // with blanks are double-quoted; generated values hold no double quote and
 // every line stays far below 1023 characters, so a reader of the format
 // sees each value whole.
+//
+// The plain form (writeListinfoPlain) holds what a RomCenter DAT holds and
+// no more: each game's name, description, cloneof and romof, its ROMs'
+// names, merge names, sizes and CRCs (none for a ROM not dumped), and its
+// disks' names and SHA1s; no year, maker, SHA1 of a ROM, region, offset,
+// flags or machine details.
 #include <string>
 
 #include "gen_extras.h"
@@ -78,6 +84,46 @@ void writeGame(Out& o, const GenGame& g) {
   o.buf += ")\n\n";
 }
 
+void writePlainGame(Out& o, const GenGame& g) {
+  o.buf += g.isBios ? "resource (\n\tname " : "game (\n\tname ";
+  o.buf += g.name;
+  put(o, "\n\tdescription \"%s\"\n", g.description.c_str());
+  if (!g.cloneof.empty()) put(o, "\tcloneof %s\n", g.cloneof.c_str());
+  if (!g.romof.empty()) put(o, "\tromof %s\n", g.romof.c_str());
+  for (const GenRom& rom : g.roms) {
+    o.buf += "\trom ( name ";
+    o.buf += rom.name;
+    if (!rom.merge.empty()) {
+      o.buf += " merge ";
+      o.buf += rom.merge;
+    }
+    if (rom.status == ROM_NODUMP)
+      put(o, " size %u )\n", rom.size);
+    else
+      put(o, " size %u crc %08x )\n", rom.size, rom.crc);
+  }
+  if (g.hasDisk) {
+    GenRom disk;
+    disk.crc = g.extrasSeed;
+    char sha1[41];
+    formatSha1(sha1, disk);
+    put(o, "\tdisk ( name %.8s sha1 %s )\n", g.name.c_str(), sha1);
+  }
+  o.buf += ")\n\n";
+}
+
+int writeGames(FILE* file, const GenRelease& release, void (*writeOne)(Out&, const GenGame&)) {
+  Out o{file, {}};
+  o.buf.reserve(kFlushAt + 4096);
+  for (const GenGame& g : release.games) {
+    if (g.removed) continue;
+    writeOne(o, g);
+    if (o.buf.size() >= kFlushAt) flushOut(o);
+  }
+  flushOut(o);
+  return o.failed ? 1 : 0;
+}
+
 }  // namespace
 
 void formatSha1(char out[41], const GenRom& rom) {
@@ -92,14 +138,6 @@ void formatSha1(char out[41], const GenRom& rom) {
   out[40] = '\0';
 }
 
-int writeListinfo(FILE* file, const GenRelease& release) {
-  Out o{file, {}};
-  o.buf.reserve(kFlushAt + 4096);
-  for (const GenGame& g : release.games) {
-    if (g.removed) continue;
-    writeGame(o, g);
-    if (o.buf.size() >= kFlushAt) flushOut(o);
-  }
-  flushOut(o);
-  return o.failed ? 1 : 0;
-}
+int writeListinfo(FILE* file, const GenRelease& release) { return writeGames(file, release, writeGame); }
+
+int writeListinfoPlain(FILE* file, const GenRelease& release) { return writeGames(file, release, writePlainGame); }

@@ -134,24 +134,33 @@ TEST(Generator, ListinfoAndXmlHoldTheSameGamesAndRoms) {
   }
 }
 
-// The RomCenter form of a pair (--romcenter) gives the listinfo form's
-// report, disks compared too.
-TEST(Generator, RomCenterFormGivesTheListinfoReports) {
+// The RomCenter form of a pair (--romcenter) and the plain listinfo form
+// (--plain: what a RomCenter DAT holds, no details) give the listinfo
+// form's report, disks compared too.
+TEST(Generator, RomCenterAndPlainFormsGiveTheListinfoReports) {
   ScopedTempDir dir;
   ASSERT_EQ(generate(dir.path, {"--games", "2000", "--seed", "3"}, "l"), 0);
   ASSERT_EQ(generate(dir.path, {"--games", "2000", "--seed", "3", "--romcenter"}, "r"), 0);
+  ASSERT_EQ(generate(dir.path, {"--games", "2000", "--seed", "3", "--plain"}, "p"), 0);
   const std::string oldText = readFile(dir.path + "/r.old");
   EXPECT_TRUE(oldText.starts_with("[CREDITS]\r\n"));
   EXPECT_NE(oldText.find("[DISKS]\r\n\xAC"), std::string::npos);
+  const std::string plainText = readFile(dir.path + "/p.old");
+  EXPECT_NE(plainText.find("\tdisk ( name "), std::string::npos);
+  for (const char* detail : {"\tyear ", "\tmanufacturer ", " region ", " offset ", "\tchip ", "\tdriver "})
+    EXPECT_EQ(plainText.find(detail), std::string::npos) << detail;
   for (const char* mode : {"-v", "-s"}) {
     SCOPED_TRACE(mode);
     RunResult listinfo = runRomdelta({mode, "-d", "l.old", "l.new"}, dir.path);
     ASSERT_EQ(listinfo.status, 0);
     const std::string log = readFile(dir.path + "/romdelta.log");
     EXPECT_NE(log, "");
-    RunResult romCenter = runRomdelta({mode, "-d", "r.old", "r.new"}, dir.path);
-    ASSERT_EQ(romCenter.status, 0);
-    EXPECT_TRUE(readFile(dir.path + "/romdelta.log") == log) << "the reports differ";
+    for (const char* form : {"r", "p"}) {
+      SCOPED_TRACE(form);
+      RunResult other = runRomdelta({mode, "-d", std::string(form) + ".old", std::string(form) + ".new"}, dir.path);
+      ASSERT_EQ(other.status, 0);
+      EXPECT_TRUE(readFile(dir.path + "/romdelta.log") == log) << "the reports differ";
+    }
   }
 }
 

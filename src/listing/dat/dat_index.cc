@@ -100,12 +100,23 @@ void buildDiskIndex(Dat& dat) {
 }
 
 // Each game's parent description, found by name in the sorted keys; the
-// games must not have moved since the sort.
+// games must not have moved since the sort. A game whose parent name is
+// its own name's view is no clone without comparing bytes, and the clones
+// of one parent, which mostly stand together, share one lookup.
 void fillParentDescriptions(Dat& dat, const NameOrder& order) {
+  bool lookedUp = false;  // lastParent is what lastParentName found
+  std::string_view lastParentName;
+  const Game* lastParent = nullptr;
   for (Game& game : dat.games) {
-    if (!sameText(game.parentName, game.name)) {
-      const Game* parent = findInNameOrder(dat, order, game.parentName);
-      game.parentDescription = parent ? parent->description : std::string_view();
+    if (game.parentName.data() == game.name.data() && game.parentName.size() == game.name.size()) {
+      game.parentDescription = game.description;
+    } else if (!sameText(game.parentName, game.name)) {
+      if (!lookedUp || !sameText(game.parentName, lastParentName)) {
+        lastParent = findInNameOrder(dat, order, game.parentName);
+        lastParentName = game.parentName;
+        lookedUp = true;
+      }
+      game.parentDescription = lastParent ? lastParent->description : std::string_view();
     } else {
       game.parentDescription = game.description;
     }

@@ -31,8 +31,8 @@
 // does in listinfo. The disk lines are gathered apart: once every line is
 // read, each disk goes to the first game of its game name (the game
 // created, without ROMs, from its first disk line when no ROM line named
-// it; the first game of each name is found in a hash table of game
-// positions, first_of_name.h), each game's disks one run, the runs in game
+// it; the first game of each name is found in one pass over the games'
+// name keys, first_of_name.h), each game's disks one run, the runs in game
 // order and each in disk order (disk_order.h); games created so follow the
 // others.
 //
@@ -63,6 +63,7 @@
 #include "listing/romcenter/first_of_name.h"
 #include "listing/romcenter/line_marks.h"
 #include "listing/romcenter/romcenter_head.h"
+#include "listing/romcenter/short_text.h"
 #include "listing/romcenter/windows_1252.h"
 
 const char kRomCenterNoSeparator[] = "no field separator at the start of the line";
@@ -119,16 +120,6 @@ std::string_view windows1252Value(Reader& r, std::string_view raw) {
   return value.substr(0, used);
 }
 
-// The bytes of an eight-byte word that are ASCII capitals, as their 0x80
-// bits.
-inline uint64_t capitalBits(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  const uint64_t low = word & (0x7F * kOnes);
-  const uint64_t fromA = low + (0x80 - 'A') * kOnes;       // 0x80 set from 'A' up
-  const uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;   // 0x80 set past 'Z'
-  return fromA & ~pastZ & ~word & (0x80 * kOnes);
-}
-
 // A CRC text in lower case: in place when it has no capitals, else a copy,
 // taken from a room of the value blocks that serves many CRCs.
 std::string_view crcOf(Reader& r, std::string_view raw) {
@@ -178,7 +169,7 @@ void describeGame(Reader& r, const std::string_view* f, Game& game) {
 }
 
 void readGameLine(Reader& r, const std::string_view* f) {
-  if (!r.open || f[2] != r.currentRawName) {
+  if (!r.open || !sameName(f[2], r.currentRawName)) {
     if (r.open) closeCurrentGame(r);
     r.current = Game();
     describeGame(r, f, r.current);
@@ -188,12 +179,12 @@ void readGameLine(Reader& r, const std::string_view* f) {
     r.open = true;
   }
   if (f[4].empty() && f[5].empty() && f[6].empty() && f[8].empty()) return;
-  Rom rom;
+  Rom& rom = r.dat.roms.emplace_back();  // in place: no copy through the stack
+  ++r.current.romCount;
   rom.name = valueOf(r, f[4]);
   rom.crc = crcOf(r, f[5]);
   rom.size = valueOf(r, f[6]);
   rom.merge = f[8] == f[4] ? rom.name : valueOf(r, f[8]);
-  if (!addRom(r.dat, r.current, rom)) throw std::bad_alloc();
 }
 
 void readDiskLine(Reader& r, const std::string_view* f) {
@@ -213,14 +204,22 @@ void attachDisks(Reader& r) {
   Dat& dat = r.dat;
   std::vector<PendingDisk>& pending = r.disks;
   if (pending.empty()) return;
-  const FirstOfName firstOfName = firstGamesOfNames(dat);
+  const size_t readGames = dat.games.size();
   std::stable_sort(pending.begin(), pending.end(),
                    [](const PendingDisk& a, const PendingDisk& b) { return compareText(a.game, b.game) < 0; });
-  const size_t readGames = dat.games.size();
-  for (size_t i = 0; i < pending.size();) {
-    size_t end = i + 1;
-    while (end < pending.size() && sameText(pending[end].game, pending[i].game)) ++end;
-    uint32_t target = findFirstOfName(dat, firstOfName, pending[i].game);  // one of the games read
+  std::vector<std::string_view> names;  // each game name once, with the first of its disks
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (i > 0 && sameText(pending[i].game, pending[i - 1].game)) continue;
+    names.push_back(pending[i].game);
+    starts.push_back(i);
+  }
+  starts.push_back(pending.size());
+  std::vector<uint32_t> firsts(names.size());
+  findFirstGames(dat, r.keys.nameBytes, names, firsts);  // among the games read
+  for (size_t n = 0; n < names.size(); ++n) {
+    const size_t i = starts[n];
+    uint32_t target = firsts[n];
     if (target == kNoGame) {
       Game game;
       game.name = pending[i].game;
@@ -230,8 +229,7 @@ void attachDisks(Reader& r) {
       target = static_cast<uint32_t>(dat.games.size());
       dat.games.push_back(game);
     }
-    for (size_t k = i; k < end; ++k) pending[k].target = target;
-    i = end;
+    for (size_t k = i; k < starts[n + 1]; ++k) pending[k].target = target;
   }
   std::stable_sort(pending.begin(), pending.end(),
                    [](const PendingDisk& a, const PendingDisk& b) { return a.target < b.target; });
