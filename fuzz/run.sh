@@ -13,6 +13,7 @@
 # stays there and the normal test run replays it.
 #
 # Usage: bash fuzz/run.sh [seconds per target, default 60]
+#        bash fuzz/run.sh --build-only   (the targets built, none run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/phase.sh
@@ -26,6 +27,7 @@ build() {
   cmake --build --preset fuzz -j "$jobs"
 }
 phase "fuzz build" build
+[ "$seconds" = --build-only ] && exit 0
 
 # fuzz TARGET: runs it for the seconds given, its output in its log, and
 # leaves its exit status in build/fuzz/work/TARGET.status.
