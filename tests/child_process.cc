@@ -7,7 +7,7 @@
 // information. POSIX: the child is made with vfork, which lends it the
 // parent's memory until its execve instead of copying the page tables of a
 // test that may hold hundreds of megabytes of listings (a fork cost about
-// 2 ms a child there, as much as the program's whole run). So everything
+// 2 ms a child there, about half of a short run of the program). So everything
 // the child needs (its arguments, its environment) is made before vfork,
 // and the child makes only system calls and touches nothing but its own
 // locals: it does chdir, opens and dup2s its standard descriptors, sets its
