@@ -10,7 +10,9 @@
 // loaded and unchanged) writes an empty log and says "No differences
 // found", as a single pair does. The log is checked as a single run's is:
 // a log that could not be written in full is left empty. A listing that
-// fails to load does not stop the run; it makes the status 1. With -j
+// fails to load does not stop the run; it makes the status 1. The files
+// beside the log are one list of outputs, as in a single pair's run
+// (side_outputs.h), never written over a listing of either pack. With -j
 // the JSON report follows a log written in full: its head and "packs"
 // member, then each changed pair's object spliced from its scratch file in
 // key order, so that it too is the same on one thread as on many.
@@ -27,6 +29,7 @@
 #include "app/pack_jobs.h"
 #include "app/renamed_files.h"
 #include "app/same_file.h"
+#include "app/side_outputs.h"
 #include "report/json_report.h"
 #include "pack/moved_games.h"
 #include "pack/pack_json.h"
@@ -103,22 +106,21 @@ bool namesAListing(const char* path, const PackRun& run) {
   return false;
 }
 
-// Writes the JSON report to path, never over a listing of either pack;
-// returns 1 after printing its message.
-int writePackJsonFile(const char* path, const PackRun& run, const PackJobs& jobs,
-                      const RenameReport* renames) {
-  if (namesAListing(path, run)) {
-    std::printf("Error opening %s for writing\n", outputName(path));
-    return 1;
-  }
-  bool complete = true;
-  if (writeSideFileWith(path, run.oldSide.path.c_str(), run.newSide.path.c_str(), jobs.logPath,
-                        [&](FILE* out) { complete = writePackJson(out, run, jobs, renames); }) != 0)
-    return 1;
-  if (complete) return 0;
-  emptyOutput(path, "wb");
-  std::printf("Error writing %s\n", outputName(path));
-  return 1;
+// The JSON report that was asked for (side_outputs.h), never over a
+// listing of either pack; true when it failed (its message printed).
+bool packSideFilesFail(const CommandLineOptions& options, const PackRun& run, const PackJobs& jobs,
+                       const RenameReport* renames) {
+  const auto json = [&](FILE* out) { return writePackJson(out, run, jobs, renames); };
+  const SideOutput outputs[] = {sideOutput(options.jsonPath, json)};
+  SideOutputBounds bounds;
+  bounds.oldFile = run.oldSide.path.c_str();
+  bounds.newFile = run.newSide.path.c_str();
+  bounds.logPath = jobs.logPath;
+  bounds.forbidden = [](const void* r, const char* path) {
+    return namesAListing(path, *static_cast<const PackRun*>(r));
+  };
+  bounds.forbiddenContext = &run;
+  return sideOutputsFail(outputs, bounds);
 }
 
 // The renames of the whole run, in the report's order: the listings whose
@@ -279,7 +281,7 @@ int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, 
       emptyOutput(logPath, "w");
       std::printf("Error writing %s\n", outputName(logPath));
       status = 1;
-    } else if (jsonPath && writePackJsonFile(jsonPath, run, jobs, jobs.withRenames ? &renames : nullptr) != 0) {
+    } else if (packSideFilesFail(options, run, jobs, jobs.withRenames ? &renames : nullptr)) {
       status = 1 + renameFailures;
     } else if (packHasDifferences(run)) {
       std::printf("\nReport has been written to %s\n", outputName(logPath));

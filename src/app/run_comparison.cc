@@ -11,14 +11,13 @@
 // lists; with -d the "CHD changes" section after them. The log is checked when it is closed, so a full disk is never
 // reported as success; a log that could not be written in full, for lack of
 // memory or of room, is left empty rather than holding a report cut short
-// that may look whole. The update datafile (-u) and then the JSON report
-// (-j) are written only once the log has been written in full, each
-// through the same checks (a log written in full stays when either fails;
-// a datafile that fails ends the run there, its message the last line, and
-// leaves the JSON report alone), and the closing line comes after all of
-// them. Neither is ever
-// written over either listing, whose mapped bytes it is made from, nor
-// over the log just written, and the JSON report not over the datafile.
+// that may look whole. The files beside the log (the update datafile -u,
+// then the JSON report -j) are one list of outputs (side_outputs.h),
+// written only once the log has been written in full, in that order up to
+// the first that fails (a log written in full stays; the failure's
+// message is the last line), each never over either listing, whose mapped
+// bytes it is made from, the log or an earlier output; the closing line
+// comes after all of them.
 #include "app/run_comparison.h"
 
 #include <cstdio>
@@ -28,6 +27,7 @@
 #include "app/output_files.h"
 #include "app/renamed_files.h"
 #include "app/same_file.h"
+#include "app/side_outputs.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
 #include "report/json_report.h"
@@ -36,80 +36,49 @@
 
 namespace {
 
-// Writes a file beside the log (the update datafile, the JSON report) to
-// path with write. Prints one message (to standard output, or into `held`)
-// and returns 1 when it cannot be opened, written or closed, or names
-// either listing's file (oldFile, newFile: the archive, for a listing that
-// is a member of one), the log at logPath or the file `other` (none when
-// null); one that cannot be finished is left empty.
-template <typename Write>
-int writeSideFile(const char* path, const char* oldFile, const char* newFile, const char* logPath,
-                  const char* other, HeldLines* held, const Write& write) {
-  FILE* out = nullptr;
-  if (isStandardOutput(path) ||
-      (!sameRegularFile(path, oldFile) && !sameRegularFile(path, newFile) &&
-       (isStandardOutput(logPath) || !sameRegularFile(path, logPath)) &&
-       !(other && sameRegularFile(path, other))))
-    out = openOutput(path, "wb");
-  if (!out) {
-    printConsole(held, "Error opening %s for writing\n", outputName(path));
-    return 1;
-  }
-  std::setvbuf(out, nullptr, _IOFBF, kLogBuffer);
-  bool outOfMemory = false;
-  try {
-    write(out);
-  } catch (const std::bad_alloc&) {
-    outOfMemory = true;
-  }
-  const bool writeFailed = std::ferror(out) != 0;
-  const bool closeFailed = std::fclose(out) != 0;
-  if (outOfMemory) {
-    emptyOutput(path, "wb");
-    printConsole(held, "Not enough memory\n");
-    return 1;
-  }
-  if (writeFailed || closeFailed) {
-    emptyOutput(path, "wb");
-    printConsole(held, "Error writing %s\n", outputName(path));
-    return 1;
-  }
-  return 0;
-}
-
-// Writes the update datafile and the JSON report that were asked for, in
-// that order, up to the first that fails; true when one failed (its message
-// printed). With the disks compared, the datafile lists the disks too, and
-// the JSON report holds their changes.
+// The update datafile and the JSON report that were asked for, written in
+// that order up to the first that fails (side_outputs.h); true when one
+// failed (its message printed). With the disks compared, the datafile
+// lists the disks too, and the JSON report holds their changes.
 bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& newDat,
                    const Changes& changes, const RenameReport& renames) {
-  const char* oldFile = listingFilePath(oldDat).c_str();
-  const char* newFile = listingFilePath(newDat).c_str();
-  if (o.updatePath &&
-      writeSideFile(o.updatePath, oldFile, newFile, o.logPath, nullptr, nullptr, [&](FILE* out) {
-        writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes,
-                            o.withDisks ? &oldDat : nullptr);
-      }) != 0)
+  const auto update = [&](FILE* out) {
+    writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes,
+                        o.withDisks ? &oldDat : nullptr);
     return true;
-  return o.jsonPath &&
-         writeSideFile(o.jsonPath, oldFile, newFile, o.logPath, o.updatePath, nullptr, [&](FILE* out) {
-           JsonWriter w(out);
-           beginJsonObject(w);
-           writeJsonHead(w, o.setType, o.verbose);
-           writeJsonPair(w, o.setType, oldDat, newDat, changes, o.withDisks);
-           if (!o.renameDirs.empty()) writeJsonRenamedFiles(w, renames);
-           endJsonObject(w);
-           finishJson(w);
-         }) != 0;
+  };
+  const auto json = [&](FILE* out) {
+    JsonWriter w(out);
+    beginJsonObject(w);
+    writeJsonHead(w, o.setType, o.verbose);
+    writeJsonPair(w, o.setType, oldDat, newDat, changes, o.withDisks);
+    if (!o.renameDirs.empty()) writeJsonRenamedFiles(w, renames);
+    endJsonObject(w);
+    finishJson(w);
+    return true;
+  };
+  const SideOutput outputs[] = {sideOutput(o.updatePath, update), sideOutput(o.jsonPath, json)};
+  SideOutputBounds bounds;
+  bounds.oldFile = listingFilePath(oldDat).c_str();
+  bounds.newFile = listingFilePath(newDat).c_str();
+  bounds.logPath = o.logPath;
+  return sideOutputsFail(outputs, bounds);
 }
 
 }  // namespace
 
 int writeUpdateFile(const char* path, const char* oldPath, const char* newPath, const char* logPath,
                     const Dat& newDat, const Changes& changes, const Dat* oldDat, HeldLines* held) {
-  return writeSideFile(path, oldPath, newPath, logPath, nullptr, held, [&](FILE* out) {
+  const auto update = [&](FILE* out) {
     writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat);
-  });
+    return true;
+  };
+  const SideOutput output[] = {sideOutput(path, update)};
+  SideOutputBounds bounds;
+  bounds.oldFile = oldPath;
+  bounds.newFile = newPath;
+  bounds.logPath = logPath;
+  return sideOutputsFail(output, bounds, held) ? 1 : 0;
 }
 
 FILE* openLog(const char* logPath, const char* oldFile, const char* newFile) {
@@ -117,11 +86,6 @@ FILE* openLog(const char* logPath, const char* oldFile, const char* newFile) {
       (sameRegularFile(logPath, oldFile) || sameRegularFile(logPath, newFile)))
     return nullptr;
   return openOutput(logPath, "w");
-}
-
-int writeSideFileWith(const char* path, const char* oldFile, const char* newFile,
-                      const char* logPath, const std::function<void(FILE*)>& write) {
-  return writeSideFile(path, oldFile, newFile, logPath, nullptr, nullptr, write);
 }
 
 namespace {

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <functional>
 
 #include "app/run_options.h"
 #include "report/report_plan.h"
@@ -55,11 +54,5 @@ int writeUpdateFile(const char* path, const char* oldPath, const char* newPath, 
 // Opens the log at logPath for writing, or returns nullptr when it cannot
 // be opened or names the file of either listing (oldFile, newFile).
 FILE* openLog(const char* logPath, const char* oldFile, const char* newFile);
-
-// Writes a file beside the log with write, with the checks of the update
-// datafile's (see writeUpdateFile): never over oldFile, newFile or the log
-// at logPath.
-int writeSideFileWith(const char* path, const char* oldFile, const char* newFile,
-                      const char* logPath, const std::function<void(FILE*)>& write);
 
 #endif  // ROMDELTA_APP_RUN_COMPARISON_H_
