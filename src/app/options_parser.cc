@@ -8,9 +8,10 @@
 // Each short letter and its long name set the same field of the record.
 // At most one of -m, -s, -n, and -v only before it (as -vm); -v and -d may
 // be repeated, which changes nothing. -u, -j and -o take a value, which
-// may not be empty, and may each be given once; no two of them may name
-// the same file (by name, or as an existing file under two names). -o -
-// and -j - cannot both be standard output. -r takes a folder and may be
+// may not be empty, and may each be given once, and so may --html, which
+// has no letter; no two of them may name the same file (by name, or as an
+// existing file under two names). At most one of -o -, -j - and --html -
+// is standard output. -r takes a folder and may be
 // given several times; --dry-run needs at least one -r.
 #include "app/options_parser.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int kVersionOption = 1;  // --version has no letter
 constexpr int kDryRunOption = 2;   // nor --dry-run
+constexpr int kHtmlOption = 3;     // nor --html
 
 const option kLongOptions[] = {
     {"verbose", no_argument, nullptr, 'v'},
@@ -36,6 +38,7 @@ const option kLongOptions[] = {
     {"disks", no_argument, nullptr, 'd'},
     {"update", required_argument, nullptr, 'u'},
     {"json", required_argument, nullptr, 'j'},
+    {"html", required_argument, nullptr, kHtmlOption},
     {"log", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersionOption},
@@ -183,6 +186,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
       case 'j':
         fine = setValue(o.jsonPath, letter, longIndex, fault);
         break;
+      case kHtmlOption:
+        fine = setValue(o.htmlPath, letter, longIndex, fault);
+        break;
       case 'o':
         fine = setValue(logPath, letter, longIndex, fault);
         break;
@@ -235,11 +241,16 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     fault = "Error: -o - and -j - cannot both write to standard output";
     return parsed;
   }
+  if (isDash(o.htmlPath) && (logToStandardOutput(o) || isDash(o.jsonPath))) {
+    fault = logToStandardOutput(o) ? "Error: -o - and --html - cannot both write to standard output"
+                                   : "Error: -j - and --html - cannot both write to standard output";
+    return parsed;
+  }
   // Two outputs in one file would leave only the last one written.
-  const char* const outputs[] = {o.updatePath, o.jsonPath, logPath};
-  const char* const letters[] = {"-u", "-j", "-o"};
-  for (int i = 0; i < 3; ++i)
-    for (int j = i + 1; j < 3; ++j)
+  const char* const outputs[] = {o.updatePath, o.jsonPath, logPath, o.htmlPath};
+  const char* const letters[] = {"-u", "-j", "-o", "--html"};
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j)
       if (outputs[i] && outputs[j] && !isDash(outputs[i]) && !isDash(outputs[j]) &&
           sameOutput(outputs[i], outputs[j])) {
         fault = printed("Error: %s and %s name the same file", letters[i], letters[j]);

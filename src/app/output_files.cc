@@ -27,6 +27,9 @@ bool takeStandardOutputFor(const CommandLineOptions& options) {
   } else if (dash(options.jsonPath)) {
     taken = takeStandardOutput();
     takenFor = options.jsonPath;
+  } else if (dash(options.htmlPath)) {
+    taken = takeStandardOutput();
+    takenFor = options.htmlPath;
   } else {
     return true;
   }

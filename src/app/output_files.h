@@ -1,5 +1,5 @@
 // The files a run writes its report into (the log, the update datafile,
-// the JSON report), where the name "-" stands for standard output.
+// the JSON report, the web page), where the name "-" stands for standard output.
 //
 // Standard output is taken for the report once, before the banner, by
 // takeStandardOutputFor; the console lines then go to standard error, so
@@ -15,7 +15,7 @@
 // Whether path is the option's value that standard output was taken for.
 bool isStandardOutput(const char* path);
 
-// When the log or the JSON report is "-", takes standard output for it.
+// When the log, the JSON report or the web page is "-", takes standard output for it.
 // Returns false (nothing moved) when it cannot be had.
 bool takeStandardOutputFor(const CommandLineOptions& options);
 

@@ -16,7 +16,9 @@
 #include "app/renamed_files.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
+#include "pack/pack_html.h"
 #include "pack/pack_json.h"
+#include "report/html_report.h"
 #include "report/json_report.h"
 #include "report/report.h"
 #include "system/system.h"
@@ -102,25 +104,43 @@ void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, con
     s.jobs.scratchFailed = true;
   }
   out.partSize = static_cast<int64_t>(ftello(f)) - out.partAt;
-  if (!s.jobs.withJson) return;
   out.jsonAt = static_cast<int64_t>(ftello(f));
+  if (s.jobs.withJson) {
+    try {
+      JsonWriter w(f, kPackJsonPartDepth);
+      beginJsonObject(w);
+      writeJsonKey(w, "key");
+      writeJsonText(w, p.key);
+      writeJsonKey(w, "report");
+      beginJsonObject(w);
+      writeJsonHead(w, s.jobs.setType, s.jobs.verbose);
+      writeJsonPair(w, s.jobs.setType, oldDat, newDat, changes, s.jobs.withDisks);
+      endJsonObject(w);
+      endJsonObject(w);
+      finishJson(w);
+    } catch (const std::bad_alloc&) {
+      std::lock_guard<std::mutex> hold(s.lock);
+      s.jobs.scratchFailed = true;
+    }
+  }
+  out.jsonSize = static_cast<int64_t>(ftello(f)) - out.jsonAt;
+  if (!s.jobs.withHtml) return;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    out.htmlPart = ++s.jobs.htmlParts;
+  }
+  out.htmlAt = static_cast<int64_t>(ftello(f));
   try {
-    JsonWriter w(f, kPackJsonPartDepth);
-    beginJsonObject(w);
-    writeJsonKey(w, "key");
-    writeJsonText(w, p.key);
-    writeJsonKey(w, "report");
-    beginJsonObject(w);
-    writeJsonHead(w, s.jobs.setType, s.jobs.verbose);
-    writeJsonPair(w, s.jobs.setType, oldDat, newDat, changes, s.jobs.withDisks);
-    endJsonObject(w);
-    endJsonObject(w);
-    finishJson(w);
+    HtmlWriter w(f);
+    beginHtmlPart(w, out.htmlPart, p);
+    writeHtmlPair(w, htmlPartPrefix(out.htmlPart), 3, s.jobs.setType, s.jobs.verbose, oldDat, newDat, changes,
+                  s.jobs.withDisks);
+    endHtmlPart(w);
   } catch (const std::bad_alloc&) {
     std::lock_guard<std::mutex> hold(s.lock);
     s.jobs.scratchFailed = true;
   }
-  out.jsonSize = static_cast<int64_t>(ftello(f)) - out.jsonAt;
+  out.htmlSize = static_cast<int64_t>(ftello(f)) - out.htmlAt;
 }
 
 void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& oldDat,
@@ -158,6 +178,11 @@ void runJob(Shared& s, size_t i, int& slot) {
       Changes changes;
       matchGames(oldDat, newDat, changes, kSideBySidePairings, s.jobs.withDisks);
       p.changed = !changes.games.empty() || !changes.diskGames.empty();
+      for (const GameChange& c : changes.games) {
+        if (c.flags & CHG_GAME_REMOVED) ++p.gamesRemoved;
+        else if (c.flags & CHG_GAME_ADDED) ++p.gamesAdded;
+        else ++p.gamesChanged;
+      }
       if (p.changed) {
         writePart(s, slot, p, out, oldDat, newDat, changes);
         writeUpdate(s, p, out, oldDat, newDat, changes);

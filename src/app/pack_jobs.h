@@ -12,7 +12,9 @@
 // ran which job and however many there were. With -j, a changed pair's
 // object of the JSON report ({"key", "report": the document a run on that
 // pair alone writes}, laid out for its place in the pack document) follows
-// its log part in the same scratch file and is spliced in the same way.
+// its log part in the same scratch file and is spliced in the same way;
+// with --html, so does its part of the page (pack_html.h), numbered in the
+// order the parts are written, so that each has an id of its own.
 // Console lines of a job (the
 // messages of a load that failed, of a datafile that could not be written)
 // are held in its outcome and printed in key order after all jobs.
@@ -36,6 +38,8 @@ struct PairOutcome {
   int scratch = -1;     // the scratch file holding its part, or -1
   int64_t partAt = 0, partSize = 0;
   int64_t jsonAt = 0, jsonSize = 0;  // with -j: its JSON object, in the same scratch file
+  int64_t htmlAt = 0, htmlSize = 0;  // with --html: its part of the page, there too
+  int htmlPart = 0;                  // the number of that part (its id), 0 for none
   GameRecords games;
   RenameRequests renames;  // with -r: the pair's renamed games, with their listings' folders
 };
@@ -45,6 +49,8 @@ struct PackJobs {
   bool verbose = false;
   bool withDisks = false;  // -d: each pair's disks compared and reported
   bool withJson = false;   // -j: each changed pair's JSON object written beside its part
+  bool withHtml = false;   // --html: each changed pair's part of the page written there too
+  int htmlParts = 0;       // the parts of the page numbered so far
   bool withRenames = false;  // -r: each pair's renamed games kept
   std::string updateDir;  // empty: no update datafiles
   const char* logPath = kLogName;  // the log, which no update datafile may overwrite

@@ -15,7 +15,8 @@
 // (side_outputs.h), never written over a listing of either pack. With -j
 // the JSON report follows a log written in full: its head and "packs"
 // member, then each changed pair's object spliced from its scratch file in
-// key order, so that it too is the same on one thread as on many.
+// key order, so that it too is the same on one thread as on many; the web
+// page (--html) likewise, its pack part first (pack_html.h).
 #include "app/pack_run.h"
 
 #include <cstdio>
@@ -30,8 +31,10 @@
 #include "app/renamed_files.h"
 #include "app/same_file.h"
 #include "app/side_outputs.h"
+#include "report/html_report.h"
 #include "report/json_report.h"
 #include "pack/moved_games.h"
+#include "pack/pack_html.h"
 #include "pack/pack_json.h"
 #include "pack/pack_pairing.h"
 #include "pack/pack_sections.h"
@@ -96,6 +99,32 @@ bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs, const Re
   return complete;
 }
 
+// Writes the web page into out: the pack's summary, table and moved
+// games, each changed pair's part spliced from its scratch file in key
+// order, the renamed files; false when a part could not be read back.
+bool writePackHtml(FILE* out, const CommandLineOptions& options, const PackRun& run, const PackJobs& jobs,
+                   const RenameReport* renames) {
+  HtmlWriter w(out);
+  beginHtmlPage(w, htmlPageTitle(run.oldSide.path, run.newSide.path));
+  writeHtmlFilterBox(w);
+  std::vector<int> partIds(run.pairs.size(), 0);
+  for (size_t i = 0; i < run.pairs.size(); ++i)
+    if (run.pairs[i].status == PairStatus::kPaired && run.pairs[i].changed) partIds[i] = jobs.outcomes[i].htmlPart;
+  writeHtmlPacks(w, run, options.setType, options.verbose, options.withDisks, partIds);
+  finishHtml(w);
+  bool complete = true;
+  for (size_t i = 0; i < run.pairs.size() && complete; ++i) {
+    const ListingPair& p = run.pairs[i];
+    if (p.status != PairStatus::kPaired || !p.changed) continue;
+    const PairOutcome& o = jobs.outcomes[i];
+    complete = o.scratch >= 0 &&
+               copyPart(jobs.scratch[static_cast<size_t>(o.scratch)], o.htmlAt, o.htmlSize, out);
+  }
+  if (renames) writeHtmlRenamedFiles(w, *renames);
+  endHtmlPage(w);
+  return complete;
+}
+
 // Whether path names a listing of either pack that is a file of its own
 // (a folder's).
 bool namesAListing(const char* path, const PackRun& run) {
@@ -106,12 +135,14 @@ bool namesAListing(const char* path, const PackRun& run) {
   return false;
 }
 
-// The JSON report that was asked for (side_outputs.h), never over a
-// listing of either pack; true when it failed (its message printed).
+// The JSON report and the web page that were asked for (side_outputs.h),
+// in that order, never over a listing of either pack; true when one
+// failed (its message printed).
 bool packSideFilesFail(const CommandLineOptions& options, const PackRun& run, const PackJobs& jobs,
                        const RenameReport* renames) {
   const auto json = [&](FILE* out) { return writePackJson(out, run, jobs, renames); };
-  const SideOutput outputs[] = {sideOutput(options.jsonPath, json)};
+  const auto html = [&](FILE* out) { return writePackHtml(out, options, run, jobs, renames); };
+  const SideOutput outputs[] = {sideOutput(options.jsonPath, json), sideOutput(options.htmlPath, html)};
   SideOutputBounds bounds;
   bounds.oldFile = run.oldSide.path.c_str();
   bounds.newFile = run.newSide.path.c_str();
@@ -219,6 +250,7 @@ int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, 
     jobs.withDisks = options.withDisks;
     jobs.logPath = logPath;
     jobs.withJson = jsonPath != nullptr;
+    jobs.withHtml = options.htmlPath != nullptr;
     jobs.withRenames = !options.renameDirs.empty();
     if (updateDir) jobs.updateDir = updateDir;
     jobs.oldHeld = &oldHeld;

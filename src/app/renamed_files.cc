@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "report/html_report.h"
 #include "report/report.h"
 
 namespace {
@@ -63,6 +64,45 @@ void appendRenames(RenameRequests& to, const RenameRequests& from) {
 void writeRenamedSections(FILE* log, const RenameReport& report) {
   writeSection(log, report, true, report.dryRun ? "Would be renamed" : "Renamed files");
   writeSection(log, report, false, report.dryRun ? "Would not be renamed" : "Not renamed");
+}
+
+void writeHtmlRenamedFiles(HtmlWriter& w, const RenameReport& r) {
+  int n = 0;
+  for (const bool wantRenamed : {true, false}) {
+    int64_t count = 0;
+    forEachEntry(r, wantRenamed, [&](const RenamedEntry&) { ++count; });
+    if (count == 0) continue;
+    const char* title = wantRenamed ? (r.dryRun ? "Would be renamed" : "Renamed files")
+                                    : (r.dryRun ? "Would not be renamed" : "Not renamed");
+    beginHtmlSection(w, ++n == 1 ? "r-1" : "r-2", 2, title, count, "entry", "entries");
+    forEachEntry(r, wantRenamed, [&](const RenamedEntry& e) {
+      markHtml(w, "<div class=\"g\"><div class=\"l\">");
+      writeHtmlText(w, r.dirs[e.dir]);
+      markHtml(w, ": <b class=\"k\">");
+      writeHtmlText(w, spanText(r.text, e.from));
+      markHtml(w, "</b> -&gt; <b class=\"k\">");
+      writeHtmlText(w, spanText(r.text, e.to));
+      markHtml(w, "</b>");
+      const std::string_view reason = spanText(r.text, e.reason);
+      switch (e.outcome) {
+        case RenameOutcome::kRenamed: break;
+        case RenameOutcome::kTaken: markHtml(w, " (taken)"); break;
+        case RenameOutcome::kUnsafe:
+          markHtml(w, " (");
+          writeHtmlText(w, reason);
+          markHtml(w, ")");
+          break;
+        case RenameOutcome::kFailed:
+          markHtml(w, " (failed: ");
+          writeHtmlText(w, reason);
+          markHtml(w, ")");
+          break;
+      }
+      markHtml(w, "</div></div>\n");
+      flushHtml(w);
+    });
+    endHtmlSection(w);
+  }
 }
 
 void writeJsonRenamedFiles(JsonWriter& w, const RenameReport& report) {

@@ -11,6 +11,7 @@
 #include "app/run_options.h"
 #include "compare/compare.h"
 #include "rename/rename.h"
+#include "report/html_writer.h"
 #include "report/json_writer.h"
 
 // Adds the renamed games of a pair's changes, in the report's order, with
@@ -32,6 +33,11 @@ void writeRenamedSections(FILE* log, const RenameReport& report);
 // {"dry-run", "renamed": [{"dir", "old", "new"}], "not-renamed": [{"dir",
 // "old", "new", "reason": "taken" | "unsafe-name" | "failed", "message"}]}.
 void writeJsonRenamedFiles(JsonWriter& w, const RenameReport& report);
+
+// The web page's "Renamed files" and "Not renamed" sections (the dry
+// run's titles likewise), each entry a game of the filter (its old and new
+// names), its line as the log's; a section without entries is left out.
+void writeHtmlRenamedFiles(HtmlWriter& w, const RenameReport& report);
 
 // With -r, once the report is in the log (written so far without an
 // error): carries the renames out in every DIR (rename.h), appends their

@@ -12,7 +12,7 @@
 // reported as success; a log that could not be written in full, for lack of
 // memory or of room, is left empty rather than holding a report cut short
 // that may look whole. The files beside the log (the update datafile -u,
-// then the JSON report -j) are one list of outputs (side_outputs.h),
+// the JSON report -j, then the web page --html) are one list of outputs (side_outputs.h),
 // written only once the log has been written in full, in that order up to
 // the first that fails (a log written in full stays; the failure's
 // message is the last line), each never over either listing, whose mapped
@@ -30,14 +30,15 @@
 #include "app/side_outputs.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
+#include "report/html_report.h"
 #include "report/json_report.h"
 #include "report/report.h"
 #include "system/system.h"
 
 namespace {
 
-// The update datafile and the JSON report that were asked for, written in
-// that order up to the first that fails (side_outputs.h); true when one
+// The update datafile, the JSON report and the web page that were asked
+// for, written in that order up to the first that fails (side_outputs.h); true when one
 // failed (its message printed). With the disks compared, the datafile
 // lists the disks too, and the JSON report holds their changes.
 bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& newDat,
@@ -57,7 +58,15 @@ bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& ne
     finishJson(w);
     return true;
   };
-  const SideOutput outputs[] = {sideOutput(o.updatePath, update), sideOutput(o.jsonPath, json)};
+  const auto html = [&](FILE* out) {
+    HtmlWriter w(out);
+    beginHtmlPairPage(w, o.setType, o.verbose, oldDat, newDat, changes, o.withDisks);
+    if (!o.renameDirs.empty()) writeHtmlRenamedFiles(w, renames);
+    endHtmlPage(w);
+    return true;
+  };
+  const SideOutput outputs[] = {sideOutput(o.updatePath, update), sideOutput(o.jsonPath, json),
+                                sideOutput(o.htmlPath, html)};
   SideOutputBounds bounds;
   bounds.oldFile = listingFilePath(oldDat).c_str();
   bounds.newFile = listingFilePath(newDat).c_str();

@@ -24,6 +24,7 @@ struct CommandLineOptions {
   const char* newPath = nullptr;
   const char* updatePath = nullptr;  // -u: the update datafile, or a pack run's folder of them
   const char* jsonPath = nullptr;    // -j: the JSON report
+  const char* htmlPath = nullptr;    // --html: the report as a web page
   const char* logPath = kLogName;    // -o: the log; "-" is standard output
   std::vector<const char*> renameDirs;  // -r, in the order given: the collection folders
   bool dryRun = false;                  // --dry-run: the renames planned and reported, not made

@@ -60,6 +60,8 @@ struct ListingPair {
   bool oldFailed = false;  // the listing could not be loaded
   bool newFailed = false;
   bool changed = false;  // a pair whose comparison found differences
+  // A pair compared: its games removed, added and changed otherwise.
+  int64_t gamesRemoved = 0, gamesAdded = 0, gamesChanged = 0;
 };
 
 // A game removed from one listing and added to another with the same ROMs.

@@ -14,16 +14,6 @@
 
 namespace {
 
-// Every ROM kind has a Changes word; the game-level kinds have none.
-constexpr uint32_t kAllChangeWords = 0x77C0;
-// Verbose ROM lines outside "Games requiring additional ROMs": the old state
-// of every ROM change that has one, the new state of renames and merge
-// changes (an added ROM is shown only where additions are).
-constexpr uint32_t kOldRomShown = kOldRomFlags;
-constexpr uint32_t kNewRomShown = kNewRomFlags & ~(CHG_ROM_ADDED | CHG_PARENT_ROM_ADDED);
-constexpr uint32_t kTwoGameLines = CHG_GAME_RENAMED | CHG_PARENT_CHANGED;
-constexpr uint32_t kAddedOrRemoved = CHG_GAME_ADDED | CHG_GAME_REMOVED;
-
 void writeLine(FILE* log, const char* prefix, const std::string& line) {
   std::fputs(prefix, log);
   std::fwrite(line.data(), 1, line.size(), log);

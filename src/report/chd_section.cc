@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kTwoGameLines = CHG_GAME_RENAMED | CHG_PARENT_CHANGED;
-
 void writeText(FILE* log, const std::string& text) { std::fwrite(text.data(), 1, text.size(), log); }
 
 void appendGameLines(std::string& out, const GameDiskChange& c) {

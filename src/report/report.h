@@ -44,6 +44,18 @@ constexpr uint32_t kOldRomFlags = CHG_ROM_RENAMED | CHG_PARENT_ROM_RENAMED | CHG
 constexpr uint32_t kNewRomFlags = CHG_ROM_RENAMED | CHG_PARENT_ROM_RENAMED | CHG_MERGE_ADDED |
                                   CHG_MERGE_REMOVED | CHG_ROM_ADDED | CHG_PARENT_ROM_ADDED;
 
+// The lines of a summary section (the log's and the web page's): two game
+// lines (old and new) for a rename or a parent change, one for an addition
+// or a removal, the old game's alone otherwise; with -v, the old state of
+// every ROM change that has one and the new state of renames and merge
+// changes (an added ROM is shown only where additions are); without -v, the
+// Changes line of the kinds that have words.
+constexpr uint32_t kTwoGameLines = CHG_GAME_RENAMED | CHG_PARENT_CHANGED;
+constexpr uint32_t kAddedOrRemoved = CHG_GAME_ADDED | CHG_GAME_REMOVED;
+constexpr uint32_t kOldRomShown = kOldRomFlags;
+constexpr uint32_t kNewRomShown = kNewRomFlags & ~(CHG_ROM_ADDED | CHG_PARENT_ROM_ADDED);
+constexpr uint32_t kAllChangeWords = 0x77C0;
+
 // A kind of change: its flag bits, its words on the log's Changes line
 // (none for the game-level kinds, which the game lines show), its name in
 // the JSON report.
