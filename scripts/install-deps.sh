@@ -30,10 +30,14 @@ command -v gzip >/dev/null || need+=(gzip)
 command -v clang++ >/dev/null || need+=(clang)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
   || need+=(libclang-rt-14-dev)
+updated=
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive
   # Another install on the machine holds the package lock for a while: wait for it.
   apt-get -o DPkg::Lock::Timeout=600 update -qq
+  updated=1
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${need[@]}"
 fi
+# The browser the web page report's tests drive.
+ROMDELTA_APT_UPDATED=$updated bash "$(dirname "$0")/install-browser.sh"

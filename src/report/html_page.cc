@@ -16,7 +16,8 @@
 // game's set names and descriptions (.k); a table to sort (table.sort;
 // th.num for a column of numbers). Typing in the filter keeps the games
 // whose .k texts hold the typed text (any case), hides a section left
-// without one, writes "(M of N games)" in each count, opens a section of
+// without one, writes "(M of N games)" in each count (commas between
+// thousands, as the program writes them), opens a section of
 // at most 200 matches (kOpenGames) and closes the others; an empty filter
 // brings the page back as it was written. Each filter's time (from the
 // input to the end of its work, in the browser's own clock) is left in
@@ -60,7 +61,8 @@ constexpr const char kScript[] =
     "secs.forEach(function(s){if(!s.gs.length){s.e.hidden=q!==\"\";return;}var m=0;"
     "for(var i=0;i<s.gs.length;i++){var g=s.gs[i],on=!q||g.k.indexOf(q)>=0;"
     "if(g.e.hidden===on)g.e.hidden=!on;if(on)m++;}"
-    "if(s.c)s.c.textContent=q?\"(\"+m+\" of \"+s.n+\" \"+(s.n===1?s.u1:s.u)+\")\":\"(\"+s.n+\" \"+(s.n===1?s.u1:s.u)+\")\";"
+    "var n=s.n.toLocaleString(\"en-US\")+\" \"+(s.n===1?s.u1:s.u);"
+    "if(s.c)s.c.textContent=q?\"(\"+m.toLocaleString(\"en-US\")+\" of \"+n+\")\":\"(\"+n+\")\";"
     "s.e.hidden=q!==\"\"&&m===0;if(s.d)s.d.open=q?m>0&&m<=200:s.o;});"
     "document.body.dataset.filterMs=(performance.now()-t).toFixed(1);}"
     "if(box){box.addEventListener(\"input\",run);box.parentNode.parentNode.hidden=false;}"
