@@ -256,6 +256,11 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         fault = printed("Error: %s and %s name the same file", letters[i], letters[j]);
         return parsed;
       }
+  // The page names the log also when the log keeps its default name.
+  if (o.htmlPath && !logPath && !isDash(o.htmlPath) && sameOutput(o.htmlPath, kLogName)) {
+    fault = printed("Error: --html names the log, %s", kLogName);
+    return parsed;
+  }
   o.oldPath = argv[optind];
   o.newPath = argv[optind + 1];
   parsed.asks = CommandLineAsks::kRun;

@@ -115,3 +115,22 @@ TEST(CutShortOutput, AJsonReportCutShortIsLeftEmptyAndTheLogAndDatafileStay) {
   EXPECT_EQ(readFile(c.dir + "/update.dat"), expected("update.dat"));
   EXPECT_EQ(readFile(c.dir + "/report.json"), "");
 }
+
+TEST(CutShortOutput, AWebPageCutShortIsLeftEmptyAndTheFilesBeforeItStay) {
+  if (CutShort::unlimited()) GTEST_SKIP() << CutShort::unlimited();
+  // The merged sets' page takes over 6,000 bytes; the JSON report (5,300)
+  // and everything before it fit.
+  CutShort c;
+  writeFile(c.dir + "/report.html", "an earlier page\n");
+  const RunResult r = c.run({"-m", "-u", "update.dat", "-j", "report.json", "--html", "report.html", "old.dat",
+                             "new.dat"}, 6000);
+  EXPECT_EQ(r.out, kBanner + kLoaded + "Error writing report.html\n");
+  if (!kCountersWritten) {
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(readFile(c.dir + "/romdelta.log"), expected("merged.log"));
+  EXPECT_EQ(readFile(c.dir + "/update.dat"), expected("update.dat"));
+  EXPECT_NE(readFile(c.dir + "/report.json"), "");
+  EXPECT_EQ(readFile(c.dir + "/report.html"), "");
+}

@@ -15,6 +15,8 @@
 //                 and the update datafile left empty
 //   json report   with -j: the same console, 1, the whole romdelta.log and
 //                 update datafile, and the JSON report left empty
+//   web page      with --html: the same console, 1, the whole romdelta.log,
+//                 update datafile and JSON report, and the page left empty
 //   not opened    with the address space limited only: "Error opening" for
 //                 the old listing (status 1) or for both (status 2), when
 //                 the system has no memory left to open a file with
@@ -150,6 +152,7 @@ struct Pair {
   // refuses second threads to number its allocations the same every run.
   bool archived = false;
   bool json = false;  // with -j report.json (after -u)
+  bool html = false;  // with --html report.html (after -j)
 };
 
 std::string example(const char* name) { return readFile(sourcePath(std::string("examples/") + name)); }
@@ -222,6 +225,8 @@ const Pair kPairs[] = {
      [] { return readFile(sourcePath("tests/app/expected/chd/new.xml")); }, {"-d", "-n"}, false, true},
     {"JsonReport", "old.dat", "new.dat", [] { return readFile(sourcePath("examples/old.dat")); },
      [] { return readFile(sourcePath("examples/new.dat")); }, {"-v"}, false, true, false, true},
+    {"WebPage", "old.dat", "new.dat", [] { return readFile(sourcePath("examples/old.dat")); },
+     [] { return readFile(sourcePath("examples/new.dat")); }, {"-v"}, false, true, false, true, true},
     {"RomCenterWithDisks", "old.dat", "new.dat", [] { return romCenterWindows1252("old_rc.dat"); },
      [] { return romCenter("new_rc.dat"); }, {"-d", "-v"}, false},
     {"TwoThreadsOfComparison", "old.dat", "new.dat", [] { return generatedListing(false); },
@@ -307,6 +312,10 @@ class MemoryExhaustion : public testing::TestWithParam<Pair> {
       args.push_back("-j");
       args.push_back("report.json");
     }
+    if (p.html) {
+      args.push_back("--html");
+      args.push_back("report.html");
+    }
     args.push_back(p.oldName);
     args.push_back(p.newName);
     RunResult plain = runRomdelta(args, dir);
@@ -314,6 +323,7 @@ class MemoryExhaustion : public testing::TestWithParam<Pair> {
     outcomes = outcomesOf(p, plain, readFile(dir + "/romdelta.log"));
     if (p.update) outcomes.completeUpdate = readFile(dir + "/update.xml");
     if (p.json) outcomes.completeJson = readFile(dir + "/report.json");
+    if (p.html) completeHtml = readFile(dir + "/report.html");
   }
 
   // Runs with the refusals given, over a previous log; returns the outcome.
@@ -321,10 +331,22 @@ class MemoryExhaustion : public testing::TestWithParam<Pair> {
     writeFile(dir + "/romdelta.log", kPreviousLog);
     writeFile(dir + "/update.xml", kPreviousLog);
     writeFile(dir + "/report.json", kPreviousLog);
+    writeFile(dir + "/report.html", kPreviousLog);
     r = runRomdelta(args, dir, options);
     const std::string log = readFile(dir + "/romdelta.log");
     const std::string update = readFile(dir + "/update.xml");
     const std::string json = readFile(dir + "/report.json");
+    const std::string html = readFile(dir + "/report.html");
+    if (GetParam().html) {
+      // The page is written after the JSON report, through the same checks.
+      if (r.status == 0 && html != completeHtml) return "";
+      if (r.status != 0 && r.out == outcomes.afterLoading && log == outcomes.completeLog &&
+          update == outcomes.completeUpdate && json == outcomes.completeJson && html.empty())
+        return "web page";
+      if (r.status != 0 && html != kPreviousLog) return "";
+    } else if (html != kPreviousLog) {
+      return "";
+    }
     if (GetParam().json) {
       // The JSON report is written after the datafile, through the same checks.
       if (r.status == 0)
@@ -350,6 +372,7 @@ class MemoryExhaustion : public testing::TestWithParam<Pair> {
   const std::string& dir = scratch.path;
   std::vector<std::string> args;
   Outcomes outcomes;
+  std::string completeHtml;
 };
 
 }  // namespace
@@ -390,6 +413,9 @@ TEST_P(MemoryExhaustion, EveryRefusedAllocationEndsInOneMessage) {
   }
   if (GetParam().json) {
     EXPECT_GT(seen["json report"], 0);
+  }
+  if (GetParam().html) {
+    EXPECT_GT(seen["web page"], 0);
   }
 }
 
