@@ -35,7 +35,7 @@ TEST(BashCompletion, OffersOptionsThenFiles) {
   EXPECT_EQ(offered("romdelta --ver"), "--verbose\n--version\n");
   EXPECT_EQ(offered("romdelta -v --non"), "--non-merged\n");
   EXPECT_EQ(offered("romdelta -"),
-            "--\n--disks\n--dry-run\n--help\n--json\n--log\n--merged\n--non-merged\n--rename-in\n"
+            "--\n--disks\n--dry-run\n--help\n--html\n--json\n--log\n--merged\n--non-merged\n--rename-in\n"
             "--split\n--update\n--verbose\n--version\n-d\n-h\n-j\n-m\n-n\n-o\n-r\n-s\n-u\n-v\n");
   EXPECT_EQ(offered("romdelta -r ''"), "a.dat\nb.xml\n");
   EXPECT_EQ(offered("romdelta -r roms --dr"), "--dry-run\n");
@@ -43,7 +43,9 @@ TEST(BashCompletion, OffersOptionsThenFiles) {
   EXPECT_EQ(offered("romdelta -m a"), "a.dat\n");
   EXPECT_EQ(offered("romdelta -o ''"), "a.dat\nb.xml\n");
   EXPECT_EQ(offered("romdelta --log = b"), "b.xml\n");
-  EXPECT_EQ(offered("romdelta -u a.dat -"), "--\n--disks\n--dry-run\n--help\n--json\n--log\n--merged\n"
+  EXPECT_EQ(offered("romdelta --html ''"), "a.dat\nb.xml\n");
+  EXPECT_EQ(offered("romdelta --html r.html -"), offered("romdelta -"));
+  EXPECT_EQ(offered("romdelta -u a.dat -"), "--\n--disks\n--dry-run\n--help\n--html\n--json\n--log\n--merged\n"
                                             "--non-merged\n--rename-in\n--split\n--update\n--verbose\n--version\n"
                                             "-d\n-h\n-j\n-m\n-n\n-o\n-r\n-s\n-u\n-v\n");
   // After a name, or "--", only names.
