@@ -5,8 +5,13 @@
 # second are printed for information), and the peak memory at most half
 # the two files; then the program against itself, each in --runs
 # alternating rounds: -v and -n with -d (the disks) beside the same runs without it
-# (at most 1.05 times), and -v with -j (the JSON report) beside -v (at
-# most 1.10 times).
+# (at most 1.05 times), -v with -j (the JSON report) beside -v (at most
+# 1.10 times), and -v with --html (the web page) beside -v (at most 1.20
+# times), the page at most 2.5 times the log's bytes; then, where Debian's
+# headless Chromium can be had, the page checked in it with the filter's
+# own time for a few words (tests/tools/check_html_report.py --bench: the
+# script's measure and the time to the next frame), printed for
+# information, never a target.
 
 # mameListings: decompresses the MAME pair into $dir once; false without
 # the shared data.
@@ -56,4 +61,17 @@ benchMame() {
   timeRounds mame-json "$runs" "mame-json|plain" "$romdelta -v $mold $mnew" \
     "mame-json|json" "$romdelta -v -j report.json $mold $mnew"
   checkRatio "romdelta -v -j against romdelta -v" "${median[mame-json|json]}" "${median[mame-json|plain]}" 1.10
+  timeRounds mame-html "$runs" "mame-html|plain" "$romdelta -v $mold $mnew" \
+    "mame-html|html" "$romdelta -v --html report.html $mold $mnew"
+  checkRatio "romdelta -v --html against romdelta -v" "${median[mame-html|html]}" "${median[mame-html|plain]}" 1.20
+  local page log
+  page=$(stat -c %s "$dir/report.html")
+  log=$(stat -c %s "$dir/romdelta.log")
+  verdict=ok
+  atMost "$page" $((log * 5 / 2)) || { verdict="OVER 2.5x"; failed=1; }
+  printf "  %-52s %6sx (target <= 2.5)  %-9s [%s bytes against %s bytes]\n" "the -v page's bytes against the log's" \
+    "$(ratio "$page" "$log")" "$verdict" "$page" "$log"
+  echo "the MAME page in a browser (the filter's time, for information):"
+  /usr/bin/python3 "$root/tests/tools/check_html_report.py" "$romdelta" "$dir/html-bench" --mame "$mameData" --bench |
+    sed 's/^/  /' || true
 }
