@@ -92,7 +92,7 @@ void writeHtmlPacks(HtmlWriter& w, const PackRun& run, SetType setType, bool ver
       {"Games added", gamesAdded},
       {"Games moved between listings", static_cast<int64_t>(run.moved.size())},
   };
-  writeHtmlCounts(w, bars);
+  writeHtmlCounts(w, bars, true);
 
   markHtml(w, "<section class=\"t\" id=\"listings\"><h2>Listings</h2>\n"
               "<table class=\"sort\" id=\"pairs\"><thead><tr><th>Key</th><th>Old file</th><th>New file</th>"

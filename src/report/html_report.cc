@@ -281,7 +281,7 @@ void writeHtmlPlainLine(HtmlWriter& w, std::string_view text) {
   flushHtml(w);
 }
 
-void writeHtmlCounts(HtmlWriter& w, std::span<const HtmlBar> bars) {
+void writeHtmlCounts(HtmlWriter& w, std::span<const HtmlBar> bars, bool withChart) {
   int64_t most = 1;
   for (const HtmlBar& b : bars) most = std::max(most, b.count);
   markHtml(w, "<table class=\"counts\"><tbody>\n");
@@ -293,6 +293,7 @@ void writeHtmlCounts(HtmlWriter& w, std::span<const HtmlBar> bars) {
     markHtml(w, "</td></tr>\n");
   }
   markHtml(w, "</tbody></table>\n");
+  if (!withChart) return;
   constexpr int kRow = 18, kLabel = 330, kBar = 300;
   const int64_t height = static_cast<int64_t>(bars.size()) * kRow + 4;
   markHtml(w, "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" aria-label=\"Counts\" width=\"");
@@ -330,9 +331,12 @@ void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, SetType 
               "<th class=\"num\">ROMs</th></tr></thead><tbody>\n");
   writeListingRow(w, "Old", oldDat);
   writeListingRow(w, "New", newDat);
-  markHtml(w, "</tbody></table>\n<p>Mode: ");
-  markHtml(w, htmlModeText(setType, verbose));
-  markHtml(w, withDisks ? "; disks (CHDs) compared (-d)</p>\n" : "</p>\n");
+  markHtml(w, "</tbody></table>\n");
+  if (level == 2) {  // a pack's page names the mode once, at its top
+    markHtml(w, "<p>Mode: ");
+    markHtml(w, htmlModeText(setType, verbose));
+    markHtml(w, withDisks ? "; disks (CHDs) compared (-d)</p>\n" : "</p>\n");
+  }
 
   std::vector<HtmlBar> bars;
   int64_t summaryCounts[std::size(kSummarySections)] = {};
@@ -357,7 +361,7 @@ void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, SetType 
     buildChdLists(oldDat, newDat, chdLayoutFor(setType), lists);
     bars.push_back({"CHD changes", static_cast<int64_t>(changes.diskGames.size())});
   }
-  writeHtmlCounts(w, bars);
+  writeHtmlCounts(w, bars, level == 2);
 
   int n = 0;
   if (setType == SET_NONE) {
@@ -374,6 +378,7 @@ void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, SetType 
   if (withDisks &&
       (!changes.diskGames.empty() || !lists.toGet.empty() || !lists.toMove.empty() || !lists.notNeeded.empty()))
     writeChdSection(w, sectionId(idPrefix, ++n), level, changes, verbose || setType != SET_NONE, lists);
+  if (n == 0) markHtml(w, "<p>No differences found</p>\n");
 }
 
 void beginHtmlPairPage(HtmlWriter& w, SetType setType, bool verbose, const Dat& oldDat,

@@ -62,13 +62,15 @@ struct HtmlBar {
   int64_t count;
 };
 
-// The counts as a table and a bar chart (inline SVG), the bars scaled to
-// the largest.
-void writeHtmlCounts(HtmlWriter& w, std::span<const HtmlBar> bars);
+// The counts as a table and, withChart, a bar chart (inline SVG), the bars
+// scaled to the largest.
+void writeHtmlCounts(HtmlWriter& w, std::span<const HtmlBar> bars, bool withChart);
 
-// A pair's summary and sections. idPrefix makes the ids of its sections
-// ("s" for a single pair's page, "pN" for a pack's part); level is its
-// sections' heading level (2 on a single pair's page, 3 in a pack's part).
+// A pair's summary (its listings, and on a page of its own the mode and
+// the chart beside the counts) and sections. idPrefix makes the ids of its
+// sections ("s" for a single pair's page, "pN" for a pack's part); level is
+// its sections' heading level (2 on a single pair's page, 3 in a pack's
+// part).
 // withDisks (-d): the "CHD changes" section too.
 void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, SetType setType, bool verbose,
                    const Dat& oldDat, const Dat& newDat, const Changes& changes, bool withDisks);
