@@ -16,13 +16,16 @@ run. For every page:
     nothing else; no console message, no request but the page itself;
   - the filter box shows exactly the games whose set names or descriptions
     hold the typed text (any case), every section's count saying how many;
-  - the pack table sorts by each of its columns, up and down.
+  - the pack table sorts by each of its columns, up and down;
+  - with its script kept from running, every line of the examples' pages
+    is shown and the filter box is not.
 The hostile listings' pages (names and descriptions holding markup, quotes,
 event handlers, javascript: links, control bytes and invalid UTF-8) must
 show them as text and run nothing of theirs: no alert, no change of title,
 no element, attribute or request that the program did not write.
 
-With --bench, the filter's own time on each page (document.body.dataset.
+With --bench, the time the page takes to load and the filter's own time on
+each page (document.body.dataset.
 filterMs, the script's measure from the input to the end of its work, and
 the time to the next frame after it) is printed, never asserted.
 
@@ -90,6 +93,22 @@ def open_page(driver, path):
     return url
 
 
+def check_without_script(driver, name, html):
+    """The page with its script kept from running: every line shown (each
+    section of these small pages is open), the filter box hidden."""
+    driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+    try:
+        open_page(driver, html)
+        lines = driver.find_elements(By.CSS_SELECTOR, ".l, code")
+        hidden = [e for e in lines if not e.is_displayed()]
+        if not lines or hidden:
+            fault(name, "without the script, %d of %d lines not shown" % (len(hidden), len(lines)))
+        if driver.find_element(By.CSS_SELECTOR, ".f").is_displayed():
+            fault(name, "without the script, the filter box is shown")
+    finally:
+        driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+
+
 def check_page(driver, name, html, log, pack=False, queries=(), bench=False):
     url = open_page(driver, html)
     check_policy(name, driver)
@@ -99,6 +118,9 @@ def check_page(driver, name, html, log, pack=False, queries=(), bench=False):
     if queries:
         check_filter(name, driver, queries)
     if bench:
+        loaded = driver.execute_script(
+            "var t=performance.getEntriesByType('navigation')[0];return [t.domContentLoadedEventEnd,t.loadEventEnd];")
+        print("%s: the page's script ran by %.0f ms, the page loaded by %.0f ms" % (name, loaded[0], loaded[1]))
         for q in queries:
             own, frame = filter_to(driver, q)
             print("%s: filter %r: %.1f ms in the script, %.1f ms to the next frame" % (name, q, own, frame))
@@ -159,6 +181,8 @@ def fixture_checks(driver, romdelta, source, work):
                 continue
             check_page(driver, "%s %s" % (name, old), os.path.join(folder, "page.html"),
                        os.path.join(folder, "romdelta.log"), queries=("rocket", "BLAST", "j", "zzz", "name"))
+            if options == ["-v", "-d"] and old == "old.dat":
+                check_without_script(driver, name + " without script", os.path.join(folder, "page.html"))
     # A pack: a listing changed, one removed, one added, one renamed in
     # the pair's folder, and games moved between two listings.
     folder = os.path.join(work, "pack")
@@ -179,6 +203,7 @@ def fixture_checks(driver, romdelta, source, work):
         return
     check_page(driver, "pack", os.path.join(folder, "page.html"), os.path.join(folder, "romdelta.log"),
                pack=True, queries=("rocket", "zapper", "qqq"))
+    check_without_script(driver, "pack without script", os.path.join(folder, "page.html"))
 
 
 def mame_checks(driver, romdelta, data, work, bench):
