@@ -10,8 +10,8 @@
 // be repeated, which changes nothing. -u, -j and -o take a value, which
 // may not be empty, and may each be given once, and so may --html, which
 // has no letter; no two of them may name the same file (by name, or as an
-// existing file under two names). At most one of -o -, -j - and --html -
-// is standard output. -r takes a folder and may be
+// existing file under two names), nor --html the log under its default
+// name. At most one of -o -, -j - and --html - is standard output. -r takes a folder and may be
 // given several times; --dry-run needs at least one -r.
 #include "app/options_parser.h"
 
