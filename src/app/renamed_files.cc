@@ -101,7 +101,7 @@ int renameAfterReport(FILE* log, const CommandLineOptions& options, const Rename
                       RenameReport& report) {
   if (options.renameDirs.empty() || std::fflush(log) != 0 || std::ferror(log)) return 0;
   const std::vector<std::string> dirs(options.renameDirs.begin(), options.renameDirs.end());
-  const int failures = carryOutRenames(requests, dirs, options.dryRun, kRenameJournalName, report);
+  const int failures = carryOutRenames(requests, dirs, options.dryRun, report);
   writeRenamedSections(log, report);
   printRenameCounts(report);
   return failures;

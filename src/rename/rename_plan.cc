@@ -25,12 +25,19 @@ struct ReadFolder {
   std::vector<uint32_t> owner;  // per sorted name: the game that claims it, or kNoEntry
 };
 
-bool readFolder(const std::string& path, ReadFolder& f) {
+// Reads a folder's names; DIR's own (top) with the record's names, as
+// present whether there or not.
+bool readFolder(const std::string& path, ReadFolder& f, bool top = false) {
   std::string message;
   if (!readFolderNames(path.c_str(), f.names, message)) {
     std::printf("Error reading %s: %s\n", path.c_str(), message.c_str());
     return false;
   }
+  if (top)
+    for (const char* name : {kRenameRecordName, kRenameRecordNextName}) {
+      f.names += name;
+      f.names += '\0';
+    }
   for (size_t at = 0; at < f.names.size();) {
     const size_t end = f.names.find('\0', at);
     f.sorted.emplace_back(f.names.data() + at, end - at);
@@ -105,39 +112,88 @@ uint32_t addEntry(RenameReport& r, uint32_t dir, std::string_view from, std::str
   return static_cast<uint32_t>(r.entries.size() - 1);
 }
 
+// A decided move in the order of the steps: the whole move, or the half
+// of a move in a circle to its temporary name (1) or from it (2).
+struct Op {
+  uint32_t move;
+  uint8_t part;
+};
+
 // Decides the moves (see rename_plan.h); returns the taken ones in order.
-std::vector<uint32_t> decideMoves(Model& m, const std::vector<Move>& moves, RenameReport& r) {
-  for (const Move& mv : moves) ++m.movesFrom[mv.from];
-  std::vector<uint32_t> waiting(moves.size()), next, taken;
+std::vector<Op> decideMoves(Model& m, const std::vector<Move>& moves, RenameReport& r) {
+  std::unordered_map<uint32_t, uint32_t> byFrom;  // a path: the move from it
+  for (uint32_t i = 0; i < moves.size(); ++i) {
+    ++m.movesFrom[moves[i].from];
+    byFrom.emplace(moves[i].from, i);
+  }
+  std::vector<uint8_t> decided(moves.size(), 0);
+  const auto settle = [&](uint32_t i) {
+    --m.movesFrom[moves[i].from];
+    decided[i] = 1;
+  };
+  std::vector<uint32_t> waiting(moves.size()), next;
+  std::vector<Op> taken;
   for (uint32_t i = 0; i < moves.size(); ++i) waiting[i] = i;
-  bool decided = true;
-  while (!waiting.empty() && decided) {
-    decided = false;
-    next.clear();
-    for (const uint32_t i : waiting) {
-      const Move& mv = moves[i];
-      if (!m.present[mv.to]) {
-        m.present[mv.from] = 0;
-        m.present[mv.to] = 1;
-        taken.push_back(i);
-      } else if (m.movesFrom[mv.to] > 0) {
-        next.push_back(i);
-        continue;
-      } else {
-        r.entries[mv.entry].outcome = RenameOutcome::kTaken;
+  while (!waiting.empty()) {
+    bool any = true;
+    while (!waiting.empty() && any) {
+      any = false;
+      next.clear();
+      for (const uint32_t i : waiting) {
+        const Move& mv = moves[i];
+        if (!m.present[mv.to]) {
+          m.present[mv.from] = 0;
+          m.present[mv.to] = 1;
+          taken.push_back({i, 0});
+        } else if (m.movesFrom[mv.to] > 0) {
+          next.push_back(i);
+          continue;
+        } else {
+          r.entries[mv.entry].outcome = RenameOutcome::kTaken;
+        }
+        settle(i);
+        any = true;
       }
-      --m.movesFrom[mv.from];
-      decided = true;
+      waiting.swap(next);
     }
+    if (waiting.empty()) break;
+    // Every move waiting waits on the one from its target: follow them
+    // from the first to the circle they lead into.
+    std::vector<uint32_t> walk;
+    std::unordered_map<uint32_t, size_t> seenAt;
+    uint32_t j = waiting[0];
+    bool sound = true;
+    while (sound && !seenAt.count(j)) {
+      seenAt.emplace(j, walk.size());
+      walk.push_back(j);
+      const auto from = byFrom.find(moves[j].to);
+      sound = from != byFrom.end() && !decided[from->second];
+      if (sound) j = from->second;
+    }
+    if (!sound) {  // cannot be: refused as taken rather than risked
+      for (const uint32_t i : waiting) r.entries[moves[i].entry].outcome = RenameOutcome::kTaken;
+      break;
+    }
+    std::vector<uint32_t> circle(walk.begin() + static_cast<std::ptrdiff_t>(seenAt[j]), walk.end());
+    std::rotate(circle.begin(), std::min_element(circle.begin(), circle.end()), circle.end());
+    taken.push_back({circle[0], 1});
+    for (size_t k = circle.size() - 1; k >= 1; --k) taken.push_back({circle[k], 0});
+    taken.push_back({circle[0], 2});
+    for (const uint32_t i : circle) settle(i);
+    next.clear();
+    for (const uint32_t i : waiting)
+      if (!decided[i]) next.push_back(i);
     waiting.swap(next);
   }
-  for (const uint32_t i : waiting) r.entries[moves[i].entry].outcome = RenameOutcome::kTaken;
   return taken;
 }
+
+bool isRecordName(std::string_view path) { return path == kRenameRecordName || path == kRenameRecordNextName; }
 
 // The plan of one DIR being made.
 struct Planner {
   const RenameRequests& q;
+  const std::vector<std::string>& given;
   RenameReport& r;
   DirPlan& plan;
   const std::string& dir;
@@ -149,6 +205,9 @@ struct Planner {
   uint32_t nextTemp = 0;
 
   std::string_view text(TextSpan s) const { return spanText(q.text, s); }
+
+  // Whether a run with the same two listings gave the path its name.
+  bool wasGiven(const std::string& path) const { return std::binary_search(given.begin(), given.end(), path); }
 
   // A listing folder as read (null: it holds nothing, or cannot be entered).
   ReadFolder* read(std::string_view name) {
@@ -216,20 +275,40 @@ struct Planner {
     }
   }
 
-  void addSteps(const std::vector<Move>& moves, const std::vector<uint32_t>& order) {
-    for (const uint32_t i : order) {
-      const Move& mv = moves[i];
+  void addStep(TextSpan from, TextSpan to, TextSpan old, uint32_t entry) {
+    PlannedStep s;
+    s.from = from;
+    s.to = to;
+    s.old = old;
+    s.entry = entry;
+    plan.steps.push_back(s);
+  }
+
+  TextSpan newTemp(const Move& mv) {
+    const ReadFolder* in = mv.folder.empty() ? &top : entriesIn(mv.folder);
+    const std::string path = below(mv.folder, tempName(mv.folder, in));
+    idOf(m, path, false);  // no later temporary name takes it
+    return keepText(r, path);
+  }
+
+  void addSteps(const std::vector<Move>& moves, const std::vector<Op>& ops) {
+    std::unordered_map<uint32_t, TextSpan> circleTemp;
+    for (const Op& op : ops) {
+      const Move& mv = moves[op.move];
       const RenamedEntry& e = r.entries[mv.entry];
-      PlannedStep s;
-      s.kind = mv.caseOnly ? StepKind::kThroughTemp : StepKind::kRename;
-      s.from = e.from;
-      s.to = e.to;
-      s.entry = mv.entry;
-      if (mv.caseOnly) {
-        const ReadFolder* in = mv.folder.empty() ? &top : entriesIn(mv.folder);
-        s.tmp = keepText(r, below(mv.folder, tempName(mv.folder, in)));
+      if (op.part == 1) {
+        const TextSpan tmp = newTemp(mv);
+        circleTemp[op.move] = tmp;
+        addStep(e.from, tmp, {}, mv.entry);
+      } else if (op.part == 2) {
+        addStep(circleTemp[op.move], e.to, e.from, mv.entry);
+      } else if (mv.caseOnly) {
+        const TextSpan tmp = newTemp(mv);
+        addStep(e.from, tmp, {}, mv.entry);
+        addStep(tmp, e.to, e.from, mv.entry);
+      } else {
+        addStep(e.from, e.to, e.from, mv.entry);
       }
-      plan.steps.push_back(s);
     }
   }
 
@@ -239,7 +318,8 @@ struct Planner {
     folderTaken.assign(q.folders.size(), 0);
     for (size_t i = 0; i < q.folders.size(); ++i) {
       const std::string_view old = text(q.folders[i].oldFolder), neu = text(q.folders[i].newFolder);
-      if (old == neu || findName(&top, old) == kAbsent) continue;
+      if (old == neu || findName(&top, old) == kAbsent || isRecordName(old) || wasGiven(std::string(old)))
+        continue;
       const uint32_t from = idOf(m, std::string(old), true);
       bool again = false;
       for (const Move& mv : moves) again = again || mv.from == from;
@@ -255,8 +335,8 @@ struct Planner {
                        differsInCaseOnly(old, neu)});
       of.push_back(i);
     }
-    const std::vector<uint32_t> order = decideMoves(m, moves, r);
-    for (const uint32_t i : order) folderTaken[of[i]] = 1;
+    const std::vector<Op> order = decideMoves(m, moves, r);
+    for (const Op& op : order) folderTaken[of[op.move]] = 1;
     addSteps(moves, order);
   }
 
@@ -267,7 +347,7 @@ struct Planner {
     if (!m.present[id]) {
       m.present[id] = 1;
       PlannedStep s;
-      s.kind = StepKind::kMakeFolder;
+      s.makeFolder = true;
       s.to = keepText(r, name);
       plan.steps.push_back(s);
       return true;
@@ -319,13 +399,15 @@ struct Planner {
         if (!entryOfGame(*it, old, extension)) continue;
         if (extension.empty() ? f->owner[at] != i : f->owner[at] != kNoEntry) continue;
         f->owner[at] = static_cast<uint32_t>(i);
+        const std::string fromPath = below(content[i], *it);
+        if ((content[i].empty() && isRecordName(*it)) || wasGiven(fromPath)) continue;
         if (inFolders && !targetReady) {
           targetSafe = prepareTarget(target[i]);
           targetReady = true;
         }
         toName.assign(neu);
         toName += extension;
-        const std::string fromPath = below(content[i], *it), toPath = below(target[i], toName);
+        const std::string toPath = below(target[i], toName);
         if (!targetSafe) {
           addEntry(r, plan.dir, fromPath, toPath, RenameOutcome::kUnsafe,
                    "unsafe name: its listing folder is a link");
@@ -352,9 +434,10 @@ std::string pathInDir(const std::string& dir, std::string_view path) {
   return full;
 }
 
-bool planDirRenames(const RenameRequests& requests, RenameReport& report, DirPlan& plan) {
-  Planner p{requests, report, plan, report.dirs[plan.dir], {}, {}, {}, {}, false, 0};
-  if (!readFolder(p.dir, p.top)) return false;
+bool planDirRenames(const RenameRequests& requests, const std::vector<std::string>& given,
+                    RenameReport& report, DirPlan& plan) {
+  Planner p{requests, given, report, plan, report.dirs[plan.dir], {}, {}, {}, {}, false, 0};
+  if (!readFolder(p.dir, p.top, true)) return false;
   if (requests.inListingFolders) p.planFolders();
   p.planGames();
   return !p.readFailed;
