@@ -113,7 +113,12 @@ struct Runner {
     return true;
   }
 
-  bool mark(DirRun& d, uint64_t k, const char* kind) { return write(d, recordLine({kind, std::to_string(k)})); }
+  // Marks step k in the record (and in what was read of it).
+  bool mark(DirRun& d, uint64_t k, const char* kind) {
+    if (k <= d.record.steps.size())
+      d.record.steps[k - 1].mark = kind[0] == 'd' ? StepMark::kDone : kind[0] == 'r' ? StepMark::kRefused : StepMark::kBack;
+    return write(d, recordLine({kind, std::to_string(k)}));
+  }
 
   // Carries out step k (counted from 1); doubt: it may have been made by
   // the run before, its mark unwritten. result and message: the rename's.
