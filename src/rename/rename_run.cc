@@ -20,6 +20,7 @@
 // the renames, the folders made and the writes.
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "rename/rename.h"
@@ -179,21 +180,40 @@ struct Runner {
     }
   }
 
-  // The paths that plans with these two listings gave their names, sorted.
+  // The paths of the entries that a plan with these two listings renamed,
+  // sorted: every move made, in the record's order, carries its source's
+  // entry (and, for a listing folder, the entries in it) to its target,
+  // and one that ends a rename of these listings adds the entry.
   std::vector<std::string> given(const DirRun& d, const RenameRequests& q) const {
-    std::vector<std::string> out;
+    std::set<std::string> renamed;
     const RenameRecord& rec = d.record;
+    const auto carry = [&](std::string_view from, std::string_view to, bool adds) {
+      bool had = renamed.erase(std::string(from)) > 0;
+      if (from.find('/') == std::string_view::npos) {
+        const std::string prefix = std::string(from) + "/";
+        for (auto it = renamed.lower_bound(prefix); it != renamed.end() && it->rfind(prefix, 0) == 0;) {
+          const std::string moved = std::string(to) + it->substr(from.size());
+          it = renamed.erase(it);
+          renamed.insert(moved);
+        }
+      }
+      if (had || adds) renamed.insert(std::string(to));
+    };
     for (const RecordPlan& p : rec.plans) {
-      if (spanText(rec.text, p.oldDigest) != q.oldDigest || spanText(rec.text, p.newDigest) != q.newDigest)
-        continue;
+      const bool same =
+          spanText(rec.text, p.oldDigest) == q.oldDigest && spanText(rec.text, p.newDigest) == q.newDigest;
       for (uint32_t i = p.first; i < p.first + p.count; ++i) {
         const RecordStep& s = rec.steps[i];
-        if (!s.makeFolder && s.old.size > 0 && (s.mark == StepMark::kDone || (dryRun && s.mark == StepMark::kNone)))
-          out.emplace_back(spanText(rec.text, s.to));
+        if (s.makeFolder) continue;
+        const std::string_view from = spanText(rec.text, s.from), to = spanText(rec.text, s.to),
+                               old = spanText(rec.text, s.old);
+        if (s.mark == StepMark::kDone || (dryRun && s.mark == StepMark::kNone))
+          carry(from, to, same && !old.empty());
+        else if (s.mark == StepMark::kBack)
+          carry(from, old, false);
       }
     }
-    std::sort(out.begin(), out.end());
-    return out;
+    return std::vector<std::string>(renamed.begin(), renamed.end());
   }
 
   // Writes the new plan to the record and carries it out.
