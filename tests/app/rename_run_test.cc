@@ -275,7 +275,7 @@ TEST(RenameRun, FoldersThatCannotBeUsedFailTheRunBeforeAnything) {
     EXPECT_EQ(run.out, kBanner + k.line);
     EXPECT_EQ(folderState(c.dir), c.before());
     EXPECT_FALSE(fileExists(c.work.path + "/romdelta.log"));
-    EXPECT_FALSE(fileExists(c.work.path + "/romdelta-renames.log"));
+    EXPECT_FALSE(fileExists(c.dir + "/romdelta-renames.txt"));
   }
   const RunResult twice = c.run({"-r", "missing", "-r", "file.txt"});
   EXPECT_EQ(twice.status, 2);
