@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr const char* kTempPrefix = ".romdelta-renaming-";
-
 struct ReadFolder {
   std::string names;  // each ended by a NUL
   std::vector<std::string_view> sorted;
@@ -427,6 +425,20 @@ struct Planner {
 
 }  // namespace
 
+int64_t tempNumber(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  const std::string_view prefix = kTempPrefix;
+  if (path.size() <= prefix.size() || path.size() > prefix.size() + 9 || path.substr(0, prefix.size()) != prefix)
+    return -1;
+  int64_t n = 0;
+  for (const char c : path.substr(prefix.size())) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
 std::string pathInDir(const std::string& dir, std::string_view path) {
   std::string full = dir;
   if (!full.empty() && full.back() != '/' && full.back() != '\\') full += '/';
@@ -436,7 +448,7 @@ std::string pathInDir(const std::string& dir, std::string_view path) {
 
 bool planDirRenames(const RenameRequests& requests, const std::vector<std::string>& given,
                     RenameReport& report, DirPlan& plan) {
-  Planner p{requests, given, report, plan, report.dirs[plan.dir], {}, {}, {}, {}, false, 0};
+  Planner p{requests, given, report, plan, report.dirs[plan.dir], {}, {}, {}, {}, false, plan.firstTemp};
   if (!readFolder(p.dir, p.top, true)) return false;
   if (requests.inListingFolders) p.planFolders();
   p.planGames();

@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rename/rename.h"
@@ -55,8 +56,16 @@ struct PlannedStep {
 
 struct DirPlan {
   uint32_t dir = 0;
+  // The temporary names are numbered from here: above every number the
+  // record already uses, so that no name of an earlier plan is used again.
+  uint32_t firstTemp = 0;
   std::vector<PlannedStep> steps;  // in the order to carry them out
 };
+
+// The prefix of the temporary names, and the number that follows it in
+// `path` (below DIR), or -1.
+constexpr const char* kTempPrefix = ".romdelta-renaming-";
+int64_t tempNumber(std::string_view path);
 
 // Plans the renames in report.dirs[plan.dir], adding each entry to the
 // report with the outcome the plan expects; `given` (sorted) holds the

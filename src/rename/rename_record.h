@@ -19,9 +19,9 @@
 //   planned  N                           the plan's N steps are all written
 //   done     K                           step K (counted from 1 over the
 //   refused  K                           steps of every plan in the file)
-//   back     K                           was made; was refused; its entry,
-//                                        left at a temporary name, went back
-//                                        to OLD
+//   back     K                           was made; was refused; its entry is
+//                                        under OLD again (back from the
+//                                        temporary name, or it never left)
 // Paths are below DIR, "/" between a listing folder and its entry, and
 // each part a safe name (safe_names.cc). A plan and its steps are written
 // and flushed to the disk before its first rename, each mark after its

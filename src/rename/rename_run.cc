@@ -135,7 +135,8 @@ struct Runner {
     const bool fromGone = entryKind(from.c_str()) == EntryKind::kNone;
     if (doubt && fromGone && entryKind(to.c_str()) != EntryKind::kNone)
       return mark(d, k, "done") ? Made::kDone : Made::kStopped;
-    if (s.fromTemp() && fromGone) return mark(d, k, "refused") ? Made::kPassed : Made::kStopped;
+    // Its move to the temporary name was refused: the entry kept its name.
+    if (s.fromTemp() && fromGone) return mark(d, k, "back") ? Made::kPassed : Made::kStopped;
     result = renameNoReplace(from.c_str(), to.c_str(), message);
     if (!mark(d, k, result == RenameResult::kDone ? "done" : "refused")) return Made::kStopped;
     if (result == RenameResult::kDone) return Made::kDone;
@@ -308,6 +309,11 @@ int carryOutRenames(const RenameRequests& requests, const std::vector<std::strin
   for (DirRun& d : runs) {
     if (!planned || !d.usable || d.stopped) continue;
     d.firstEntry = static_cast<uint32_t>(report.entries.size());
+    for (const RecordStep& s : d.record.steps)
+      for (const TextSpan path : {s.from, s.to}) {
+        const int64_t n = tempNumber(spanText(d.record.text, path));
+        if (n >= d.plan.firstTemp) d.plan.firstTemp = static_cast<uint32_t>(n + 1);
+      }
     if (!planDirRenames(requests, run.given(d, requests), report, d.plan)) planned = false;
     d.endEntry = static_cast<uint32_t>(report.entries.size());
   }

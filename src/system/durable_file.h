@@ -8,8 +8,8 @@
 // through), write, fdatasync (fsync where there is none); a file made and
 // a file replaced also have their folder flushed (fsync on the folder),
 // so that the name itself is on the disk. Windows: CreateFileW with
-// FILE_APPEND_DATA and FILE_FLAG_OPEN_REPARSE_POINT, WriteFile,
-// FlushFileBuffers; the replacement by MoveFileExW with
+// GENERIC_WRITE and FILE_FLAG_OPEN_REPARSE_POINT, positioned at the end,
+// WriteFile, FlushFileBuffers; the replacement by MoveFileExW with
 // MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH. The platform's
 // calls are in durable_file_posix.cc and durable_file_windows.cc.
 #ifndef ROMDELTA_SYSTEM_DURABLE_FILE_H_

@@ -42,9 +42,17 @@ bool writeAll(HANDLE h, std::string_view bytes, std::string& message) {
 }  // namespace
 
 bool openDurable(const char* path, DurableFile& f, std::string& message) {
-  const HANDLE h = CreateFileW(wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+  // GENERIC_WRITE, which FlushFileBuffers needs; each write goes to the
+  // end, where the file is positioned once opened (no one else writes it).
+  const HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return failed(message);
+  LARGE_INTEGER zero{};
+  if (!SetFilePointerEx(h, zero, nullptr, FILE_END)) {
+    failed(message);
+    CloseHandle(h);
+    return false;
+  }
   f.handle = reinterpret_cast<intptr_t>(h);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,32 @@ TEST(RenameRecord, ANewPlanAfterADamagedRecordIsReadBack) {
   ASSERT_TRUE(readRenameRecord(path, after, message));
   EXPECT_TRUE(after.whole);
   EXPECT_EQ(after.plans.size(), 2u);
+}
+
+// An entry left at a temporary name by an earlier plan (its new name and
+// its old one both taken) is tried again by every run; a new plan's
+// temporary names are numbered above every one the record holds, so that
+// none is taken for another.
+TEST(RenameRecord, TemporaryNamesOfEarlierPlansAreNotUsedAgain) {
+  ScopedTempDir root;
+  const std::string dir = root.path + "/roms";
+  makeEntries(root.path, {"roms/"});
+  makeEntries(dir, {".romdelta-renaming-4", "m.zip", "n.zip", "Bar.zip"});
+  const std::string path = dir + "/romdelta-renames.txt";
+  writeFile(path, kHead + line("plan\tx\ty") + line("move\tm.zip\t.romdelta-renaming-4\t") +
+                      line("move\t.romdelta-renaming-4\tn.zip\tm.zip") + line("planned\t2") + line("done\t1") +
+                      line("refused\t2"));
+  RenameReport report;
+  EXPECT_EQ(carryOutRenames(requests({{"Bar", "bar"}}), {dir}, false, report), 0);
+  EXPECT_EQ(reportLines(report), "Bar.zip -> bar.zip\n");
+  EXPECT_EQ(folderState(dir), ".romdelta-renaming-4=.romdelta-renaming-4\nbar.zip=Bar.zip\nm.zip=m.zip\nn.zip=n.zip\n");
+  EXPECT_NE(readFile(path).find(line("move\tBar.zip\t.romdelta-renaming-5\t")), std::string::npos);
+  // Once its old name is free, it goes back there.
+  std::filesystem::remove(dir + "/m.zip");
+  RenameReport again;
+  EXPECT_EQ(carryOutRenames(requests({{"Bar", "bar"}}), {dir}, false, again), 0);
+  EXPECT_EQ(folderState(dir), "bar.zip=Bar.zip\nm.zip=.romdelta-renaming-4\nn.zip=n.zip\n");
+  EXPECT_NE(readFile(path).find(line("back\t2")), std::string::npos);
 }
 
 }  // namespace
