@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "rename/rename_moves.h"
 #include "system/folder_entries.h"
 
 namespace {
@@ -54,28 +55,6 @@ size_t findName(const ReadFolder* f, std::string_view name) {
   return it != f->sorted.end() && *it == name ? static_cast<size_t>(it - f->sorted.begin()) : kAbsent;
 }
 
-struct Model {
-  std::unordered_map<std::string, uint32_t> ids;
-  std::vector<uint8_t> present;
-  std::vector<uint32_t> movesFrom;  // undecided moves starting from the path
-};
-
-uint32_t idOf(Model& m, const std::string& path, bool present) {
-  const auto [it, added] = m.ids.emplace(path, static_cast<uint32_t>(m.present.size()));
-  if (added) {
-    m.present.push_back(present);
-    m.movesFrom.push_back(0);
-  }
-  return it->second;
-}
-
-struct Move {
-  uint32_t from, to;  // model numbers
-  uint32_t entry;
-  std::string folder;  // the folder of both names, for a rename of case only
-  bool caseOnly;
-};
-
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool differsInCaseOnly(std::string_view a, std::string_view b) {
@@ -108,82 +87,6 @@ uint32_t addEntry(RenameReport& r, uint32_t dir, std::string_view from, std::str
   e.reason = keepText(r, reason);
   r.entries.push_back(e);
   return static_cast<uint32_t>(r.entries.size() - 1);
-}
-
-// A decided move in the order of the steps: the whole move, or the half
-// of a move in a circle to its temporary name (1) or from it (2).
-struct Op {
-  uint32_t move;
-  uint8_t part;
-};
-
-// Decides the moves (see rename_plan.h); returns the taken ones in order.
-std::vector<Op> decideMoves(Model& m, const std::vector<Move>& moves, RenameReport& r) {
-  std::unordered_map<uint32_t, uint32_t> byFrom;  // a path: the move from it
-  for (uint32_t i = 0; i < moves.size(); ++i) {
-    ++m.movesFrom[moves[i].from];
-    byFrom.emplace(moves[i].from, i);
-  }
-  std::vector<uint8_t> decided(moves.size(), 0);
-  const auto settle = [&](uint32_t i) {
-    --m.movesFrom[moves[i].from];
-    decided[i] = 1;
-  };
-  std::vector<uint32_t> waiting(moves.size()), next;
-  std::vector<Op> taken;
-  for (uint32_t i = 0; i < moves.size(); ++i) waiting[i] = i;
-  while (!waiting.empty()) {
-    bool any = true;
-    while (!waiting.empty() && any) {
-      any = false;
-      next.clear();
-      for (const uint32_t i : waiting) {
-        const Move& mv = moves[i];
-        if (!m.present[mv.to]) {
-          m.present[mv.from] = 0;
-          m.present[mv.to] = 1;
-          taken.push_back({i, 0});
-        } else if (m.movesFrom[mv.to] > 0) {
-          next.push_back(i);
-          continue;
-        } else {
-          r.entries[mv.entry].outcome = RenameOutcome::kTaken;
-        }
-        settle(i);
-        any = true;
-      }
-      waiting.swap(next);
-    }
-    if (waiting.empty()) break;
-    // Every move waiting waits on the one from its target: follow them
-    // from the first to the circle they lead into.
-    std::vector<uint32_t> walk;
-    std::unordered_map<uint32_t, size_t> seenAt;
-    uint32_t j = waiting[0];
-    bool sound = true;
-    while (sound && !seenAt.count(j)) {
-      seenAt.emplace(j, walk.size());
-      walk.push_back(j);
-      const auto from = byFrom.find(moves[j].to);
-      sound = from != byFrom.end() && !decided[from->second];
-      if (sound) j = from->second;
-    }
-    if (!sound) {  // cannot be: refused as taken rather than risked
-      for (const uint32_t i : waiting) r.entries[moves[i].entry].outcome = RenameOutcome::kTaken;
-      break;
-    }
-    std::vector<uint32_t> circle(walk.begin() + static_cast<std::ptrdiff_t>(seenAt[j]), walk.end());
-    std::rotate(circle.begin(), std::min_element(circle.begin(), circle.end()), circle.end());
-    taken.push_back({circle[0], 1});
-    for (size_t k = circle.size() - 1; k >= 1; --k) taken.push_back({circle[k], 0});
-    taken.push_back({circle[0], 2});
-    for (const uint32_t i : circle) settle(i);
-    next.clear();
-    for (const uint32_t i : waiting)
-      if (!decided[i]) next.push_back(i);
-    waiting.swap(next);
-  }
-  return taken;
 }
 
 bool isRecordName(std::string_view path) { return path == kRenameRecordName || path == kRenameRecordNextName; }

@@ -1,4 +1,5 @@
-// Planning the renames of one DIR against what it holds.
+// Planning the renames of one DIR against what it holds (the order of the
+// moves: rename_moves.h).
 //
 // DIR is read once, and in a pack run each listing folder in it that has
 // renames. Every rename is first a move of one path to another (paths
