@@ -117,7 +117,9 @@ struct Runner {
   // Marks step k in the record (and in what was read of it).
   bool mark(DirRun& d, uint64_t k, const char* kind) {
     if (k <= d.record.steps.size())
-      d.record.steps[k - 1].mark = kind[0] == 'd' ? StepMark::kDone : kind[0] == 'r' ? StepMark::kRefused : StepMark::kBack;
+      d.record.steps[k - 1].mark = kind[0] == 'd'   ? StepMark::kDone
+                                   : kind[0] == 'r' ? StepMark::kRefused
+                                                    : StepMark::kBack;
     return write(d, recordLine({kind, std::to_string(k)}));
   }
 

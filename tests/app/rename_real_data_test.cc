@@ -14,7 +14,7 @@
 // its entry stays (it is not renamed, or its own rename is taken); the
 // pair holds such chains (andretti4 -> andretti while andretti is renamed
 // too; j6arcadek -> j6arcadej -> ... -> j6arcadef). The same command again
-// renames nothing; natively, a run ended halfway through its renames, and
+// renames nothing (not under wine); natively, a run ended halfway through its renames, and
 // one ended just before its last, run again leave the folder of the run
 // that went through. The sanitizer build and the Windows build under wine,
 // many times slower, run the non-merged mode only, without the ended runs.
@@ -240,6 +240,9 @@ TEST(RenameRealMameData, EverySetTypeCarriesOutExactlyTheReportsRenames) {
   EXPECT_EQ(after["dotron.zip"], "dotrona.zip");
   EXPECT_EQ(after["tkingb.zip"], "tkinga.zip");
 
+#ifdef _WIN32
+  return;  // a second full run under wine costs more than CI has; the fixtures run it there
+#endif
   // The same command again renames nothing.
   const std::vector<std::string> again = {"-n", "-r", "roms", oldPath, newPath};
   const RunResult second = runRomdelta(again, dir.path);
