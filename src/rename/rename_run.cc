@@ -2,7 +2,8 @@
 // cannot be read stops the renames before any is made); in every DIR the
 // record read (rename_record.h) and what its plans left undone finished,
 // step by step as planned; every DIR planned (rename_plan.h) without the
-// entries a run with the same two listings gave their names; then, DIR by
+// entries a run with the same two listings renamed (each entry followed
+// through every move the record holds, in its order); then, DIR by
 // DIR, the new plan appended to the record and flushed to the disk, and
 // its steps carried out in order, each marked in the record once made.
 //

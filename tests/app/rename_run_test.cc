@@ -211,7 +211,7 @@ TEST(RenameRun, DryRunChangesNothing) {
 // name, its new name or a temporary name the record names, and none is
 // lost or there twice.
 void expectNothingLost(const Collection& c) {
-  const std::string journal = readFile(c.dir + "/romdelta-renames.txt");
+  const std::string record = readFile(c.dir + "/romdelta-renames.txt");
   std::multiset<std::string> contents;
   std::error_code error;
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(c.dir), error)) {
@@ -220,7 +220,7 @@ void expectNothingLost(const Collection& c) {
     if (name == "romdelta-renames.txt") continue;
     const bool temporary = name.rfind(".romdelta-renaming-", 0) == 0;
     if (temporary) {
-      EXPECT_NE(journal.find("\t" + name + "\t"), std::string::npos) << name;
+      EXPECT_NE(record.find("\t" + name + "\t"), std::string::npos) << name;
     }
     if (e.is_symlink(error)) {
       contents.insert("link");

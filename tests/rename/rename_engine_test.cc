@@ -1,7 +1,7 @@
 // The renames in a collection folder, planned and carried out on temporary
 // folders: which entries belong to a renamed game, the order that spares
 // every overwrite, taken names, case-only renames, unsafe names, links, a
-// pack's listing folders, the dry run, a second run and the journal.
+// pack's listing folders, the dry run, a second run and the record.
 #include <gtest/gtest.h>
 
 #include <string>
