@@ -38,6 +38,8 @@ std::string reportLines(const RenameReport& r) {
   return out;
 }
 
+std::string kHeadLine() { return line("romdelta-renames\t1"); }
+
 RenameRequests requests(const std::vector<std::pair<std::string, std::string>>& pairs) {
   RenameRequests q;
   q.oldDigest = "crc32:00000001:10";
@@ -50,12 +52,11 @@ TEST(RenameRecord, HoldsThePlanWithItsTemporaryNamesAndEachStepMarked) {
   ScopedTempDir root;
   const std::string dir = root.path + "/roms";
   makeEntries(root.path, {"roms/"});
-  makeEntries(dir, {"Foo.zip", "x.zip", "y.zip", "rocket.zip", "tab\there.zip"});
+  makeEntries(dir, {"Foo.zip", "x.zip", "y.zip", "rocket.zip"});
   RenameReport report;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(carryOutRenames(requests({{"Foo", "foo"}, {"x", "y"}, {"y", "x"}, {"rocket", "rocket%1"},
-                                      {"tab\there", "tab"}}),
-                            {dir}, false, report),
+  EXPECT_EQ(carryOutRenames(requests({{"Foo", "foo"}, {"x", "y"}, {"y", "x"}, {"rocket", "rocket%1"}}), {dir}, false,
+                            report),
             0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(readFile(dir + "/romdelta-renames.txt"),
@@ -63,13 +64,17 @@ TEST(RenameRecord, HoldsThePlanWithItsTemporaryNamesAndEachStepMarked) {
                 line("move\tFoo.zip\t.romdelta-renaming-0\t") +
                 line("move\t.romdelta-renaming-0\tfoo.zip\tFoo.zip") +
                 line("move\trocket.zip\trocket%251.zip\trocket.zip") +
-                line("move\ttab%09here.zip\ttab.zip\ttab%09here.zip") +
                 line("move\tx.zip\t.romdelta-renaming-1\t") + line("move\ty.zip\tx.zip\ty.zip") +
-                line("move\t.romdelta-renaming-1\ty.zip\tx.zip") + line("planned\t7") + line("done\t1") +
-                line("done\t2") + line("done\t3") + line("done\t4") + line("done\t5") + line("done\t6") +
-                line("done\t7"));
-  EXPECT_EQ(folderState(dir),
-            "foo.zip=Foo.zip\nrocket%1.zip=rocket.zip\ntab.zip=tab\there.zip\nx.zip=y.zip\ny.zip=x.zip\n");
+                line("move\t.romdelta-renaming-1\ty.zip\tx.zip") + line("planned\t6") + line("done\t1") +
+                line("done\t2") + line("done\t3") + line("done\t4") + line("done\t5") + line("done\t6"));
+  EXPECT_EQ(folderState(dir), "foo.zip=Foo.zip\nrocket%1.zip=rocket.zip\nx.zip=y.zip\ny.zip=x.zip\n");
+  // A tab, a line end and "%" in a field, written and read back.
+  EXPECT_EQ(recordLine({"move", "a\tb\nc\rd%e", "f", ""}), line("move\ta%09b%0Ac%0Dd%25e\tf\t"));
+  RenameRecord back;
+  parseRenameRecord(kHeadLine() + line("plan\ta%09b%0Ac%0Dd%25e\ty") + line("planned\t0"), back);
+  ASSERT_EQ(back.plans.size(), 1u);
+  EXPECT_EQ(spanText(back.text, back.plans[0].oldDigest), "a\tb\nc\rd%e");
+  EXPECT_TRUE(back.whole);
   // Nothing more to do: the record is left as it is.
   const std::string record = readFile(dir + "/romdelta-renames.txt");
   RenameReport again;
