@@ -95,22 +95,31 @@ struct Runner {
     return false;
   }
 
-  // Appends to the record and flushes it; the record is first written anew
-  // from its sound part when it is not sound throughout.
-  bool write(DirRun& d, std::string text) {
+  // Opens the record for appending, first written anew from its sound part
+  // when it is not sound throughout (or made, with its first line).
+  bool open(DirRun& d) {
     if (d.stopped) return false;
+    if (d.open) return true;
     std::string message;
-    if (!d.open) {
+    if (d.record.exists && !d.record.whole) {
       const std::string head = d.record.sound.empty() ? recordHeader() : d.record.sound;
-      if (d.record.exists && !d.record.whole) {
-        const std::string next = pathInDir(dirOf(d), kRenameRecordNextName);
-        if (!replaceDurable(d.recordPath.c_str(), next.c_str(), head, message)) return stop(d, message);
-      } else if (d.record.sound.empty()) {
-        text = head + text;
-      }
-      if (!openDurable(d.recordPath.c_str(), d.out, message)) return stop(d, message);
-      d.open = true;
+      const std::string next = pathInDir(dirOf(d), kRenameRecordNextName);
+      if (!replaceDurable(d.recordPath.c_str(), next.c_str(), head, message)) return stop(d, message);
+      d.record.sound = head;
     }
+    if (!openDurable(d.recordPath.c_str(), d.out, message)) return stop(d, message);
+    d.open = true;
+    if (d.record.sound.empty()) {
+      d.record.sound = recordHeader();
+      if (!appendDurable(d.out, d.record.sound, message)) return stop(d, message);
+    }
+    return true;
+  }
+
+  // Appends to the record and flushes it.
+  bool write(DirRun& d, const std::string& text) {
+    if (!open(d)) return false;
+    std::string message;
     if (!appendDurable(d.out, text, message)) return stop(d, message);
     return true;
   }
@@ -160,6 +169,14 @@ struct Runner {
   // Finishes what the record's plans left undone.
   void finishRecord(DirRun& d) {
     const RenameRecord& rec = d.record;
+    bool pending = false;  // a step to try, or an entry left at a temporary name
+    for (const RecordStep& rs : rec.steps) {
+      const Step s{rs.makeFolder, spanText(rec.text, rs.from), spanText(rec.text, rs.to), spanText(rec.text, rs.old)};
+      pending = pending || rs.mark == StepMark::kNone ||
+                (rs.mark == StepMark::kRefused && s.fromTemp() &&
+                 entryKind(pathInDir(dirOf(d), s.from).c_str()) != EntryKind::kNone);
+    }
+    if (pending && !dryRun && !open(d)) return;  // no rename before the record can take its mark
     for (const RecordPlan& p : rec.plans) {
       bool doubt = true;
       for (uint32_t i = p.first; i < p.first + p.count && !d.stopped; ++i) {
