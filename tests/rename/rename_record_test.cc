@@ -162,6 +162,19 @@ TEST(RenameRecord, DamagedRecordsAreReadAsFarAsTheyAreSound) {
   }
 }
 
+// A dry run after an interrupted one tells what the plan has left to do,
+// and writes and renames nothing.
+TEST(RenameRecord, ADryRunTellsWhatAnInterruptedPlanHasLeft) {
+  Interrupted f;
+  const std::string path = f.dir + "/romdelta-renames.txt";
+  writeFile(path, kHead + kPlan + line("done\t1"));
+  RenameReport report;
+  EXPECT_EQ(carryOutRenames(requests({{"b", "d"}}), {f.dir}, true, report), 0);
+  EXPECT_EQ(reportLines(report), "c.zip -> a.zip\n");  // b.zip was renamed by these listings
+  EXPECT_EQ(folderState(f.dir), "b.zip=b.zip\nc.zip=c.zip\n");
+  EXPECT_EQ(readFile(path), kHead + kPlan + line("done\t1"));
+}
+
 // A record that is not sound throughout is written anew from its sound
 // part before a new plan is added, so that the plan is read back.
 TEST(RenameRecord, ANewPlanAfterADamagedRecordIsReadBack) {
