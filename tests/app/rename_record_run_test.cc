@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/rename_run_fixtures.h"
+#include "child_process.h"
 #include "rename/folder_state.h"
 #include "test_support.h"
 
@@ -109,6 +110,26 @@ TEST(RenameRecordRun, ChainsAndCirclesEndedAtEveryRenameEndAsAnUninterruptedRun)
     }
     EXPECT_EQ(ended, kRenames);
   }
+}
+
+// The record's disk fills up (a limit on the size of the files the run
+// writes, with the log going to the null device) after its plan and some of
+// its marks: the run stops renaming with one line and a failed status, and
+// the next run finishes the plan as an uninterrupted run would.
+TEST(RenameRecordRun, ARecordWhoseDiskFillsUpStopsTheRenamesAndTheNextRunFinishes) {
+  if (!canLimitFileSize()) GTEST_SKIP() << "no limit on the size of a child's files here";
+  Chains c;
+  RunOptions how;
+  how.fileSizeLimit = 1024;  // the plan and a few marks
+  const RunResult cut = runRomdelta({"-o", "/dev/null", "-r", "roms", "old.dat", "new.dat"}, c.work.path, how);
+  EXPECT_GT(cut.status, 1) << cut.out;  // the record, and each rename not made
+  EXPECT_NE(cut.out.find("\nError writing roms/romdelta-renames.txt: File too large\n"), std::string::npos) << cut.out;
+  EXPECT_NE(folderState(c.dir), kAfter);
+  const RunResult again = c.run();
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(folderState(c.dir), kAfter);
+  EXPECT_TRUE(saysNothingRenamed(c.run()));
+  EXPECT_EQ(folderState(c.dir), kAfter);
 }
 
 // The settings of j6i took the free name j6h.cfg; the same command again
