@@ -29,6 +29,7 @@
 #include "app/same_file.h"
 #include "app/side_outputs.h"
 #include "compare/compare.h"
+#include "input/byte_source.h"
 #include "listing/listing.h"
 #include "report/html_report.h"
 #include "report/json_report.h"
@@ -129,6 +130,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
   Dat oldDat, newDat;
   Changes changes;
   int failures = 0;
+  digestListingBytes = !options.renameDirs.empty();  // the record of -r names the listings by them
   try {
     failures = initDats(oldDat, options.oldPath, oldLooked, newDat, options.newPath, newLooked);
   } catch (const std::bad_alloc&) {  // no room for a file name
@@ -164,6 +166,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
                   options.withDisks ? &newDat : nullptr);
       if (!options.renameDirs.empty()) {
         addPairRenames(requests, changes, "", "");
+        setListingDigests(requests, oldDat, newDat);
         renameFailures = renameAfterReport(log, options, requests, renames);
       }
     } catch (const std::bad_alloc&) {
