@@ -90,13 +90,13 @@ FILE* scratchOf(Shared& s, int& slot) {
 }
 
 void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, const Dat& oldDat, const Dat& newDat,
-               const Changes& changes) {
+               const Changes& changes, const SetTypeResult& sets) {
   FILE* f = scratchOf(s, slot);
   if (!f) return;
   out.scratch = slot;
   out.partAt = static_cast<int64_t>(ftello(f));
   try {
-    writeReport(f, s.jobs.setType, s.jobs.verbose, oldDat, changes, s.jobs.withDisks ? &newDat : nullptr);
+    writeReport(f, sets, s.jobs.verbose, oldDat, changes, s.jobs.withDisks ? &newDat : nullptr);
   } catch (const std::bad_alloc&) {
     std::lock_guard<std::mutex> hold(s.lock);
     s.jobs.scratchFailed = true;
@@ -112,7 +112,7 @@ void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, con
     writeJsonKey(w, "report");
     beginJsonObject(w);
     writeJsonHead(w, s.jobs.setType, s.jobs.verbose);
-    writeJsonPair(w, s.jobs.setType, oldDat, newDat, changes, s.jobs.withDisks);
+    writeJsonPair(w, sets, oldDat, newDat, changes, s.jobs.withDisks);
     endJsonObject(w);
     endJsonObject(w);
     finishJson(w);
@@ -124,9 +124,9 @@ void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, con
 }
 
 void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& oldDat,
-                 const Dat& newDat, const Changes& changes) {
+                 const Dat& newDat, const Changes& changes, const SetTypeResult& sets) {
   const Dat* disks = s.jobs.withDisks ? &oldDat : nullptr;
-  if (s.jobs.updateDir.empty() || !updateDatafileHasGames(newDat, changes, disks)) return;
+  if (s.jobs.updateDir.empty() || !updateDatafileHasGames(newDat, changes, disks, &sets)) return;
   const std::string& path = s.updatePaths[&p - s.run.pairs.data()];
   std::error_code error;
   std::filesystem::create_directories(
@@ -136,7 +136,7 @@ void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& o
   if (writeUpdateFile(path.c_str(), s.run.oldSide.listings[p.oldListing].name.c_str(),
                       s.run.newSide.listings[p.newListing].name.c_str(), s.jobs.logPath,
                       newDat, changes, disks,
-                      holding ? &lines : nullptr) != 0) {
+                      holding ? &lines : nullptr, &sets) != 0) {
     ++out.failures;
     if (lines.size) out.console.append(lines.text.get(), lines.size);
   }
@@ -159,8 +159,10 @@ void runJob(Shared& s, size_t i, int& slot) {
       matchGames(oldDat, newDat, changes, kSideBySidePairings, s.jobs.withDisks);
       p.changed = !changes.games.empty() || !changes.diskGames.empty();
       if (p.changed) {
-        writePart(s, slot, p, out, oldDat, newDat, changes);
-        writeUpdate(s, p, out, oldDat, newDat, changes);
+        SetTypeResult sets;
+        buildSetTypeResult(s.jobs.setType, oldDat, newDat, changes, sets);
+        writePart(s, slot, p, out, oldDat, newDat, changes, sets);
+        writeUpdate(s, p, out, oldDat, newDat, changes, sets);
       }
       if (s.jobs.withRenames)
         addPairRenames(out.renames, changes, listingFolderName(s.run.oldSide.listings[p.oldListing].key),

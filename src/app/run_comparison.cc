@@ -8,7 +8,8 @@
 // created, never over either listing, so a run that fails before (a
 // listing, or memory for the comparison) leaves an existing log untouched. The report plan decides the sections: four summary sections
 // without a set type, else the set type's rebuild list and the two game
-// lists; with -d the "CHD changes" section after them. The log is checked when it is closed, so a full disk is never
+// lists, from the set-type records (set_type_result.h) made once after the
+// comparison and read by every writer; with -d the "CHD changes" section after them. The log is checked when it is closed, so a full disk is never
 // reported as success; a log that could not be written in full, for lack of
 // memory or of room, is left empty rather than holding a report cut short
 // that may look whole. The update datafile (-u) and then the JSON report
@@ -22,6 +23,7 @@
 #include "app/run_comparison.h"
 
 #include <cstdio>
+#include <iterator>
 #include <new>
 
 #include "app/load_listings.h"
@@ -82,13 +84,13 @@ int writeSideFile(const char* path, const char* oldFile, const char* newFile, co
 // printed). With the disks compared, the datafile lists the disks too, and
 // the JSON report holds their changes.
 bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& newDat,
-                   const Changes& changes, const RenameReport& renames) {
+                   const Changes& changes, const SetTypeResult& sets, const RenameReport& renames) {
   const char* oldFile = listingFilePath(oldDat).c_str();
   const char* newFile = listingFilePath(newDat).c_str();
   if (o.updatePath &&
       writeSideFile(o.updatePath, oldFile, newFile, o.logPath, nullptr, nullptr, [&](FILE* out) {
         writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes,
-                            o.withDisks ? &oldDat : nullptr);
+                            o.withDisks ? &oldDat : nullptr, &sets);
       }) != 0)
     return true;
   return o.jsonPath &&
@@ -96,7 +98,7 @@ bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& ne
            JsonWriter w(out);
            beginJsonObject(w);
            writeJsonHead(w, o.setType, o.verbose);
-           writeJsonPair(w, o.setType, oldDat, newDat, changes, o.withDisks);
+           writeJsonPair(w, sets, oldDat, newDat, changes, o.withDisks);
            if (!o.renameDirs.empty()) writeJsonRenamedFiles(w, renames);
            endJsonObject(w);
            finishJson(w);
@@ -106,9 +108,10 @@ bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& ne
 }  // namespace
 
 int writeUpdateFile(const char* path, const char* oldPath, const char* newPath, const char* logPath,
-                    const Dat& newDat, const Changes& changes, const Dat* oldDat, HeldLines* held) {
+                    const Dat& newDat, const Changes& changes, const Dat* oldDat, HeldLines* held,
+                    const SetTypeResult* sets) {
   return writeSideFile(path, oldPath, newPath, logPath, nullptr, held, [&](FILE* out) {
-    writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat);
+    writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat, sets);
   });
 }
 
@@ -135,8 +138,9 @@ void writeChdPart(FILE* log, SetType setType, bool verbose, const Dat& oldDat, c
 
 }  // namespace
 
-void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
+void writeReport(FILE* log, const SetTypeResult& sets, bool verbose, const Dat& oldDat,
                  const Changes& changes, const Dat* newDat) {
+  const SetType setType = sets.setType;
   if (setType == SET_NONE) {
     for (const SummarySection& section : kSummarySections)
       writeChangeSection(log, section.mask, section.title,
@@ -144,9 +148,9 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
                                                 : std::span<const RomIndexEntry>(),
                          changes, verbose);
   } else {
-    RebuildPlan plan = rebuildPlanFor(setType);
-    writeRebuildList(log, plan.ownMask, plan.parentMask, plan.title, changes);
-    for (const GameListPlan& list : kGameLists) writeGameList(log, list.mask, list.title, changes);
+    writeRebuildList(log, rebuildTitleFor(setType), sets.rebuild);
+    for (size_t i = 0; i < std::size(kGameLists); ++i)
+      writeGameList(log, kGameLists[i].title, gameListOf(sets, i), changes);
   }
   writeChdPart(log, setType, verbose, oldDat, newDat, changes);
 }
@@ -155,6 +159,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
   const char* logPath = options.logPath;
   Dat oldDat, newDat;
   Changes changes;
+  SetTypeResult sets;
   int failures = 0;
   try {
     failures = initDats(oldDat, options.oldPath, oldLooked, newDat, options.newPath, newLooked);
@@ -166,6 +171,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
   if (failures == 0) {
     try {
       matchGames(oldDat, newDat, changes, kSideBySidePairings, options.withDisks);
+      buildSetTypeResult(options.setType, oldDat, newDat, changes, sets);
     } catch (const std::bad_alloc&) {
       std::printf("Not enough memory\n");
       failures = 1;
@@ -187,7 +193,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
     RenameReport renames;
     int renameFailures = 0;
     try {
-      writeReport(log, options.setType, options.verbose, oldDat, changes,
+      writeReport(log, sets, options.verbose, oldDat, changes,
                   options.withDisks ? &newDat : nullptr);
       if (!options.renameDirs.empty()) {
         addPairRenames(requests, changes, "", "");
@@ -206,7 +212,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
       emptyOutput(logPath, "w");
       std::printf("Error writing %s\n", outputName(logPath));
       failures = 1;
-    } else if (sideFilesFail(options, oldDat, newDat, changes, renames)) {
+    } else if (sideFilesFail(options, oldDat, newDat, changes, sets, renames)) {
       failures = 1 + renameFailures;
     } else if (!changes.games.empty() || !changes.diskGames.empty()) {
       std::printf("\nReport has been written to %s\n", outputName(logPath));
