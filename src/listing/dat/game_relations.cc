@@ -27,6 +27,8 @@ void resolveGameRelations(Dat& dat, const NameOrder& order) {
   uint32_t lastPlace = kNoGame;
   for (size_t g = 0; g < dat.games.size(); ++g) {
     Game& game = dat.games[g];
+    // The parent as the parent descriptions found it, by reading position.
+    if (game.parent != kNoGame) game.parent = game.parent == g ? kNoGame : placeOfGame[game.parent];
     game.romof = kNoGame;
     if (!game.romofName.empty() && game.romofName != game.name) {
       if (lastName.empty() || game.romofName != lastName) {
