@@ -31,6 +31,7 @@
 #include "app/renamed_files.h"
 #include "app/same_file.h"
 #include "compare/compare.h"
+#include "input/byte_source.h"
 #include "listing/listing.h"
 #include "report/json_report.h"
 #include "report/report.h"
@@ -161,6 +162,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
   Changes changes;
   SetTypeResult sets;
   int failures = 0;
+  digestListingBytes = !options.renameDirs.empty();  // the record of -r names the listings by them
   try {
     failures = initDats(oldDat, options.oldPath, oldLooked, newDat, options.newPath, newLooked);
   } catch (const std::bad_alloc&) {  // no room for a file name
@@ -197,6 +199,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
                   options.withDisks ? &newDat : nullptr);
       if (!options.renameDirs.empty()) {
         addPairRenames(requests, changes, "", "");
+        setListingDigests(requests, oldDat, newDat);
         renameFailures = renameAfterReport(log, options, requests, renames);
       }
     } catch (const std::bad_alloc&) {
