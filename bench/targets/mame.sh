@@ -6,12 +6,13 @@
 # the two files; then the program against itself, each in --runs
 # alternating rounds: -v and -n with -d (the disks) beside the same runs without it
 # (at most 1.05 times), -v with -j (the JSON report) beside -v (at most
-# 1.10 times), and -v with --html (the web page) beside -v (at most 1.20
-# times), the page at most 2.5 times the log's bytes; then, where Debian's
-# headless Chromium can be had, the page checked in it with the filter's
-# own time for a few words (tests/tools/check_html_report.py --bench: the
-# script's measure and the time to the next frame), printed for
-# information, never a target.
+# 1.10 times), -f (full non-merged: every device's ROMs in each ZIP)
+# beside -n (at most 1.15 times: each device's ROMs gathered once), and -v
+# with --html (the web page) beside -v (at most 1.20 times), the page at
+# most 2.5 times the log's bytes; then, where Debian's headless Chromium
+# can be had, the page checked in it with the filter's own time for a few
+# words (tests/tools/check_html_report.py --bench: the script's measure and
+# the time to the next frame), printed for information, never a target.
 
 # mameListings: decompresses the MAME pair into $dir once; false without
 # the shared data.
@@ -61,6 +62,9 @@ benchMame() {
   timeRounds mame-json "$runs" "mame-json|plain" "$romdelta -v $mold $mnew" \
     "mame-json|json" "$romdelta -v -j report.json $mold $mnew"
   checkRatio "romdelta -v -j against romdelta -v" "${median[mame-json|json]}" "${median[mame-json|plain]}" 1.10
+  timeRounds mame-full "$runs" "mame-full|n" "$romdelta -n $mold $mnew" \
+    "mame-full|f" "$romdelta -f $mold $mnew"
+  checkRatio "romdelta -f against romdelta -n" "${median[mame-full|f]}" "${median[mame-full|n]}" 1.15
   timeRounds mame-html "$runs" "mame-html|plain" "$romdelta -v $mold $mnew" \
     "mame-html|html" "$romdelta -v --html report.html $mold $mnew"
   checkRatio "romdelta -v --html against romdelta -v" "${median[mame-html|html]}" "${median[mame-html|plain]}" 1.20

@@ -6,13 +6,16 @@
 // line, and the first fault ends the reading.
 //
 // Each short letter and its long name set the same field of the record.
-// At most one of -m, -s, -n, and -v only before it (as -vm); -v and -d may
+// At most one of -m, -s, -n, -f, and -v only before it (as -vm); -v and -d may
 // be repeated, which changes nothing. -u, -j and -o take a value, which
 // may not be empty, and may each be given once, and so may --html, which
 // has no letter; no two of them may name the same file (by name, or as an
 // existing file under two names), nor --html the log under its default
-// name. At most one of -o -, -j - and --html - is standard output. -r takes a folder and may be
-// given several times; --dry-run needs at least one -r.
+// name. At most one of -o -, -j - and --html - is standard output. -r takes
+// a folder and may be given several times; --dry-run needs at least one -r.
+// --separate-bios needs a set type: with -n it keeps the BIOS sets apart,
+// with -m, -s and -f (whose BIOS ROMs are apart already, or inside every
+// ZIP by design) it changes nothing.
 #include "app/options_parser.h"
 
 #include <getopt.h>
@@ -28,13 +31,16 @@ namespace {
 
 constexpr int kVersionOption = 1;  // --version has no letter
 constexpr int kDryRunOption = 2;   // nor --dry-run
-constexpr int kHtmlOption = 3;     // nor --html
+constexpr int kSeparateBiosOption = 3;  // nor --separate-bios
+constexpr int kHtmlOption = 4;         // nor --html
 
 const option kLongOptions[] = {
     {"verbose", no_argument, nullptr, 'v'},
     {"merged", no_argument, nullptr, 'm'},
     {"split", no_argument, nullptr, 's'},
     {"non-merged", no_argument, nullptr, 'n'},
+    {"full-non-merged", no_argument, nullptr, 'f'},
+    {"separate-bios", no_argument, nullptr, kSeparateBiosOption},
     {"disks", no_argument, nullptr, 'd'},
     {"update", required_argument, nullptr, 'u'},
     {"json", required_argument, nullptr, 'j'},
@@ -48,7 +54,7 @@ const option kLongOptions[] = {
 };
 
 // "+": no reordering; ":": a missing value returns ':' rather than '?'.
-constexpr const char* kShortOptions = "+:msnvdhu:j:o:r:";
+constexpr const char* kShortOptions = "+:msnfvdhu:j:o:r:";
 
 // The fault line: format with its one or two strings.
 std::string printed(const char* format, const char* a, const char* b = "") {
@@ -150,6 +156,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   CommandLineOptions& o = parsed.options;
   std::string& fault = parsed.fault;
   const char* logPath = nullptr;
+  bool separateBios = false;
   opterr = 0;
   optind = 1;
   for (;;) {
@@ -164,15 +171,22 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
       case 'm':
       case 's':
       case 'n':
+      case 'f':
         if (o.setType != SET_NONE) {
-          fault = "Error: only one of -m, -s and -n may be given";
+          fault = "Error: only one of -m, -s, -n and -f may be given";
           fine = false;
         }
-        o.setType = letter == 'm' ? SET_MERGED : letter == 's' ? SET_SPLIT : SET_NONMERGED;
+        o.setType = letter == 'm'   ? SET_MERGED
+                    : letter == 's' ? SET_SPLIT
+                    : letter == 'f' ? SET_FULL_NONMERGED
+                                    : SET_NONMERGED;
+        break;
+      case kSeparateBiosOption:
+        separateBios = true;
         break;
       case 'v':
         if (o.setType != SET_NONE) {
-          fault = "Error: -v must come before -m, -s or -n";
+          fault = "Error: -v must come before -m, -s, -n or -f";
           fine = false;
         }
         o.verbose = true;
@@ -233,6 +247,11 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
                        : "Error: one listing given; give two listings, or two packs";
     return parsed;
   }
+  if (separateBios && o.setType == SET_NONE) {
+    fault = "Error: --separate-bios needs -n";
+    return parsed;
+  }
+  if (separateBios && o.setType == SET_NONMERGED) o.setType = SET_NONMERGED_BIOS_APART;
   if (o.dryRun && o.renameDirs.empty()) {
     fault = "Error: --dry-run needs -r <folder>";
     return parsed;

@@ -92,13 +92,13 @@ FILE* scratchOf(Shared& s, int& slot) {
 }
 
 void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, const Dat& oldDat, const Dat& newDat,
-               const Changes& changes) {
+               const Changes& changes, const SetTypeResult& sets) {
   FILE* f = scratchOf(s, slot);
   if (!f) return;
   out.scratch = slot;
   out.partAt = static_cast<int64_t>(ftello(f));
   try {
-    writeReport(f, s.jobs.setType, s.jobs.verbose, oldDat, changes, s.jobs.withDisks ? &newDat : nullptr);
+    writeReport(f, sets, s.jobs.verbose, oldDat, changes, s.jobs.withDisks ? &newDat : nullptr);
   } catch (const std::bad_alloc&) {
     std::lock_guard<std::mutex> hold(s.lock);
     s.jobs.scratchFailed = true;
@@ -114,7 +114,7 @@ void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, con
       writeJsonKey(w, "report");
       beginJsonObject(w);
       writeJsonHead(w, s.jobs.setType, s.jobs.verbose);
-      writeJsonPair(w, s.jobs.setType, oldDat, newDat, changes, s.jobs.withDisks);
+      writeJsonPair(w, sets, oldDat, newDat, changes, s.jobs.withDisks);
       endJsonObject(w);
       endJsonObject(w);
       finishJson(w);
@@ -133,7 +133,7 @@ void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, con
   try {
     HtmlWriter w(f);
     beginHtmlPart(w, out.htmlPart, p);
-    writeHtmlPair(w, htmlPartPrefix(out.htmlPart), 3, s.jobs.setType, s.jobs.verbose, oldDat, newDat, changes,
+    writeHtmlPair(w, htmlPartPrefix(out.htmlPart), 3, sets, s.jobs.verbose, oldDat, newDat, changes,
                   s.jobs.withDisks);
     endHtmlPart(w);
   } catch (const std::bad_alloc&) {
@@ -144,9 +144,9 @@ void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, con
 }
 
 void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& oldDat,
-                 const Dat& newDat, const Changes& changes) {
+                 const Dat& newDat, const Changes& changes, const SetTypeResult& sets) {
   const Dat* disks = s.jobs.withDisks ? &oldDat : nullptr;
-  if (s.jobs.updateDir.empty() || !updateDatafileHasGames(newDat, changes, disks)) return;
+  if (s.jobs.updateDir.empty() || !updateDatafileHasGames(newDat, changes, disks, &sets)) return;
   const std::string& path = s.updatePaths[&p - s.run.pairs.data()];
   std::error_code error;
   std::filesystem::create_directories(
@@ -156,7 +156,7 @@ void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& o
   if (writeUpdateFile(path.c_str(), s.run.oldSide.listings[p.oldListing].name.c_str(),
                       s.run.newSide.listings[p.newListing].name.c_str(), s.jobs.logPath,
                       newDat, changes, disks,
-                      holding ? &lines : nullptr) != 0) {
+                      holding ? &lines : nullptr, &sets) != 0) {
     ++out.failures;
     if (lines.size) out.console.append(lines.text.get(), lines.size);
   }
@@ -184,8 +184,10 @@ void runJob(Shared& s, size_t i, int& slot) {
         else ++p.gamesChanged;
       }
       if (p.changed) {
-        writePart(s, slot, p, out, oldDat, newDat, changes);
-        writeUpdate(s, p, out, oldDat, newDat, changes);
+        SetTypeResult sets;
+        buildSetTypeResult(s.jobs.setType, oldDat, newDat, changes, sets);
+        writePart(s, slot, p, out, oldDat, newDat, changes, sets);
+        writeUpdate(s, p, out, oldDat, newDat, changes, sets);
       }
       if (s.jobs.withRenames)
         addPairRenames(out.renames, changes, listingFolderName(s.run.oldSide.listings[p.oldListing].key),

@@ -8,19 +8,21 @@
 // created, never over either listing, so a run that fails before (a
 // listing, or memory for the comparison) leaves an existing log untouched. The report plan decides the sections: four summary sections
 // without a set type, else the set type's rebuild list and the two game
-// lists; with -d the "CHD changes" section after them. The log is checked when it is closed, so a full disk is never
+// lists, from the set-type records (set_type_result.h) made once after the
+// comparison and read by every writer; with -d the "CHD changes" section after them. The log is checked when it is closed, so a full disk is never
 // reported as success; a log that could not be written in full, for lack of
 // memory or of room, is left empty rather than holding a report cut short
 // that may look whole. The files beside the log (the update datafile -u,
-// the JSON report -j, then the web page --html) are one list of outputs (side_outputs.h),
-// written only once the log has been written in full, in that order up to
-// the first that fails (a log written in full stays; the failure's
-// message is the last line), each never over either listing, whose mapped
-// bytes it is made from, the log or an earlier output; the closing line
-// comes after all of them.
+// the JSON report -j, then the web page --html) are one list of outputs
+// (side_outputs.h), written only once the log has been written in full, in
+// that order up to the first that fails (a log written in full stays; the
+// failure's message is the last line), each never over either listing,
+// whose mapped bytes it is made from, the log or an earlier output; the
+// closing line comes after all of them.
 #include "app/run_comparison.h"
 
 #include <cstdio>
+#include <iterator>
 #include <new>
 
 #include "app/load_listings.h"
@@ -39,21 +41,22 @@
 namespace {
 
 // The update datafile, the JSON report and the web page that were asked
-// for, written in that order up to the first that fails (side_outputs.h); true when one
-// failed (its message printed). With the disks compared, the datafile
-// lists the disks too, and the JSON report holds their changes.
+// for, written in that order up to the first that fails (side_outputs.h);
+// true when one failed (its message printed). With the disks compared, the
+// datafile lists the disks too, and the JSON report and the page hold
+// their changes.
 bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& newDat,
-                   const Changes& changes, const RenameReport& renames) {
+                   const Changes& changes, const SetTypeResult& sets, const RenameReport& renames) {
   const auto update = [&](FILE* out) {
     writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes,
-                        o.withDisks ? &oldDat : nullptr);
+                        o.withDisks ? &oldDat : nullptr, &sets);
     return true;
   };
   const auto json = [&](FILE* out) {
     JsonWriter w(out);
     beginJsonObject(w);
     writeJsonHead(w, o.setType, o.verbose);
-    writeJsonPair(w, o.setType, oldDat, newDat, changes, o.withDisks);
+    writeJsonPair(w, sets, oldDat, newDat, changes, o.withDisks);
     if (!o.renameDirs.empty()) writeJsonRenamedFiles(w, renames);
     endJsonObject(w);
     finishJson(w);
@@ -61,7 +64,7 @@ bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& ne
   };
   const auto html = [&](FILE* out) {
     HtmlWriter w(out);
-    beginHtmlPairPage(w, o.setType, o.verbose, oldDat, newDat, changes, o.withDisks);
+    beginHtmlPairPage(w, sets, o.verbose, oldDat, newDat, changes, o.withDisks);
     if (!o.renameDirs.empty()) writeHtmlRenamedFiles(w, renames);
     endHtmlPage(w);
     return true;
@@ -78,9 +81,10 @@ bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& ne
 }  // namespace
 
 int writeUpdateFile(const char* path, const char* oldPath, const char* newPath, const char* logPath,
-                    const Dat& newDat, const Changes& changes, const Dat* oldDat, HeldLines* held) {
+                    const Dat& newDat, const Changes& changes, const Dat* oldDat, HeldLines* held,
+                    const SetTypeResult* sets) {
   const auto update = [&](FILE* out) {
-    writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat);
+    writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat, sets);
     return true;
   };
   const SideOutput output[] = {sideOutput(path, update)};
@@ -109,8 +113,9 @@ void writeChdPart(FILE* log, SetType setType, bool verbose, const Dat& oldDat, c
 
 }  // namespace
 
-void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
+void writeReport(FILE* log, const SetTypeResult& sets, bool verbose, const Dat& oldDat,
                  const Changes& changes, const Dat* newDat) {
+  const SetType setType = sets.setType;
   if (setType == SET_NONE) {
     for (const SummarySection& section : kSummarySections)
       writeChangeSection(log, section.mask, section.title,
@@ -118,9 +123,9 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
                                                 : std::span<const RomIndexEntry>(),
                          changes, verbose);
   } else {
-    RebuildPlan plan = rebuildPlanFor(setType);
-    writeRebuildList(log, plan.ownMask, plan.parentMask, plan.title, changes);
-    for (const GameListPlan& list : kGameLists) writeGameList(log, list.mask, list.title, changes);
+    writeRebuildList(log, rebuildTitleFor(setType), sets.rebuild);
+    for (size_t i = 0; i < std::size(kGameLists); ++i)
+      writeGameList(log, kGameLists[i].title, gameListOf(sets, i), changes);
   }
   writeChdPart(log, setType, verbose, oldDat, newDat, changes);
 }
@@ -129,6 +134,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
   const char* logPath = options.logPath;
   Dat oldDat, newDat;
   Changes changes;
+  SetTypeResult sets;
   int failures = 0;
   digestListingBytes = !options.renameDirs.empty();  // the record of -r names the listings by them
   try {
@@ -141,6 +147,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
   if (failures == 0) {
     try {
       matchGames(oldDat, newDat, changes, kSideBySidePairings, options.withDisks);
+      buildSetTypeResult(options.setType, oldDat, newDat, changes, sets);
     } catch (const std::bad_alloc&) {
       std::printf("Not enough memory\n");
       failures = 1;
@@ -162,7 +169,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
     RenameReport renames;
     int renameFailures = 0;
     try {
-      writeReport(log, options.setType, options.verbose, oldDat, changes,
+      writeReport(log, sets, options.verbose, oldDat, changes,
                   options.withDisks ? &newDat : nullptr);
       if (!options.renameDirs.empty()) {
         addPairRenames(requests, changes, "", "");
@@ -182,7 +189,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
       emptyOutput(logPath, "w");
       std::printf("Error writing %s\n", outputName(logPath));
       failures = 1;
-    } else if (sideFilesFail(options, oldDat, newDat, changes, renames)) {
+    } else if (sideFilesFail(options, oldDat, newDat, changes, sets, renames)) {
       failures = 1 + renameFailures;
     } else if (!changes.games.empty() || !changes.diskGames.empty()) {
       std::printf("\nReport has been written to %s\n", outputName(logPath));

@@ -13,6 +13,7 @@
 
 #include "app/run_options.h"
 #include "report/report_plan.h"
+#include "report/set_type_result.h"
 
 struct ArchiveFiles;
 struct Changes;
@@ -33,12 +34,12 @@ constexpr size_t kLogBuffer = 1 << 20;
 // complete run, whether or not differences were found.
 int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked = nullptr, ArchiveFiles* newLooked = nullptr);
 
-// Writes the sections of the report plan for the set type: the four summary
-// sections for SET_NONE, else the set type's rebuild list and the two game
-// lists. verbose reaches the summary sections only. Given the new listing
+// Writes the sections of the report plan for the set type of `sets`: the
+// four summary sections for SET_NONE, else the set type's rebuild list and
+// the two game lists as the records hold them. verbose reaches the summary sections only. Given the new listing
 // (disks asked for), the "CHD changes" section follows, with its disk lines
 // when verbose or a set type is chosen and its CHD lists for a set type.
-void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
+void writeReport(FILE* log, const SetTypeResult& sets, bool verbose, const Dat& oldDat,
                  const Changes& changes, const Dat* newDat = nullptr);
 
 // Writes the update datafile to path, from the listings named oldPath and
@@ -49,7 +50,7 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
 // one that cannot be finished is left empty.
 int writeUpdateFile(const char* path, const char* oldPath, const char* newPath, const char* logPath,
                     const Dat& newDat, const Changes& changes, const Dat* oldDat = nullptr,
-                    HeldLines* held = nullptr);
+                    HeldLines* held = nullptr, const SetTypeResult* sets = nullptr);
 
 // Opens the log at logPath for writing, or returns nullptr when it cannot
 // be opened or names the file of either listing (oldFile, newFile).

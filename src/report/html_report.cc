@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "report/report.h"
+#include "report/set_type_result.h"
 
 namespace {
 
@@ -113,12 +114,6 @@ int64_t summaryCount(uint32_t mask, const Changes& changes) {
   return n;
 }
 
-int64_t gameListCount(uint32_t mask, const Changes& changes) {
-  int64_t n = 0;
-  for (const GameChange& c : changes.games) n += gameListSelects(mask, c);
-  return n;
-}
-
 void writeSummarySection(HtmlWriter& w, const std::string& id, int level, const SummarySection& section,
                          int64_t count, const Dat& oldDat, const Changes& changes, bool verbose) {
   beginHtmlSection(w, id, level, section.title, count, "game", "games");
@@ -154,12 +149,11 @@ void writeRebuildSection(HtmlWriter& w, const std::string& id, int level, const 
 }
 
 void writeGameListSection(HtmlWriter& w, const std::string& id, int level, const GameListPlan& list,
-                          int64_t count, const Changes& changes) {
-  beginHtmlSection(w, id, level, list.title, count, "game", "games");
-  for (const GameChange& c : changes.games) {
-    if (!gameListSelects(list.mask, c)) continue;
+                          const std::vector<GameListEntry>& entries, const Changes& changes) {
+  beginHtmlSection(w, id, level, list.title, static_cast<int64_t>(entries.size()), "game", "games");
+  for (const GameListEntry& e : entries) {
     beginGame(w, false);
-    writeGameLine(w, "", *c.newGame);
+    writeGameLine(w, "", *changes.games[e.change].newGame);
     endGame(w);
   }
   endHtmlSection(w);
@@ -241,6 +235,12 @@ const char* htmlModeText(SetType setType, bool verbose) {
     case SET_MERGED: return "Merged sets (-m): the ZIPs to rebuild and the games needing new ROMs";
     case SET_SPLIT: return "Split sets (-s): the ZIPs to rebuild and the games needing new ROMs";
     case SET_NONMERGED: return "Non-merged sets (-n): the ZIPs to rebuild and the games needing new ROMs";
+    case SET_NONMERGED_BIOS_APART:
+      return "Non-merged sets, BIOS sets apart (-n --separate-bios): the ZIPs to rebuild and the games needing "
+             "new ROMs";
+    case SET_FULL_NONMERGED:
+      return "Full non-merged sets, with every device's ROMs (-f): the ZIPs to rebuild and the games needing "
+             "new ROMs";
     default: return verbose ? "Summary with every changed ROM (-v)" : "Summary";
   }
 }
@@ -325,8 +325,9 @@ void writeHtmlCounts(HtmlWriter& w, std::span<const HtmlBar> bars, bool withChar
   markHtml(w, "</svg>\n");
 }
 
-void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, SetType setType, bool verbose,
+void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, const SetTypeResult& sets, bool verbose,
                    const Dat& oldDat, const Dat& newDat, const Changes& changes, bool withDisks) {
+  const SetType setType = sets.setType;
   markHtml(w, "<table class=\"run\"><thead><tr><th></th><th>Listing</th><th class=\"num\">Games</th>"
               "<th class=\"num\">ROMs</th></tr></thead><tbody>\n");
   writeListingRow(w, "Old", oldDat);
@@ -340,21 +341,17 @@ void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, SetType 
 
   std::vector<HtmlBar> bars;
   int64_t summaryCounts[std::size(kSummarySections)] = {};
-  int64_t listCounts[std::size(kGameLists)] = {};
-  std::vector<RebuildEntry> rebuild;
-  const RebuildPlan plan = rebuildPlanFor(setType);
+  const std::vector<RebuildEntry>& rebuild = sets.rebuild;
+  const char* rebuildTitle = rebuildTitleFor(setType);
   if (setType == SET_NONE) {
     for (size_t i = 0; i < std::size(kSummarySections); ++i) {
       summaryCounts[i] = summaryCount(kSummarySections[i].mask, changes);
       bars.push_back({kSummarySections[i].title, summaryCounts[i]});
     }
   } else {
-    rebuild = rebuildList(plan.ownMask, plan.parentMask, changes);
-    bars.push_back({plan.title, static_cast<int64_t>(rebuild.size())});
-    for (size_t i = 0; i < std::size(kGameLists); ++i) {
-      listCounts[i] = gameListCount(kGameLists[i].mask, changes);
-      bars.push_back({kGameLists[i].title, listCounts[i]});
-    }
+    bars.push_back({rebuildTitle, static_cast<int64_t>(rebuild.size())});
+    for (size_t i = 0; i < std::size(kGameLists); ++i)
+      bars.push_back({kGameLists[i].title, static_cast<int64_t>(gameListOf(sets, i).size())});
   }
   ChdLists lists;
   if (withDisks) {
@@ -370,10 +367,10 @@ void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, SetType 
         writeSummarySection(w, sectionId(idPrefix, ++n), level, kSummarySections[i], summaryCounts[i],
                             oldDat, changes, verbose);
   } else {
-    if (!rebuild.empty()) writeRebuildSection(w, sectionId(idPrefix, ++n), level, plan.title, rebuild);
+    if (!rebuild.empty()) writeRebuildSection(w, sectionId(idPrefix, ++n), level, rebuildTitle, rebuild);
     for (size_t i = 0; i < std::size(kGameLists); ++i)
-      if (listCounts[i])
-        writeGameListSection(w, sectionId(idPrefix, ++n), level, kGameLists[i], listCounts[i], changes);
+      if (!gameListOf(sets, i).empty())
+        writeGameListSection(w, sectionId(idPrefix, ++n), level, kGameLists[i], gameListOf(sets, i), changes);
   }
   if (withDisks &&
       (!changes.diskGames.empty() || !lists.toGet.empty() || !lists.toMove.empty() || !lists.notNeeded.empty()))
@@ -381,9 +378,9 @@ void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, SetType 
   if (n == 0) markHtml(w, "<p>No differences found</p>\n");
 }
 
-void beginHtmlPairPage(HtmlWriter& w, SetType setType, bool verbose, const Dat& oldDat,
+void beginHtmlPairPage(HtmlWriter& w, const SetTypeResult& sets, bool verbose, const Dat& oldDat,
                        const Dat& newDat, const Changes& changes, bool withDisks) {
   beginHtmlPage(w, htmlPageTitle(oldDat.fileName, newDat.fileName));
   writeHtmlFilterBox(w);
-  writeHtmlPair(w, "s", 2, setType, verbose, oldDat, newDat, changes, withDisks);
+  writeHtmlPair(w, "s", 2, sets, verbose, oldDat, newDat, changes, withDisks);
 }

@@ -28,6 +28,7 @@
 #include "compare/compare.h"
 #include "report/html_writer.h"
 #include "report/report_plan.h"
+#include "report/set_type_result.h"
 
 // A section with at most this many games is open when the page opens.
 constexpr int64_t kOpenGames = 200;
@@ -67,18 +68,19 @@ struct HtmlBar {
 void writeHtmlCounts(HtmlWriter& w, std::span<const HtmlBar> bars, bool withChart);
 
 // A pair's summary (its listings, and on a page of its own the mode and
-// the chart beside the counts) and sections. idPrefix makes the ids of its
-// sections ("s" for a single pair's page, "pN" for a pack's part); level is
-// its sections' heading level (2 on a single pair's page, 3 in a pack's
-// part).
-// withDisks (-d): the "CHD changes" section too.
-void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, SetType setType, bool verbose,
+// the chart beside the counts) and sections, the set-type sections read
+// from the set-type records made once for every writer (set_type_result.h).
+// idPrefix makes the ids of its sections ("s" for a single pair's page,
+// "pN" for a pack's part); level is its sections' heading level (2 on a
+// single pair's page, 3 in a pack's part). withDisks (-d): the "CHD
+// changes" section too.
+void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, const SetTypeResult& sets, bool verbose,
                    const Dat& oldDat, const Dat& newDat, const Changes& changes, bool withDisks);
 
-// A whole page of one pair, without the renamed files (the app adds those
-// before the end: writeHtmlPairPage then endHtmlPage). May throw
-// std::bad_alloc.
-void beginHtmlPairPage(HtmlWriter& w, SetType setType, bool verbose, const Dat& oldDat,
+// A whole page of one pair but its end, and the renamed files the app adds
+// before it (beginHtmlPairPage, writeHtmlRenamedFiles, endHtmlPage). May
+// throw std::bad_alloc.
+void beginHtmlPairPage(HtmlWriter& w, const SetTypeResult& sets, bool verbose, const Dat& oldDat,
                        const Dat& newDat, const Changes& changes, bool withDisks);
 
 #endif  // ROMDELTA_REPORT_HTML_REPORT_H_

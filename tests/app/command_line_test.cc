@@ -17,7 +17,7 @@ const std::string kCompleteRun =
     "Report has been written to romdelta.log\n";
 
 // What kind of report a run wrote, told by a line only that kind has.
-enum class Report { kNone, kSummary, kVerbose, kMerged, kSplit, kNonMerged };
+enum class Report { kNone, kSummary, kVerbose, kMerged, kSplit, kNonMerged, kFullNonMerged };
 
 Report reportKind(const std::string& dir) {
   if (!fileExists(dir + "/romdelta.log")) return Report::kNone;
@@ -25,6 +25,7 @@ Report reportKind(const std::string& dir) {
   if (log.find(" Merged set changes ") != std::string::npos) return Report::kMerged;
   if (log.find(" Split set changes ") != std::string::npos) return Report::kSplit;
   if (log.find(" Non-merged set changes ") != std::string::npos) return Report::kNonMerged;
+  if (log.find(" Full non-merged set changes ") != std::string::npos) return Report::kFullNonMerged;
   if (log.find("< rom ( name bx6.bin size 8192 crc 5e6f7a8b )") != std::string::npos)
     return Report::kVerbose;
   if (log.find("Changes: ROM removals") != std::string::npos) return Report::kSummary;
@@ -109,14 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"-m", "old.dat", "new.dat"}, nullptr, Report::kMerged},
         CommandLineCase{{"-s", "old.dat", "new.dat"}, nullptr, Report::kSplit},
         CommandLineCase{{"-n", "old.dat", "new.dat"}, nullptr, Report::kNonMerged},
+        CommandLineCase{{"-f", "old.dat", "new.dat"}, nullptr, Report::kFullNonMerged},
+        CommandLineCase{{"--full-non-merged", "old.dat", "new.dat"}, nullptr, Report::kFullNonMerged},
+        CommandLineCase{{"-n", "--separate-bios", "old.dat", "new.dat"}, nullptr, Report::kNonMerged},
+        CommandLineCase{{"--separate-bios", "-n", "old.dat", "new.dat"}, nullptr, Report::kNonMerged},
+        CommandLineCase{{"--separate-bios", "-m", "old.dat", "new.dat"}, nullptr, Report::kMerged},
+        CommandLineCase{{"--separate-bios", "old.dat", "new.dat"}, "Error: --separate-bios needs -n", Report::kNone},
+        CommandLineCase{{"-f", "-n", "old.dat", "new.dat"}, "Error: only one of -m, -s, -n and -f may be given",
+                        Report::kNone},
+        CommandLineCase{{"-n", "-v", "old.dat", "new.dat"}, "Error: -v must come before -m, -s, -n or -f",
+                        Report::kNone},
         CommandLineCase{{"-v", "-m", "old.dat", "new.dat"}, nullptr, Report::kMerged},
         CommandLineCase{{"-vm", "old.dat", "new.dat"}, nullptr, Report::kMerged},
         CommandLineCase{{"-vs", "old.dat", "new.dat"}, nullptr, Report::kSplit},
-        CommandLineCase{{"-m", "-v", "old.dat", "new.dat"}, "Error: -v must come before -m, -s or -n", Report::kNone},
-        CommandLineCase{{"-mv", "old.dat", "new.dat"}, "Error: -v must come before -m, -s or -n", Report::kNone},
-        CommandLineCase{{"-m", "-m", "old.dat", "new.dat"}, "Error: only one of -m, -s and -n may be given", Report::kNone},
-        CommandLineCase{{"-s", "-n", "old.dat", "new.dat"}, "Error: only one of -m, -s and -n may be given", Report::kNone},
-        CommandLineCase{{"-n", "-n", "old.dat", "new.dat"}, "Error: only one of -m, -s and -n may be given", Report::kNone},
+        CommandLineCase{{"-m", "-v", "old.dat", "new.dat"}, "Error: -v must come before -m, -s, -n or -f", Report::kNone},
+        CommandLineCase{{"-mv", "old.dat", "new.dat"}, "Error: -v must come before -m, -s, -n or -f", Report::kNone},
+        CommandLineCase{{"-m", "-m", "old.dat", "new.dat"}, "Error: only one of -m, -s, -n and -f may be given", Report::kNone},
+        CommandLineCase{{"-s", "-n", "old.dat", "new.dat"}, "Error: only one of -m, -s, -n and -f may be given", Report::kNone},
+        CommandLineCase{{"-n", "-n", "old.dat", "new.dat"}, "Error: only one of -m, -s, -n and -f may be given", Report::kNone},
         CommandLineCase{{"old.dat", "new.dat", "-m"}, "Error: option -m after the file names; options come first", Report::kNone},
         CommandLineCase{{"old.dat"}, "Error: one listing given; give two listings, or two packs", Report::kNone},
         CommandLineCase{{"old.dat", "new.dat", "new.dat"}, "Error: 3 names given; give two listings, or two packs", Report::kNone},
@@ -152,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"old.dat", "new.dat", "-u", "up.dat"}, "Error: option -u after the file names; options come first", Report::kNone,
                         {"up.dat"}},
         CommandLineCase{{"-u", "old.dat", "new.dat"}, "Error: one listing given; give two listings, or two packs", Report::kNone},
-        CommandLineCase{{"-m", "-u", "up.dat", "-s", "old.dat", "new.dat"}, "Error: only one of -m, -s and -n may be given",
+        CommandLineCase{{"-m", "-u", "up.dat", "-s", "old.dat", "new.dat"}, "Error: only one of -m, -s, -n and -f may be given",
                         Report::kNone, {"up.dat"}},
         CommandLineCase{{"-U", "up.dat", "old.dat", "new.dat"}, "Error: unknown option -U", Report::kNone,
                         {"up.dat"}},
@@ -169,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"-j"}, "Error: option -j needs a file name", Report::kNone},
         CommandLineCase{{"old.dat", "new.dat", "-j", "r.json"}, "Error: option -j after the file names; options come first", Report::kNone, {},
                         {"r.json"}},
-        CommandLineCase{{"-m", "-j", "r.json", "-n", "old.dat", "new.dat"}, "Error: only one of -m, -s and -n may be given",
+        CommandLineCase{{"-m", "-j", "r.json", "-n", "old.dat", "new.dat"}, "Error: only one of -m, -s, -n and -f may be given",
                         Report::kNone, {}, {"r.json"}},
         // -d anywhere among the options; the example listings hold no
         // disks, so the reports are those without it.
@@ -180,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"-n", "-d", "-d", "old.dat", "new.dat"}, nullptr, Report::kNonMerged},
         CommandLineCase{{"-d", "-u", "up.dat", "old.dat", "new.dat"}, nullptr,
                         Report::kSummary, {"up.dat"}},
-        CommandLineCase{{"-dm", "-v", "old.dat", "new.dat"}, "Error: -v must come before -m, -s or -n", Report::kNone},
+        CommandLineCase{{"-dm", "-v", "old.dat", "new.dat"}, "Error: -v must come before -m, -s, -n or -f", Report::kNone},
         CommandLineCase{{"-D", "old.dat", "new.dat"}, "Error: unknown option -D", Report::kNone},
         CommandLineCase{{"old.dat", "new.dat", "-d"}, "Error: option -d after the file names; options come first", Report::kNone},
         CommandLineCase{{"-dj", "r.json", "-v", "old.dat", "new.dat"}, nullptr, Report::kVerbose,
@@ -219,9 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"--frob=1", "old.dat", "new.dat"}, "Error: unknown option --frob",
                         Report::kNone},
         CommandLineCase{{"--merged", "--verbose", "old.dat", "new.dat"},
-                        "Error: -v must come before -m, -s or -n", Report::kNone},
+                        "Error: -v must come before -m, -s, -n or -f", Report::kNone},
         CommandLineCase{{"--split", "-n", "old.dat", "new.dat"},
-                        "Error: only one of -m, -s and -n may be given", Report::kNone},
+                        "Error: only one of -m, -s, -n and -f may be given", Report::kNone},
         CommandLineCase{{"--update"}, "Error: option --update needs a file name", Report::kNone},
         CommandLineCase{{"--update=", "old.dat", "new.dat"},
                         "Error: option --update needs a file name", Report::kNone},

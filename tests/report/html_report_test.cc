@@ -84,9 +84,10 @@ TEST(HtmlPair, SectionsOfAVerboseSummary) {
                           gameBlock("beta", "Beta <1>", "", {"name b1.bin size 1 crc 22222222"}) +
                               gameBlock("betajp", "Beta (Japan)", "beta", {"name j_1.bin size 1 crc 33333333"}) +
                               gameBlock("gamma", "Gamma", "", {"name g1.bin size 1 crc 44444444"}));
+  const SetTypeResult none;
   const std::string page = captureLog([&](FILE* out) {
     HtmlWriter w(out);
-    writeHtmlPair(w, "s", 2, SET_NONE, true, p->oldDat, p->newDat, p->changes, false);
+    writeHtmlPair(w, "s", 2, none, true, p->oldDat, p->newDat, p->changes, false);
     finishHtml(w);
   });
   const std::string sections = page.substr(page.find("<section"));

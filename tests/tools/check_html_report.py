@@ -170,6 +170,7 @@ def hostile_checks(driver, romdelta, work):
 def fixture_checks(driver, romdelta, source, work):
     examples = os.path.join(source, "examples")
     for options, name in ((["-v"], "verbose"), ([], "summary"), (["-n"], "non-merged"), (["-m"], "merged"),
+                          (["-f"], "full non-merged"), (["-n", "--separate-bios"], "BIOS apart"),
                           (["-v", "-d"], "verbose with disks")):
         folder = os.path.join(work, name.replace(" ", "-"))
         os.makedirs(folder, exist_ok=True)
@@ -181,6 +182,9 @@ def fixture_checks(driver, romdelta, source, work):
                 continue
             check_page(driver, "%s %s" % (name, old), os.path.join(folder, "page.html"),
                        os.path.join(folder, "romdelta.log"), queries=("rocket", "BLAST", "j", "zzz", "name"))
+            shown = driver.execute_script("return document.body.innerText;")
+            if (options == ["-f"]) != ("Full non-merged set changes (just rebuild the ZIPs)" in shown):
+                fault(name, "the full non-merged title is shown in the wrong mode")
             if options == ["-v", "-d"] and old == "old.dat":
                 check_without_script(driver, name + " without script", os.path.join(folder, "page.html"))
     # A pack: a listing changed, one removed, one added, one renamed in
