@@ -15,6 +15,7 @@
 #include <new>
 #include <thread>
 
+#include "app/collection_folders.h"
 #include "app/options_parser.h"
 #include "app/output_files.h"
 #include "app/pack_files.h"
@@ -61,6 +62,17 @@ int runCommandLine(int argc, char** argv) {
   if (!options.renameDirs.empty()) {
     if (const int failures = checkRenameFolders({options.renameDirs.begin(), options.renameDirs.end()}))
       return failures;
+  }
+  // The collection's folders are read here, once, before anything is
+  // loaded (a run on two packs reads each listing's folder in its pair).
+  Collection collection;
+  const bool withCollection = !options.collectionDirs.empty();
+  try {
+    if (withCollection)
+      if (const int failures = readCollection(options.collectionDirs, collection)) return failures;
+  } catch (const std::bad_alloc&) {
+    std::printf("Not enough memory\n");
+    return 1;
   }
   const char* oldPath = options.oldPath;
   const char* newPath = options.newPath;
@@ -110,5 +122,5 @@ int runCommandLine(int argc, char** argv) {
   }
   if (oldPack && newPack)
     return runPackComparison(options, oldHeld, newHeld);
-  return runComparison(options, &oldHeld, &newHeld);
+  return runComparison(options, &oldHeld, &newHeld, withCollection ? &collection : nullptr);
 }

@@ -11,7 +11,8 @@
 // may not be empty, and may each be given once; no two of them may name
 // the same file (by name, or as an existing file under two names). -o -
 // and -j - cannot both be standard output. -r takes a folder and may be
-// given several times; --dry-run needs at least one -r.
+// given several times; --dry-run needs at least one -r. -c takes a folder
+// and may be given several times; --collection-only needs at least one -c.
 #include "app/options_parser.h"
 
 #include <getopt.h>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int kVersionOption = 1;  // --version has no letter
 constexpr int kDryRunOption = 2;   // nor --dry-run
+constexpr int kCollectionOnlyOption = 3;  // nor --collection-only
 
 const option kLongOptions[] = {
     {"verbose", no_argument, nullptr, 'v'},
@@ -41,11 +43,13 @@ const option kLongOptions[] = {
     {"version", no_argument, nullptr, kVersionOption},
     {"rename-in", required_argument, nullptr, 'r'},
     {"dry-run", no_argument, nullptr, kDryRunOption},
+    {"collection", required_argument, nullptr, 'c'},
+    {"collection-only", no_argument, nullptr, kCollectionOnlyOption},
     {nullptr, 0, nullptr, 0},
 };
 
 // "+": no reordering; ":": a missing value returns ':' rather than '?'.
-constexpr const char* kShortOptions = "+:msnvdhu:j:o:r:";
+constexpr const char* kShortOptions = "+:msnvdhu:j:o:r:c:";
 
 // The fault line: format with its one or two strings.
 std::string printed(const char* format, const char* a, const char* b = "") {
@@ -98,7 +102,7 @@ std::string rejected(const char* arg, int letter) {
   const option* known = longOptionOf(letter);
   if (known && known->has_arg == required_argument) {
     const std::string name = writtenLong ? std::string("--") + known->name : writtenAs(letter, -1);
-    return printed(letter == 'r' ? "Error: option %s needs a folder name" : "Error: option %s needs a file name",
+    return printed(letter == 'r' || letter == 'c' ? "Error: option %s needs a folder name" : "Error: option %s needs a file name",
                    name.c_str());
   }
   if (known && writtenLong) return printed("Error: option --%s takes no value", known->name);
@@ -196,6 +200,16 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
       case kDryRunOption:
         o.dryRun = true;
         break;
+      case 'c':
+        if (optarg[0] == '\0') {
+          fault = printed("Error: option %s needs a folder name", writtenAs(letter, longIndex).c_str());
+          fine = false;
+        }
+        o.collectionDirs.push_back(optarg);
+        break;
+      case kCollectionOnlyOption:
+        o.collectionOnly = true;
+        break;
       case 'h':
         parsed.asks = CommandLineAsks::kHelp;
         return parsed;
@@ -229,6 +243,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   }
   if (o.dryRun && o.renameDirs.empty()) {
     fault = "Error: --dry-run needs -r <folder>";
+    return parsed;
+  }
+  if (o.collectionOnly && o.collectionDirs.empty()) {
+    fault = "Error: --collection-only needs -c <folder>";
     return parsed;
   }
   if (isDash(o.jsonPath) && logToStandardOutput(o)) {

@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 
+#include "app/collection_folders.h"
 #include "app/update_file_names.h"
 #include "app/renamed_files.h"
 #include "compare/compare.h"
@@ -90,13 +91,14 @@ FILE* scratchOf(Shared& s, int& slot) {
 }
 
 void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, const Dat& oldDat, const Dat& newDat,
-               const Changes& changes) {
+               const Changes& changes, const ReportLists& lists) {
   FILE* f = scratchOf(s, slot);
   if (!f) return;
   out.scratch = slot;
   out.partAt = static_cast<int64_t>(ftello(f));
   try {
-    writeReport(f, s.jobs.setType, s.jobs.verbose, oldDat, changes, s.jobs.withDisks ? &newDat : nullptr);
+    writeReport(f, s.jobs.setType, s.jobs.verbose, oldDat, changes, s.jobs.withDisks ? &newDat : nullptr,
+                &lists);
   } catch (const std::bad_alloc&) {
     std::lock_guard<std::mutex> hold(s.lock);
     s.jobs.scratchFailed = true;
@@ -112,7 +114,7 @@ void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, con
     writeJsonKey(w, "report");
     beginJsonObject(w);
     writeJsonHead(w, s.jobs.setType, s.jobs.verbose);
-    writeJsonPair(w, s.jobs.setType, oldDat, newDat, changes, s.jobs.withDisks);
+    writeJsonPair(w, s.jobs.setType, oldDat, newDat, changes, s.jobs.withDisks, &lists);
     endJsonObject(w);
     endJsonObject(w);
     finishJson(w);
@@ -158,9 +160,24 @@ void runJob(Shared& s, size_t i, int& slot) {
       Changes changes;
       matchGames(oldDat, newDat, changes, kSideBySidePairings, s.jobs.withDisks);
       p.changed = !changes.games.empty() || !changes.diskGames.empty();
+      const bool withCollection = !s.jobs.collectionDirs.empty();
+      Collection collection;
+      if (withCollection) {
+        readListingCollection(s.jobs.collectionDirs,
+                              listingFolderName(s.run.oldSide.listings[p.oldListing].key), collection);
+        if (!p.changed) neededSets(oldDat, s.jobs.setType, collectionView(collection, false), out.counts);
+      }
       if (p.changed) {
-        writePart(s, slot, p, out, oldDat, newDat, changes);
-        writeUpdate(s, p, out, oldDat, newDat, changes);
+        Changes kept;
+        ReportLists lists;
+        const Changes& shown =
+            shownChanges(s.jobs.setType, s.jobs.withDisks, withCollection ? &collection : nullptr,
+                         s.jobs.collectionOnly, oldDat, newDat, changes, kept, lists, out.counts);
+        out.shown = !shown.games.empty() || !shown.diskGames.empty() || !lists.rebuild.empty();
+        if (out.shown) {
+          writePart(s, slot, p, out, oldDat, newDat, shown, lists);
+          writeUpdate(s, p, out, oldDat, newDat, shown);
+        }
       }
       if (s.jobs.withRenames)
         addPairRenames(out.renames, changes, listingFolderName(s.run.oldSide.listings[p.oldListing].key),

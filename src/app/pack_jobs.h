@@ -13,6 +13,10 @@
 // object of the JSON report ({"key", "report": the document a run on that
 // pair alone writes}, laid out for its place in the pack document) follows
 // its log part in the same scratch file and is spliced in the same way.
+// With -c, each pair reads the old listing's folder of every collection
+// DIR (collection_folders.h) and writes the part of the changes and lists
+// it keeps; a changed pair whose part is then empty has no part (its
+// listing is still named among the changed ones).
 // Console lines of a job (the
 // messages of a load that failed, of a datafile that could not be written)
 // are held in its outcome and printed in key order after all jobs.
@@ -29,6 +33,7 @@
 #include "pack/moved_games.h"
 #include "pack/pack.h"
 #include "rename/rename.h"
+#include "report/collection_filter.h"
 
 struct PairOutcome {
   std::string console;  // held console lines, printed after all jobs
@@ -38,6 +43,8 @@ struct PairOutcome {
   int64_t jsonAt = 0, jsonSize = 0;  // with -j: its JSON object, in the same scratch file
   GameRecords games;
   RenameRequests renames;  // with -r: the pair's renamed games, with their listings' folders
+  bool shown = false;      // a changed pair: its part holds anything (with -c, for the collection)
+  CollectionCounts counts;  // with -c: the old listing's sets and those present
 };
 
 struct PackJobs {
@@ -46,6 +53,8 @@ struct PackJobs {
   bool withDisks = false;  // -d: each pair's disks compared and reported
   bool withJson = false;   // -j: each changed pair's JSON object written beside its part
   bool withRenames = false;  // -r: each pair's renamed games kept
+  std::vector<const char*> collectionDirs;  // -c: each pair cut to its listing's folder in them
+  bool collectionOnly = false;              // --collection-only
   std::string updateDir;  // empty: no update datafiles
   const char* logPath = kLogName;  // the log, which no update datafile may overwrite
   ArchiveFiles* oldHeld = nullptr;

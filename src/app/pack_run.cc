@@ -22,6 +22,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/collection_folders.h"
 #include "app/pack_files.h"
 #include "app/output_files.h"
 #include "app/pack_jobs.h"
@@ -58,7 +59,7 @@ bool writePackLog(FILE* log, const PackRun& run, const PackJobs& jobs) {
   writeMovedSection(log, run);
   for (size_t i = 0; i < run.pairs.size(); ++i) {
     const ListingPair& p = run.pairs[i];
-    if (p.status != PairStatus::kPaired || !p.changed) continue;
+    if (p.status != PairStatus::kPaired || !p.changed || !jobs.outcomes[i].shown) continue;
     const PairOutcome& o = jobs.outcomes[i];
     writePartBanner(log, p.key);
     if (o.scratch < 0 ||
@@ -80,7 +81,7 @@ bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs, const Re
   bool complete = true;
   for (size_t i = 0; i < run.pairs.size() && complete; ++i) {
     const ListingPair& p = run.pairs[i];
-    if (p.status != PairStatus::kPaired || !p.changed) continue;
+    if (p.status != PairStatus::kPaired || !p.changed || !jobs.outcomes[i].shown) continue;
     const PairOutcome& o = jobs.outcomes[i];
     beginJsonSplice(w);
     complete = o.scratch >= 0 &&
@@ -218,6 +219,8 @@ int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, 
     jobs.logPath = logPath;
     jobs.withJson = jsonPath != nullptr;
     jobs.withRenames = !options.renameDirs.empty();
+    jobs.collectionDirs = options.collectionDirs;
+    jobs.collectionOnly = options.collectionOnly;
     if (updateDir) jobs.updateDir = updateDir;
     jobs.oldHeld = &oldHeld;
     jobs.newHeld = &newHeld;
@@ -241,10 +244,14 @@ int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, 
   }
   records.clear();
   int failures = 0;
+  CollectionCounts counts;
   for (const PairOutcome& o : jobs.outcomes) {
     std::fputs(o.console.c_str(), stdout);
     failures += o.failures;
+    counts.present += o.counts.present;
+    counts.sets += o.counts.sets;
   }
+  if (!options.collectionDirs.empty()) printCollectionLine(counts, options.collectionDirs.size());
   int status = failures || run.oldSide.unreadArchives || run.newSide.unreadArchives ? 1 : 0;
   FILE* log = outOfMemory || jobs.scratchFailed || namesAListing(logPath, run)
                   ? nullptr

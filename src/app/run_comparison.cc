@@ -24,12 +24,14 @@
 #include <cstdio>
 #include <new>
 
+#include "app/collection_folders.h"
 #include "app/load_listings.h"
 #include "app/output_files.h"
 #include "app/renamed_files.h"
 #include "app/same_file.h"
 #include "compare/compare.h"
 #include "listing/listing.h"
+#include "report/collection_filter.h"
 #include "report/json_report.h"
 #include "report/report.h"
 #include "system/system.h"
@@ -82,7 +84,7 @@ int writeSideFile(const char* path, const char* oldFile, const char* newFile, co
 // printed). With the disks compared, the datafile lists the disks too, and
 // the JSON report holds their changes.
 bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& newDat,
-                   const Changes& changes, const RenameReport& renames) {
+                   const Changes& changes, const ReportLists& lists, const RenameReport& renames) {
   const char* oldFile = listingFilePath(oldDat).c_str();
   const char* newFile = listingFilePath(newDat).c_str();
   if (o.updatePath &&
@@ -96,7 +98,7 @@ bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& ne
            JsonWriter w(out);
            beginJsonObject(w);
            writeJsonHead(w, o.setType, o.verbose);
-           writeJsonPair(w, o.setType, oldDat, newDat, changes, o.withDisks);
+           writeJsonPair(w, o.setType, oldDat, newDat, changes, o.withDisks, &lists);
            if (!o.renameDirs.empty()) writeJsonRenamedFiles(w, renames);
            endJsonObject(w);
            finishJson(w);
@@ -128,15 +130,16 @@ namespace {
 
 // The CHD section of the set type, when the disks were compared.
 void writeChdPart(FILE* log, SetType setType, bool verbose, const Dat& oldDat, const Dat* newDat,
-                  const Changes& changes) {
+                  const Changes& changes, const ReportLists* lists) {
   if (!newDat) return;
-  writeChdSection(log, oldDat, *newDat, changes, verbose || setType != SET_NONE, chdLayoutFor(setType));
+  writeChdSection(log, oldDat, *newDat, changes, verbose || setType != SET_NONE, chdLayoutFor(setType),
+                  lists ? &lists->chd : nullptr);
 }
 
 }  // namespace
 
 void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
-                 const Changes& changes, const Dat* newDat) {
+                 const Changes& changes, const Dat* newDat, const ReportLists* lists) {
   if (setType == SET_NONE) {
     for (const SummarySection& section : kSummarySections)
       writeChangeSection(log, section.mask, section.title,
@@ -145,16 +148,35 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
                          changes, verbose);
   } else {
     RebuildPlan plan = rebuildPlanFor(setType);
-    writeRebuildList(log, plan.ownMask, plan.parentMask, plan.title, changes);
+    if (lists)
+      writeRebuildEntries(log, plan.title, lists->rebuild);
+    else
+      writeRebuildList(log, plan.ownMask, plan.parentMask, plan.title, changes);
     for (const GameListPlan& list : kGameLists) writeGameList(log, list.mask, list.title, changes);
   }
-  writeChdPart(log, setType, verbose, oldDat, newDat, changes);
+  writeChdPart(log, setType, verbose, oldDat, newDat, changes, lists);
 }
 
-int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, ArchiveFiles* newLooked) {
+const Changes& shownChanges(SetType setType, bool withDisks, const Collection* collection,
+                            bool collectionOnly, const Dat& oldDat, const Dat& newDat,
+                            const Changes& changes, Changes& kept, ReportLists& lists,
+                            CollectionCounts& counts) {
+  buildReportLists(setType, oldDat, withDisks ? &newDat : nullptr, changes, lists);
+  if (!collection) return changes;
+  const CollectionView view = collectionView(*collection, collectionOnly);
+  const std::vector<std::string_view> needed = neededSets(oldDat, setType, view, counts);
+  keepCollectionChanges(changes, setType, view, needed, kept);
+  keepCollectionLists(oldDat, view, lists);
+  return kept;
+}
+
+int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, ArchiveFiles* newLooked,
+                  const Collection* collection) {
   const char* logPath = options.logPath;
   Dat oldDat, newDat;
-  Changes changes;
+  Changes changes, kept;
+  ReportLists lists;
+  const Changes* shown = &changes;
   int failures = 0;
   try {
     failures = initDats(oldDat, options.oldPath, oldLooked, newDat, options.newPath, newLooked);
@@ -166,6 +188,10 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
   if (failures == 0) {
     try {
       matchGames(oldDat, newDat, changes, kSideBySidePairings, options.withDisks);
+      CollectionCounts counts;
+      shown = &shownChanges(options.setType, options.withDisks, collection, options.collectionOnly,
+                            oldDat, newDat, changes, kept, lists, counts);
+      if (collection) printCollectionLine(counts, options.collectionDirs.size());
     } catch (const std::bad_alloc&) {
       std::printf("Not enough memory\n");
       failures = 1;
@@ -187,8 +213,8 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
     RenameReport renames;
     int renameFailures = 0;
     try {
-      writeReport(log, options.setType, options.verbose, oldDat, changes,
-                  options.withDisks ? &newDat : nullptr);
+      writeReport(log, options.setType, options.verbose, oldDat, *shown,
+                  options.withDisks ? &newDat : nullptr, &lists);
       if (!options.renameDirs.empty()) {
         addPairRenames(requests, changes, "", "");
         renameFailures = renameAfterReport(log, options, requests, renames);
@@ -206,9 +232,9 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
       emptyOutput(logPath, "w");
       std::printf("Error writing %s\n", outputName(logPath));
       failures = 1;
-    } else if (sideFilesFail(options, oldDat, newDat, changes, renames)) {
+    } else if (sideFilesFail(options, oldDat, newDat, *shown, lists, renames)) {
       failures = 1 + renameFailures;
-    } else if (!changes.games.empty() || !changes.diskGames.empty()) {
+    } else if (!shown->games.empty() || !shown->diskGames.empty() || !lists.rebuild.empty()) {
       std::printf("\nReport has been written to %s\n", outputName(logPath));
       failures = renameFailures;
     } else {

@@ -17,6 +17,8 @@
 
 struct ArchiveFiles;
 struct Changes;
+struct Collection;
+struct ReportLists;
 struct Dat;
 struct HeldLines;
 
@@ -30,17 +32,33 @@ constexpr size_t kLogBuffer = 1 << 20;
 // section, the update datafile's disks and the JSON report's. oldLooked
 // and newLooked, when given, hold what a look at each name found
 // (whatNameHolds): a compressed tar's files, read already, which its load
-// then reads from there (initDat). Returns the failure count: 0 after a
+// then reads from there (initDat). Given the collection (-c), the changes
+// and lists are cut to it once, before any writer (keepCollectionChanges),
+// and its console line printed. Returns the failure count: 0 after a
 // complete run, whether or not differences were found.
-int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked = nullptr, ArchiveFiles* newLooked = nullptr);
+int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked = nullptr,
+                  ArchiveFiles* newLooked = nullptr, const Collection* collection = nullptr);
+
+// What a pair's writers show, made once before any of them: its changes,
+// or given a collection (-c) those it keeps (into `kept`), and the lists
+// beside them (buildReportLists, cut to the collection), the newDat's
+// disks with withDisks. counts gets the collection's counts.
+struct CollectionCounts;
+const Changes& shownChanges(SetType setType, bool withDisks, const Collection* collection,
+                            bool collectionOnly, const Dat& oldDat, const Dat& newDat,
+                            const Changes& changes, Changes& kept, ReportLists& lists,
+                            CollectionCounts& counts);
 
 // Writes the sections of the report plan for the set type: the four summary
 // sections for SET_NONE, else the set type's rebuild list and the two game
 // lists. verbose reaches the summary sections only. Given the new listing
 // (disks asked for), the "CHD changes" section follows, with its disk lines
 // when verbose or a set type is chosen and its CHD lists for a set type.
+// Given `lists` (buildReportLists, perhaps cut to a collection), the
+// rebuild and CHD lists are those.
 void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
-                 const Changes& changes, const Dat* newDat = nullptr);
+                 const Changes& changes, const Dat* newDat = nullptr,
+                 const ReportLists* lists = nullptr);
 
 // Writes the update datafile to path, from the listings named oldPath and
 // newPath (with oldDat, disks asked for: their disks too). Prints one

@@ -155,14 +155,13 @@ void writeRenames(JsonWriter& w, const Changes& changes) {
   endJsonArray(w);
 }
 
-void writeSets(JsonWriter& w, SetType setType, const Changes& changes) {
+void writeSets(JsonWriter& w, SetType setType, const Changes& changes, const ReportLists& lists) {
   if (setType == SET_NONE) return writeJsonNull(w);
   beginJsonObject(w);
   writeJsonKey(w, "rebuild");
   beginJsonArray(w);
-  const RebuildPlan plan = rebuildPlanFor(setType);
   std::string zip;
-  for (const RebuildEntry& e : rebuildList(plan.ownMask, plan.parentMask, changes)) {
+  for (const RebuildEntry& e : lists.rebuild) {
     beginJsonObject(w);
     writeJsonKey(w, "name");
     writeJsonText(w, e.zipName);
@@ -218,7 +217,7 @@ void writeChdList(JsonWriter& w, const std::string& lines, bool moves) {
   endJsonArray(w);
 }
 
-void writeDisks(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat& newDat, const Changes& changes) {
+void writeDisks(JsonWriter& w, const Changes& changes, const ChdLists& lists) {
   beginJsonObject(w);
   writeJsonKey(w, "games");
   beginJsonArray(w);
@@ -248,8 +247,6 @@ void writeDisks(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat& ne
     flushJson(w);
   }
   endJsonArray(w);
-  ChdLists lists;
-  buildChdLists(oldDat, newDat, chdLayoutFor(setType), lists);
   writeJsonKey(w, "to-get");
   writeChdList(w, lists.toGet, false);
   writeJsonKey(w, "to-move");
@@ -273,7 +270,10 @@ void writeJsonHead(JsonWriter& w, SetType setType, bool verbose) {
 }
 
 void writeJsonPair(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat& newDat,
-                   const Changes& changes, bool withDisks) {
+                   const Changes& changes, bool withDisks, const ReportLists* given) {
+  ReportLists own;
+  if (!given) buildReportLists(setType, oldDat, withDisks ? &newDat : nullptr, changes, own);
+  const ReportLists& lists = given ? *given : own;
   writeJsonKey(w, "listings");
   beginJsonObject(w);
   writeJsonKey(w, "old");
@@ -291,20 +291,20 @@ void writeJsonPair(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat&
   }
   endJsonArray(w);
   writeJsonKey(w, "sets");
-  writeSets(w, setType, changes);
+  writeSets(w, setType, changes, lists);
   writeJsonKey(w, "disks");
   if (withDisks)
-    writeDisks(w, setType, oldDat, newDat, changes);
+    writeDisks(w, changes, lists.chd);
   else
     writeJsonNull(w);
 }
 
 void writeJsonReport(FILE* out, SetType setType, bool verbose, const Dat& oldDat, const Dat& newDat,
-                     const Changes& changes, bool withDisks) {
+                     const Changes& changes, bool withDisks, const ReportLists* lists) {
   JsonWriter w(out);
   beginJsonObject(w);
   writeJsonHead(w, setType, verbose);
-  writeJsonPair(w, setType, oldDat, newDat, changes, withDisks);
+  writeJsonPair(w, setType, oldDat, newDat, changes, withDisks, lists);
   endJsonObject(w);
   finishJson(w);
 }

@@ -14,7 +14,10 @@ void writeJsonHead(JsonWriter& w, SetType setType, bool verbose);
 // A pair's members, in an open object: listings, renames, games, sets,
 // disks (null unless withDisks). Hands the writer's text to its stream
 // after each game.
+// Given `lists` (buildReportLists, perhaps cut to a collection), the
+// rebuild and CHD lists are those; else the changes' own.
+struct ReportLists;
 void writeJsonPair(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat& newDat,
-                   const Changes& changes, bool withDisks);
+                   const Changes& changes, bool withDisks, const ReportLists* lists = nullptr);
 
 #endif  // ROMDELTA_REPORT_JSON_REPORT_H_

@@ -41,7 +41,10 @@ std::vector<RebuildEntry> rebuildList(uint32_t ownMask, uint32_t parentMask, con
 
 void writeRebuildList(FILE* log, uint32_t ownMask, uint32_t parentMask, std::string_view title,
                       const Changes& changes) {
-  const std::vector<RebuildEntry> entries = rebuildList(ownMask, parentMask, changes);
+  writeRebuildEntries(log, title, rebuildList(ownMask, parentMask, changes));
+}
+
+void writeRebuildEntries(FILE* log, std::string_view title, std::span<const RebuildEntry> entries) {
   if (entries.empty()) return;
   writeSectionHeader(log, title);
   std::string line;
@@ -54,6 +57,16 @@ void writeRebuildList(FILE* log, uint32_t ownMask, uint32_t parentMask, std::str
     std::fwrite(line.data(), 1, line.size(), log);
   }
   std::fputc('\n', log);
+}
+
+void buildReportLists(SetType setType, const Dat& oldDat, const Dat* newDat, const Changes& changes,
+                      ReportLists& lists) {
+  lists = ReportLists();
+  if (setType != SET_NONE) {
+    const RebuildPlan plan = rebuildPlanFor(setType);
+    lists.rebuild = rebuildList(plan.ownMask, plan.parentMask, changes);
+  }
+  if (newDat) buildChdLists(oldDat, *newDat, chdLayoutFor(setType), lists.chd);
 }
 
 void writeGameList(FILE* log, uint32_t mask, std::string_view title, const Changes& changes) {

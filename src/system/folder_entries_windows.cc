@@ -57,7 +57,9 @@ bool isFolder(const char* path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool readFolderNames(const char* path, std::string& names, std::string& message) {
+namespace {
+
+bool readNames(const char* path, bool markFolders, std::string& names, std::string& message) {
   if (!isFolder(path)) {
     message = systemMessage(ERROR_DIRECTORY);
     return false;
@@ -73,6 +75,7 @@ bool readFolderNames(const char* path, std::string& names, std::string& message)
   do {
     if (std::wcscmp(found.cFileName, L".") != 0 && std::wcscmp(found.cFileName, L"..") != 0) {
       names += narrow(found.cFileName);
+      if (markFolders && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names += '/';
       names += '\0';
     }
   } while (FindNextFileW(h, &found));
@@ -81,6 +84,16 @@ bool readFolderNames(const char* path, std::string& names, std::string& message)
   if (error == ERROR_NO_MORE_FILES) return true;
   message = systemMessage(error);
   return false;
+}
+
+}  // namespace
+
+bool readFolderNames(const char* path, std::string& names, std::string& message) {
+  return readNames(path, false, names, message);
+}
+
+bool readFolderEntries(const char* path, std::string& names, std::string& message) {
+  return readNames(path, true, names, message);
 }
 
 RenameResult platformRenameNoReplace(const char* from, const char* to, std::string& message) {
@@ -100,3 +113,5 @@ bool makeFolder(const char* path, std::string& message) {
 }
 
 bool windowsNameRules() { return true; }
+
+bool folderNamesCaseBlind() { return true; }
