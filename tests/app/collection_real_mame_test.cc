@@ -1,0 +1,282 @@
+// The report for a collection (-c) on the two MAME releases: for every
+// mode, the report cut to a collection equals the full report with the
+// lines of the sets the collection lacks removed by this test's own filter
+// of the full report's text.
+//
+// The listings are loaded once, in this process, and compared once; the
+// collection is a folder of every eleventh set of 0.228 (about 3,900), as
+// NAME.zip, NAME.7z, NAME.ZIP and folders NAME in turn (empty files: only
+// names count), beside entries that name no set (a readme, a NAME.rar, a
+// ".zip" without a name). It is read as the program reads it
+// (readCollection), and each mode's report written as the program writes
+// it: in full, and through the one filter before the writers
+// (shownChanges).
+//
+// The test's filter, from the rules alone:
+//  - a summary entry (its lines up to the blank line) is kept when the
+//    collection holds its old game's name or its old parent's (the first
+//    game line's "[name: N - parent: P]"), and always under "Game
+//    additions"; a section left without entries goes;
+//  - a rebuild line "... [rebuild N.zip]" is kept when N is held;
+//  - a line of "Games requiring new/fixed ROMs" is kept when its game's old
+//    game (the old line beside the new one in the summary's "Games
+//    requiring additional ROMs") is held, or for merged sets its old
+//    parent, or for non-merged sets when a held set of the old listing is
+//    its clone; "Game additions (new ROMs required)" stays whole.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/collection_folders.h"
+#include "app/run_comparison.h"
+#include "archive_maker.h"
+#include "compare/compare.h"
+#include "listing/listing.h"
+#include "rename/folder_state.h"
+#include "report/collection_filter.h"
+#include "test_support.h"
+
+namespace {
+
+// What the report writes, as text.
+template <typename Write>
+std::string written(const Write& write) {
+  FILE* f = std::tmpfile();
+  if (!f) return "(no scratch file)";
+  write(f);
+  std::fflush(f);
+  std::string text;
+  std::rewind(f);
+  char block[1 << 16];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, f)) > 0;) text.append(block, got);
+  std::fclose(f);
+  return text;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+bool isHeader(const std::string& line) { return line.size() == 79 && line.compare(0, 3, "---") == 0; }
+
+struct GameLine {
+  char side = ' ';  // '<', '>' or ' '
+  std::string name, parent;
+};
+
+GameLine parseGameLine(const std::string& line) {
+  GameLine g;
+  if (line.size() > 2 && (line[0] == '<' || line[0] == '>') && line[1] == ' ') g.side = line[0];
+  const size_t at = line.rfind(" [name: ");
+  if (at == std::string::npos) return g;
+  const std::string inside = line.substr(at + 8, line.size() - at - 9);
+  const size_t dash = inside.find(" - parent: ");
+  g.name = inside.substr(0, dash);
+  g.parent = dash == std::string::npos ? g.name : inside.substr(dash + 11);
+  return g;
+}
+
+struct Section {
+  std::string header;
+  std::vector<std::vector<std::string>> entries;  // summary: blocks; set types: one line each
+};
+
+// The sections of a report: each header, then its blocks up to blank lines.
+std::vector<Section> sectionsOf(const std::string& text) {
+  std::vector<Section> sections;
+  std::vector<std::string> block;
+  for (const std::string& line : linesOf(text)) {
+    if (isHeader(line)) {
+      sections.push_back({line, {}});
+      continue;
+    }
+    if (line.empty()) {
+      if (!block.empty()) sections.back().entries.push_back(block);
+      block.clear();
+      continue;
+    }
+    block.push_back(line);
+  }
+  return sections;
+}
+
+// One line per entry in the set-type sections and in the summary's
+// removals and additions, which end with one blank line; a block per entry
+// elsewhere, each followed by a blank line.
+bool linePerEntry(const Section& s, bool setType) {
+  return setType || s.header.find(" Game removals ") != std::string::npos ||
+         s.header.find(" Game additions ") != std::string::npos;
+}
+
+std::vector<Section> entriesOf(const std::string& text, bool setType) {
+  std::vector<Section> sections;
+  for (const Section& s : sectionsOf(text)) {
+    if (!linePerEntry(s, setType)) {
+      sections.push_back(s);
+      continue;
+    }
+    Section split{s.header, {}};
+    for (const std::vector<std::string>& block : s.entries)
+      for (const std::string& line : block) split.entries.push_back({line});
+    sections.push_back(split);
+  }
+  return sections;
+}
+
+std::string joined(const std::vector<Section>& sections, bool setType) {
+  std::string text;
+  for (const Section& s : sections) {
+    if (s.entries.empty()) continue;
+    text += s.header + "\n\n";
+    const bool lines = linePerEntry(s, setType);
+    for (const std::vector<std::string>& e : s.entries) {
+      for (const std::string& line : e) text += line + "\n";
+      if (!lines) text += "\n";
+    }
+    if (lines) text += "\n";
+  }
+  return text;
+}
+
+bool titled(const Section& s, const char* title) { return s.header.find(title) != std::string::npos; }
+
+struct Rules {
+  std::set<std::string> held;
+  std::map<std::string, std::vector<GameLine>> oldOfNew;  // new name -> old games with new ROMs
+  std::set<std::string> parentsOfHeld;                    // old parents of held clones
+};
+
+std::string summaryFiltered(const std::string& full, const Rules& r) {
+  std::vector<Section> sections = entriesOf(full, false);
+  for (Section& s : sections) {
+    if (titled(s, " Game additions ")) continue;
+    std::erase_if(s.entries, [&](const std::vector<std::string>& block) {
+      const GameLine g = parseGameLine(block[0]);
+      return !r.held.count(g.name) && !r.held.count(g.parent);
+    });
+  }
+  return joined(sections, false);
+}
+
+std::string setTypeFiltered(const std::string& full, const Rules& r, const char* mode) {
+  std::vector<Section> sections = entriesOf(full, true);
+  for (Section& s : sections) {
+    if (titled(s, "just rebuild the ZIPs")) {
+      std::erase_if(s.entries, [&](const std::vector<std::string>& e) {
+        const size_t at = e[0].rfind(" [rebuild ");
+        return !r.held.count(e[0].substr(at + 10, e[0].size() - at - 15));
+      });
+    } else if (titled(s, "Games requiring new/fixed ROMs")) {
+      std::erase_if(s.entries, [&](const std::vector<std::string>& e) {
+        const auto olds = r.oldOfNew.find(parseGameLine(e[0]).name);
+        if (olds == r.oldOfNew.end()) return true;
+        for (const GameLine& old : olds->second)
+          if (r.held.count(old.name) || (mode[1] == 'm' && r.held.count(old.parent)) ||
+              (mode[1] == 'n' && r.parentsOfHeld.count(old.name)))
+            return false;
+        return true;
+      });
+    }
+  }
+  return joined(sections, true);
+}
+
+// The old games beside each new game of "Games requiring additional ROMs".
+void readNewRomGames(const std::string& summary, Rules& r) {
+  for (const Section& s : sectionsOf(summary)) {
+    if (!titled(s, " Games requiring additional ROMs ")) continue;
+    for (const std::vector<std::string>& block : s.entries) {
+      const GameLine first = parseGameLine(block[0]);
+      const GameLine second = block.size() > 1 ? parseGameLine(block[1]) : first;
+      const GameLine& newGame = second.side == '>' ? second : first;
+      r.oldOfNew[newGame.name].push_back(first);
+    }
+  }
+}
+
+TEST(CollectionRealMameData, EveryModeIsTheFullReportCutByTheRules) {
+  const std::string folder = sourcePath("../shared/data/mame");
+  if (!fileExists(folder + "/mame-0.228.xml.xz") || !fileExists(folder + "/mame-0.251.xml.xz"))
+    GTEST_SKIP() << "no MAME listings beside the checkout (../shared/data/mame)";
+  ScopedTempDir dir;
+  const std::string oldPath = dir.path + "/mame-0.228.xml", newPath = dir.path + "/mame-0.251.xml";
+  ASSERT_TRUE(unpackCompressed(folder + "/mame-0.228.xml.xz", oldPath));
+  ASSERT_TRUE(unpackCompressed(folder + "/mame-0.251.xml.xz", newPath));
+  Dat oldDat, newDat;
+  ASSERT_EQ(initDat(oldDat, oldPath), 0);
+  ASSERT_EQ(initDat(newDat, newPath), 0);
+  ASSERT_EQ(loadDat(oldDat), 0);
+  ASSERT_EQ(loadDat(newDat), 0);
+  Changes changes;
+  matchGames(oldDat, newDat, changes);
+
+  const std::string roms = dir.path + "/roms";
+  std::vector<std::string> entries = {"readme.txt", "mame.ini", ".zip", "notes/"};
+  Rules rules;
+  size_t n = 0;
+  for (const Game& g : oldDat.games) {
+    if (n++ % 11 != 0) continue;
+    const std::string name(g.name);
+    const char* forms[] = {".zip", ".7z", ".ZIP", "/"};
+    entries.push_back(name + forms[n / 11 % 4]);
+    if (n % 7 == 1) entries.push_back(name + ".rar");  // names no set
+    rules.held.insert(name);
+  }
+  makeEntries(dir.path, {"roms/"});
+  makeEntries(roms, entries);
+  for (const Game& g : oldDat.games)
+    if (rules.held.count(std::string(g.name)) && g.parentName != g.name)
+      rules.parentsOfHeld.insert(std::string(g.parentName));
+  Collection collection;
+  ASSERT_EQ(readCollection({roms.c_str()}, collection), 0);
+  EXPECT_EQ(collection.names.size(), rules.held.size() + 1);  // and the folder notes
+
+  const std::string summary = written([&](FILE* f) { writeReport(f, SET_NONE, false, oldDat, changes); });
+  readNewRomGames(summary, rules);
+  ASSERT_FALSE(rules.oldOfNew.empty());
+  struct Mode {
+    const char* name;
+    SetType setType;
+    bool verbose;
+  } modes[] = {{"summary", SET_NONE, false},
+               {"-v", SET_NONE, true},
+               {"-m", SET_MERGED, false},
+               {"-s", SET_SPLIT, false},
+               {"-n", SET_NONMERGED, false}};
+  for (const Mode& m : modes) {
+    const std::string full =
+        written([&](FILE* f) { writeReport(f, m.setType, m.verbose, oldDat, changes); });
+    Changes kept;
+    ReportLists lists;
+    CollectionCounts counts;
+    const Changes& shown = shownChanges(m.setType, false, &collection, false, oldDat, newDat, changes,
+                                        kept, lists, counts);
+    const std::string cut =
+        written([&](FILE* f) { writeReport(f, m.setType, m.verbose, oldDat, shown, nullptr, &lists); });
+    const std::string expected = m.setType == SET_NONE ? summaryFiltered(full, rules)
+                                                       : setTypeFiltered(full, rules, m.name);
+    EXPECT_TRUE(cut == expected) << m.name;
+    if (cut != expected && std::getenv("DUMP")) {
+      writeFile(std::string("/tmp/cut") + m.name, cut);
+      writeFile(std::string("/tmp/exp") + m.name, expected);
+    }
+    EXPECT_NE(cut, full) << m.name;
+    EXPECT_EQ(counts.present, static_cast<int64_t>(rules.held.size())) << m.name;
+    EXPECT_EQ(counts.sets, 43152) << m.name;
+  }
+  freeDat(newDat);
+  freeDat(oldDat);
+}
+
+}  // namespace
