@@ -40,14 +40,14 @@ std::string_view setOfEntry(std::string_view entry) {
   return set;
 }
 
-void readEntries(const char* path, Collection& c) {
+void readEntries(const char* path, CollectionNames& c) {
   std::string message;
   const size_t before = c.text.size();
   if (!readFolderEntries(path, c.text, message)) c.text.resize(before);
 }
 
 // Finds the set names of the buffer, sorted, each once.
-void findNames(Collection& c) {
+void findNames(CollectionNames& c) {
   c.caseBlind = folderNamesCaseBlind();
   c.names.clear();
   const std::string_view text = c.text;
@@ -77,8 +77,8 @@ std::string grouped(int64_t n) {
 
 }  // namespace
 
-int readCollection(const std::vector<const char*>& dirs, Collection& collection) {
-  collection = Collection();
+int readCollection(const std::vector<const char*>& dirs, CollectionNames& collection) {
+  collection = CollectionNames();
   int failures = 0;
   std::string message;
   for (const char* dir : dirs) {
@@ -101,8 +101,8 @@ int readCollection(const std::vector<const char*>& dirs, Collection& collection)
 }
 
 void readListingCollection(const std::vector<const char*>& dirs, std::string_view folder,
-                           Collection& collection) {
-  collection = Collection();
+                           CollectionNames& collection) {
+  collection = CollectionNames();
   std::string path;
   for (const char* dir : dirs) {
     path.assign(dir);
@@ -113,7 +113,7 @@ void readListingCollection(const std::vector<const char*>& dirs, std::string_vie
   findNames(collection);
 }
 
-CollectionView collectionView(const Collection& collection, bool additionsLeftOut) {
+CollectionView collectionView(const CollectionNames& collection, bool additionsLeftOut) {
   CollectionView view;
   view.names = collection.names;
   view.caseBlind = collection.caseBlind;

@@ -28,7 +28,7 @@
 
 #include "report/collection_filter.h"
 
-struct Collection {
+struct CollectionNames {
   std::string text;                     // the entries' names, each ended by a NUL
   std::vector<std::string_view> names;  // the set names, sorted (compareSetNames), each once
   bool caseBlind = false;
@@ -39,16 +39,16 @@ struct Collection {
 // folder", "Error reading DIR: " and the system's message), and reads
 // the set names of their entries into `collection`, in the same read.
 // Returns how many DIRs failed.
-int readCollection(const std::vector<const char*>& dirs, Collection& collection);
+int readCollection(const std::vector<const char*>& dirs, CollectionNames& collection);
 
 // Reads the set names of the listing folder `folder` of each DIR (a pair
 // of a run on two packs); a DIR without that folder, or one that cannot
 // be read, adds none.
 void readListingCollection(const std::vector<const char*>& dirs, std::string_view folder,
-                           Collection& collection);
+                           CollectionNames& collection);
 
 // The collection as the filter takes it.
-CollectionView collectionView(const Collection& collection, bool additionsLeftOut);
+CollectionView collectionView(const CollectionNames& collection, bool additionsLeftOut);
 
 // The console line: "Collection: 5,012 of 45,293 sets present (2
 // folders)".

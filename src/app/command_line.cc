@@ -65,7 +65,7 @@ int runCommandLine(int argc, char** argv) {
   }
   // The collection's folders are read here, once, before anything is
   // loaded (a run on two packs reads each listing's folder in its pair).
-  Collection collection;
+  CollectionNames collection;
   const bool withCollection = !options.collectionDirs.empty();
   try {
     if (withCollection)

@@ -161,7 +161,7 @@ void runJob(Shared& s, size_t i, int& slot) {
       matchGames(oldDat, newDat, changes, kSideBySidePairings, s.jobs.withDisks);
       p.changed = !changes.games.empty() || !changes.diskGames.empty();
       const bool withCollection = !s.jobs.collectionDirs.empty();
-      Collection collection;
+      CollectionNames collection;
       if (withCollection) {
         readListingCollection(s.jobs.collectionDirs,
                               listingFolderName(s.run.oldSide.listings[p.oldListing].key), collection);

@@ -157,7 +157,7 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
   writeChdPart(log, setType, verbose, oldDat, newDat, changes, lists);
 }
 
-const Changes& shownChanges(SetType setType, bool withDisks, const Collection* collection,
+const Changes& shownChanges(SetType setType, bool withDisks, const CollectionNames* collection,
                             bool collectionOnly, const Dat& oldDat, const Dat& newDat,
                             const Changes& changes, Changes& kept, ReportLists& lists,
                             CollectionCounts& counts) {
@@ -171,7 +171,7 @@ const Changes& shownChanges(SetType setType, bool withDisks, const Collection* c
 }
 
 int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, ArchiveFiles* newLooked,
-                  const Collection* collection) {
+                  const CollectionNames* collection) {
   const char* logPath = options.logPath;
   Dat oldDat, newDat;
   Changes changes, kept;

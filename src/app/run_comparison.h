@@ -17,7 +17,7 @@
 
 struct ArchiveFiles;
 struct Changes;
-struct Collection;
+struct CollectionNames;
 struct ReportLists;
 struct Dat;
 struct HeldLines;
@@ -37,14 +37,14 @@ constexpr size_t kLogBuffer = 1 << 20;
 // and its console line printed. Returns the failure count: 0 after a
 // complete run, whether or not differences were found.
 int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked = nullptr,
-                  ArchiveFiles* newLooked = nullptr, const Collection* collection = nullptr);
+                  ArchiveFiles* newLooked = nullptr, const CollectionNames* collection = nullptr);
 
 // What a pair's writers show, made once before any of them: its changes,
 // or given a collection (-c) those it keeps (into `kept`), and the lists
 // beside them (buildReportLists, cut to the collection), the newDat's
 // disks with withDisks. counts gets the collection's counts.
 struct CollectionCounts;
-const Changes& shownChanges(SetType setType, bool withDisks, const Collection* collection,
+const Changes& shownChanges(SetType setType, bool withDisks, const CollectionNames* collection,
                             bool collectionOnly, const Dat& oldDat, const Dat& newDat,
                             const Changes& changes, Changes& kept, ReportLists& lists,
                             CollectionCounts& counts);

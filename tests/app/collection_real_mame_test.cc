@@ -238,7 +238,7 @@ TEST(CollectionRealMameData, EveryModeIsTheFullReportCutByTheRules) {
   for (const Game& g : oldDat.games)
     if (rules.held.count(std::string(g.name)) && g.parentName != g.name)
       rules.parentsOfHeld.insert(std::string(g.parentName));
-  Collection collection;
+  CollectionNames collection;
   ASSERT_EQ(readCollection({roms.c_str()}, collection), 0);
   EXPECT_EQ(collection.names.size(), rules.held.size() + 1);  // and the folder notes
 
