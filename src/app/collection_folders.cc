@@ -77,23 +77,33 @@ std::string grouped(int64_t n) {
 
 }  // namespace
 
-int readCollection(const std::vector<const char*>& dirs, CollectionNames& collection) {
-  collection = CollectionNames();
+int checkCollectionFolders(const std::vector<const char*>& dirs) {
   int failures = 0;
   std::string message;
   for (const char* dir : dirs) {
-    std::string& into = collection.text;
-    const size_t before = into.size();
     if (entryKind(dir) == EntryKind::kNone) {
       std::printf("Error opening %s: no such folder\n", dir);
     } else if (!isFolder(dir)) {
       std::printf("Error opening %s: not a folder\n", dir);
-    } else if (!readFolderEntries(dir, into, message)) {
-      into.resize(before);
+    } else if (!canReadFolder(dir, message)) {
       std::printf("Error reading %s: %s\n", dir, message.c_str());
     } else {
       continue;
     }
+    ++failures;
+  }
+  return failures;
+}
+
+int readCollection(const std::vector<const char*>& dirs, CollectionNames& collection, std::string& held) {
+  collection = CollectionNames();
+  int failures = 0;
+  std::string message;
+  for (const char* dir : dirs) {
+    const size_t before = collection.text.size();
+    if (readFolderEntries(dir, collection.text, message)) continue;
+    collection.text.resize(before);
+    held.append("Error reading ").append(dir).append(": ").append(message).append("\n");
     ++failures;
   }
   findNames(collection);

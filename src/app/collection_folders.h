@@ -13,6 +13,10 @@
 // "Pacman.zip" no set "pacman"; on Windows letters match in any case, as
 // its file systems find them.
 //
+// The DIRs are checked before anything is loaded, and a run on one pair
+// reads their names beside the loads, on a second thread where one can be
+// had (a folder of 60,000 entries takes some 20 ms to read).
+//
 // The names are held in one buffer, the bytes as the folders gave them
 // (each ended by a NUL), and one sorted table of views into it, each set
 // once: a DIR of 200,000 entries is read once and holds no more than its
@@ -36,10 +40,15 @@ struct CollectionNames {
 
 // Checks that every DIR is a folder that can be read, printing one line
 // for each that is not ("Error opening DIR: no such folder", "...: not a
-// folder", "Error reading DIR: " and the system's message), and reads
-// the set names of their entries into `collection`, in the same read.
-// Returns how many DIRs failed.
-int readCollection(const std::vector<const char*>& dirs, CollectionNames& collection);
+// folder", "Error reading DIR: " and the system's message). Returns how
+// many are not.
+int checkCollectionFolders(const std::vector<const char*>& dirs);
+
+// Reads the set names of every DIR's entries into `collection` (a run on
+// one pair; it may run beside the loads, once the DIRs are checked). A DIR
+// that cannot be read after all adds its "Error reading" line to `held`.
+// Returns how many could not be read.
+int readCollection(const std::vector<const char*>& dirs, CollectionNames& collection, std::string& held);
 
 // Reads the set names of the listing folder `folder` of each DIR (a pair
 // of a run on two packs); a DIR without that folder, or one that cannot

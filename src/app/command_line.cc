@@ -63,16 +63,9 @@ int runCommandLine(int argc, char** argv) {
     if (const int failures = checkRenameFolders({options.renameDirs.begin(), options.renameDirs.end()}))
       return failures;
   }
-  // The collection's folders are read here, once, before anything is
-  // loaded (a run on two packs reads each listing's folder in its pair).
-  CollectionNames collection;
-  const bool withCollection = !options.collectionDirs.empty();
-  try {
-    if (withCollection)
-      if (const int failures = readCollection(options.collectionDirs, collection)) return failures;
-  } catch (const std::bad_alloc&) {
-    std::printf("Not enough memory\n");
-    return 1;
+  // So is every folder of the collection (-c), whose names the run reads.
+  if (!options.collectionDirs.empty()) {
+    if (const int failures = checkCollectionFolders(options.collectionDirs)) return failures;
   }
   const char* oldPath = options.oldPath;
   const char* newPath = options.newPath;
@@ -122,5 +115,5 @@ int runCommandLine(int argc, char** argv) {
   }
   if (oldPack && newPack)
     return runPackComparison(options, oldHeld, newHeld);
-  return runComparison(options, &oldHeld, &newHeld, withCollection ? &collection : nullptr);
+  return runComparison(options, &oldHeld, &newHeld);
 }

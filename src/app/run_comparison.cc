@@ -23,6 +23,8 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
+#include <thread>
 
 #include "app/collection_folders.h"
 #include "app/load_listings.h"
@@ -170,9 +172,23 @@ const Changes& shownChanges(SetType setType, bool withDisks, const CollectionNam
   return kept;
 }
 
-int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, ArchiveFiles* newLooked,
-                  const CollectionNames* collection) {
+int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, ArchiveFiles* newLooked) {
   const char* logPath = options.logPath;
+  // The collection's names are read beside the loads.
+  CollectionNames names;
+  const CollectionNames* collection = options.collectionDirs.empty() ? nullptr : &names;
+  std::string collectionLines;
+  int collectionFailures = 0;
+  bool collectionMemory = true;
+  const auto readNames = [&] {
+    try {
+      collectionFailures = readCollection(options.collectionDirs, names, collectionLines);
+    } catch (const std::bad_alloc&) {
+      collectionMemory = false;
+    }
+  };
+  std::thread reader;
+  if (collection && !startSecondThread(reader, readNames)) readNames();
   Dat oldDat, newDat;
   Changes changes, kept;
   ReportLists lists;
@@ -185,6 +201,13 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
     failures = 1;
   }
   if (failures == 0) failures = loadListings(oldDat, newDat);
+  if (reader.joinable()) reader.join();
+  std::fputs(collectionLines.c_str(), stdout);
+  if (!collectionMemory) {
+    std::printf("Not enough memory\n");
+    ++failures;
+  }
+  failures += collectionFailures;
   if (failures == 0) {
     try {
       matchGames(oldDat, newDat, changes, kSideBySidePairings, options.withDisks);

@@ -32,12 +32,13 @@ constexpr size_t kLogBuffer = 1 << 20;
 // section, the update datafile's disks and the JSON report's. oldLooked
 // and newLooked, when given, hold what a look at each name found
 // (whatNameHolds): a compressed tar's files, read already, which its load
-// then reads from there (initDat). Given the collection (-c), the changes
-// and lists are cut to it once, before any writer (keepCollectionChanges),
-// and its console line printed. Returns the failure count: 0 after a
-// complete run, whether or not differences were found.
+// then reads from there (initDat). With a collection (-c, its folders
+// checked already), their names are read beside the loads, the changes
+// and lists cut to them once, before any writer (keepCollectionChanges),
+// and the collection's console line printed. Returns the failure count: 0
+// after a complete run, whether or not differences were found.
 int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked = nullptr,
-                  ArchiveFiles* newLooked = nullptr, const CollectionNames* collection = nullptr);
+                  ArchiveFiles* newLooked = nullptr);
 
 // What a pair's writers show, made once before any of them: its changes,
 // or given a collection (-c) those it keeps (into `kept`), and the lists

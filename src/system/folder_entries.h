@@ -33,6 +33,10 @@ bool isFolder(const char* path);
 // in `message`, when the folder cannot be read.
 bool readFolderNames(const char* path, std::string& names, std::string& message);
 
+// Whether the folder can be opened for reading its names; else false,
+// with the system's message in `message`.
+bool canReadFolder(const char* path, std::string& message);
+
 // The same, each folder's name (a link to a folder followed) ended by a
 // "/" before its NUL, which no name can hold: what the collection (-c)
 // reads, once per folder, holding nothing but the names.

@@ -106,6 +106,16 @@ bool readFolderNames(const char* path, std::string& names, std::string& message)
   return readNames(path, false, names, message);
 }
 
+bool canReadFolder(const char* path, std::string& message) {
+  DIR* folder = opendir(path);
+  if (!folder) {
+    message = std::strerror(errno);
+    return false;
+  }
+  closedir(folder);
+  return true;
+}
+
 bool readFolderEntries(const char* path, std::string& names, std::string& message) {
   return readNames(path, true, names, message);
 }

@@ -92,6 +92,23 @@ bool readFolderNames(const char* path, std::string& names, std::string& message)
   return readNames(path, false, names, message);
 }
 
+bool canReadFolder(const char* path, std::string& message) {
+  if (!isFolder(path)) {
+    message = systemMessage(ERROR_DIRECTORY);
+    return false;
+  }
+  WIN32_FIND_DATAW found;
+  const HANDLE h = FindFirstFileW((wide(path) + L"\\*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return true;
+    message = systemMessage(error);
+    return false;
+  }
+  FindClose(h);
+  return true;
+}
+
 bool readFolderEntries(const char* path, std::string& names, std::string& message) {
   return readNames(path, true, names, message);
 }

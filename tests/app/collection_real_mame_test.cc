@@ -239,7 +239,8 @@ TEST(CollectionRealMameData, EveryModeIsTheFullReportCutByTheRules) {
     if (rules.held.count(std::string(g.name)) && g.parentName != g.name)
       rules.parentsOfHeld.insert(std::string(g.parentName));
   CollectionNames collection;
-  ASSERT_EQ(readCollection({roms.c_str()}, collection), 0);
+  std::string unread;
+  ASSERT_EQ(readCollection({roms.c_str()}, collection, unread), 0);
   EXPECT_EQ(collection.names.size(), rules.held.size() + 1);  // and the folder notes
 
   const std::string summary = written([&](FILE* f) { writeReport(f, SET_NONE, false, oldDat, changes); });
