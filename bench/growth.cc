@@ -73,8 +73,12 @@ double secondsOfOneRun(const SizedPair& pair, const std::string& reportPath) {
   matchGames(oldDat, newDat, changes);
   FILE* report = std::fopen(reportPath.c_str(), "w");
   if (!report) return -1;
-  for (SetType setType : {SET_NONE, SET_MERGED, SET_SPLIT, SET_NONMERGED})
-    for (bool verbose : {false, true}) writeReport(report, setType, verbose, oldDat, changes);
+  for (SetType setType : {SET_NONE, SET_MERGED, SET_SPLIT, SET_NONMERGED, SET_NONMERGED_BIOS_APART,
+                          SET_FULL_NONMERGED}) {
+    SetTypeResult sets;
+    buildSetTypeResult(setType, oldDat, newDat, changes, sets);
+    for (bool verbose : {false, true}) writeReport(report, sets, verbose, oldDat, changes);
+  }
   std::fclose(report);
   freeDat(newDat);
   freeDat(oldDat);

@@ -40,11 +40,23 @@ namespace {
 
 constexpr std::string_view kSeparator = "\n~~~~\n";
 
-std::string reportOf(SetType setType, bool verbose, const Dat& oldDat, const Changes& changes,
-                     const Dat* newDat = nullptr) {
+// The set-type records of the mode, made as a run makes them.
+SetTypeResult setsOf(SetType setType, const Dat& oldDat, const Dat& newDat, const Changes& changes) {
+  SetTypeResult sets;
+  buildSetTypeResult(setType, oldDat, newDat, changes, sets);
+  return sets;
+}
+
+bool setsEmpty(const SetTypeResult& sets) {
+  return sets.rebuild.empty() && sets.newRoms.empty() && sets.additions.empty();
+}
+
+std::string reportOf(SetType setType, bool verbose, const Dat& oldDat, const Dat& newDat, const Changes& changes,
+                     bool withDisks = false) {
   bool ok = false;
+  const SetTypeResult sets = setsOf(setType, oldDat, newDat, changes);
   std::string text = captureWrites(
-      [&](FILE* log) { writeReport(log, setType, verbose, oldDat, changes, newDat); }, ok);
+      [&](FILE* log) { writeReport(log, sets, verbose, oldDat, changes, withDisks ? &newDat : nullptr); }, ok);
   FUZZ_CHECK(ok);
   return text;
 }
@@ -53,7 +65,10 @@ void checkJsonReport(SetType setType, bool verbose, const Dat& oldDat, const Dat
                      const Changes& changes, bool withDisks) {
   bool ok = false;
   const std::string text = captureWrites(
-      [&](FILE* out) { writeJsonReport(out, setType, verbose, oldDat, newDat, changes, withDisks); }, ok);
+      [&](FILE* out) {
+        writeJsonReport(out, setsOf(setType, oldDat, newDat, changes), verbose, oldDat, newDat, changes, withDisks);
+      },
+      ok);
   FUZZ_CHECK(ok);
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   FUZZ_CHECK(doc.is_object());
@@ -150,17 +165,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   struct Mode {
     SetType setType;
-    uint32_t masks;  // every mask of the mode's sections together
+    uint32_t masks;  // the summary: every mask of its sections together
   };
-  const Mode modes[] = {{SET_NONE, 0x0010 | 0x55C6 | 0x0200 | 0x0008},
-                        {SET_MERGED, 0x0454 | 0x0200 | 0x0008},
-                        {SET_SPLIT, 0x04D2 | 0x0100 | 0x0200 | 0x0008},
-                        {SET_NONMERGED, 0x5452 | 0x0200 | 0x0008}};
+  const Mode modes[] = {{SET_NONE, 0x0010 | 0x55C6 | 0x0200 | 0x0008}, {SET_MERGED, 0},
+                        {SET_SPLIT, 0}, {SET_NONMERGED, 0}, {SET_NONMERGED_BIOS_APART, 0},
+                        {SET_FULL_NONMERGED, 0}};
   for (const Mode& mode : modes) {
-    const std::string plain = reportOf(mode.setType, false, oldDat, changes);
-    const std::string verbose = reportOf(mode.setType, true, oldDat, changes);
+    const std::string plain = reportOf(mode.setType, false, oldDat, newDat, changes);
+    const std::string verbose = reportOf(mode.setType, true, oldDat, newDat, changes);
+    const bool nothing = mode.setType == SET_NONE ? !anySelected(changes, mode.masks)
+                                                  : setsEmpty(setsOf(mode.setType, oldDat, newDat, changes));
     for (const std::string* report : {&plain, &verbose}) {
-      FUZZ_CHECK(report->empty() == !anySelected(changes, mode.masks));
+      FUZZ_CHECK(report->empty() == nothing);
       FUZZ_CHECK(report->empty() || report->back() == '\n');
     }
     if (mode.setType != SET_NONE) FUZZ_CHECK(plain == verbose);
@@ -174,8 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkDiskChanges(newDat, changes, newAgain, withDisks);
   for (const Mode& mode : modes) {
     for (bool verbose : {false, true}) {
-      const std::string plain = reportOf(mode.setType, verbose, oldDat, changes);
-      const std::string disks = reportOf(mode.setType, verbose, oldDat, withDisks, &newAgain);
+      const std::string plain = reportOf(mode.setType, verbose, oldDat, newDat, changes);
+      const std::string disks = reportOf(mode.setType, verbose, oldDat, newAgain, withDisks, true);
       FUZZ_CHECK(disks.compare(0, plain.size(), plain) == 0);
       const std::string_view section = std::string_view(disks).substr(plain.size());
       FUZZ_CHECK(section.empty() || section.starts_with(kChdHeader));

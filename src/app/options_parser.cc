@@ -6,13 +6,16 @@
 // line, and the first fault ends the reading.
 //
 // Each short letter and its long name set the same field of the record.
-// At most one of -m, -s, -n, and -v only before it (as -vm); -v and -d may
+// At most one of -m, -s, -n, -f, and -v only before it (as -vm); -v and -d may
 // be repeated, which changes nothing. -u, -j and -o take a value, which
 // may not be empty, and may each be given once; no two of them may name
 // the same file (by name, or as an existing file under two names). -o -
 // and -j - cannot both be standard output. -r takes a folder and may be
 // given several times; --dry-run needs at least one -r. -c takes a folder
 // and may be given several times; --collection-only needs at least one -c.
+// --separate-bios needs a set type: with -n it keeps the BIOS sets apart,
+// with -m, -s and -f (whose BIOS ROMs are apart already, or inside every
+// ZIP by design) it changes nothing.
 #include "app/options_parser.h"
 
 #include <getopt.h>
@@ -28,13 +31,16 @@ namespace {
 
 constexpr int kVersionOption = 1;  // --version has no letter
 constexpr int kDryRunOption = 2;   // nor --dry-run
-constexpr int kCollectionOnlyOption = 3;  // nor --collection-only
+constexpr int kSeparateBiosOption = 3;  // nor --separate-bios
+constexpr int kCollectionOnlyOption = 4;  // nor --collection-only
 
 const option kLongOptions[] = {
     {"verbose", no_argument, nullptr, 'v'},
     {"merged", no_argument, nullptr, 'm'},
     {"split", no_argument, nullptr, 's'},
     {"non-merged", no_argument, nullptr, 'n'},
+    {"full-non-merged", no_argument, nullptr, 'f'},
+    {"separate-bios", no_argument, nullptr, kSeparateBiosOption},
     {"disks", no_argument, nullptr, 'd'},
     {"update", required_argument, nullptr, 'u'},
     {"json", required_argument, nullptr, 'j'},
@@ -49,7 +55,7 @@ const option kLongOptions[] = {
 };
 
 // "+": no reordering; ":": a missing value returns ':' rather than '?'.
-constexpr const char* kShortOptions = "+:msnvdhu:j:o:r:c:";
+constexpr const char* kShortOptions = "+:msnfvdhu:j:o:r:c:";
 
 // The fault line: format with its one or two strings.
 std::string printed(const char* format, const char* a, const char* b = "") {
@@ -151,6 +157,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   CommandLineOptions& o = parsed.options;
   std::string& fault = parsed.fault;
   const char* logPath = nullptr;
+  bool separateBios = false;
   opterr = 0;
   optind = 1;
   for (;;) {
@@ -165,15 +172,22 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
       case 'm':
       case 's':
       case 'n':
+      case 'f':
         if (o.setType != SET_NONE) {
-          fault = "Error: only one of -m, -s and -n may be given";
+          fault = "Error: only one of -m, -s, -n and -f may be given";
           fine = false;
         }
-        o.setType = letter == 'm' ? SET_MERGED : letter == 's' ? SET_SPLIT : SET_NONMERGED;
+        o.setType = letter == 'm'   ? SET_MERGED
+                    : letter == 's' ? SET_SPLIT
+                    : letter == 'f' ? SET_FULL_NONMERGED
+                                    : SET_NONMERGED;
+        break;
+      case kSeparateBiosOption:
+        separateBios = true;
         break;
       case 'v':
         if (o.setType != SET_NONE) {
-          fault = "Error: -v must come before -m, -s or -n";
+          fault = "Error: -v must come before -m, -s, -n or -f";
           fine = false;
         }
         o.verbose = true;
@@ -241,6 +255,11 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
                        : "Error: one listing given; give two listings, or two packs";
     return parsed;
   }
+  if (separateBios && o.setType == SET_NONE) {
+    fault = "Error: --separate-bios needs -n";
+    return parsed;
+  }
+  if (separateBios && o.setType == SET_NONMERGED) o.setType = SET_NONMERGED_BIOS_APART;
   if (o.dryRun && o.renameDirs.empty()) {
     fault = "Error: --dry-run needs -r <folder>";
     return parsed;

@@ -97,8 +97,8 @@ void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, con
   out.scratch = slot;
   out.partAt = static_cast<int64_t>(ftello(f));
   try {
-    writeReport(f, s.jobs.setType, s.jobs.verbose, oldDat, changes, s.jobs.withDisks ? &newDat : nullptr,
-                &lists);
+    writeReport(f, lists.sets, s.jobs.verbose, oldDat, changes, s.jobs.withDisks ? &newDat : nullptr,
+                &lists.chd);
   } catch (const std::bad_alloc&) {
     std::lock_guard<std::mutex> hold(s.lock);
     s.jobs.scratchFailed = true;
@@ -114,7 +114,7 @@ void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, con
     writeJsonKey(w, "report");
     beginJsonObject(w);
     writeJsonHead(w, s.jobs.setType, s.jobs.verbose);
-    writeJsonPair(w, s.jobs.setType, oldDat, newDat, changes, s.jobs.withDisks, &lists);
+    writeJsonPair(w, lists.sets, oldDat, newDat, changes, s.jobs.withDisks, &lists.chd);
     endJsonObject(w);
     endJsonObject(w);
     finishJson(w);
@@ -126,9 +126,9 @@ void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, con
 }
 
 void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& oldDat,
-                 const Dat& newDat, const Changes& changes) {
+                 const Dat& newDat, const Changes& changes, const SetTypeResult& sets) {
   const Dat* disks = s.jobs.withDisks ? &oldDat : nullptr;
-  if (s.jobs.updateDir.empty() || !updateDatafileHasGames(newDat, changes, disks)) return;
+  if (s.jobs.updateDir.empty() || !updateDatafileHasGames(newDat, changes, disks, &sets)) return;
   const std::string& path = s.updatePaths[&p - s.run.pairs.data()];
   std::error_code error;
   std::filesystem::create_directories(
@@ -138,7 +138,7 @@ void writeUpdate(Shared& s, const ListingPair& p, PairOutcome& out, const Dat& o
   if (writeUpdateFile(path.c_str(), s.run.oldSide.listings[p.oldListing].name.c_str(),
                       s.run.newSide.listings[p.newListing].name.c_str(), s.jobs.logPath,
                       newDat, changes, disks,
-                      holding ? &lines : nullptr) != 0) {
+                      holding ? &lines : nullptr, &sets) != 0) {
     ++out.failures;
     if (lines.size) out.console.append(lines.text.get(), lines.size);
   }
@@ -165,7 +165,7 @@ void runJob(Shared& s, size_t i, int& slot) {
       if (withCollection) {
         readListingCollection(s.jobs.collectionDirs,
                               listingFolderName(s.run.oldSide.listings[p.oldListing].key), collection);
-        if (!p.changed) neededSets(oldDat, s.jobs.setType, collectionView(collection, false), out.counts);
+        if (!p.changed) neededSets(oldDat, SET_NONE, collectionView(collection, false), out.counts);
       }
       if (p.changed) {
         Changes kept;
@@ -173,10 +173,10 @@ void runJob(Shared& s, size_t i, int& slot) {
         const Changes& shown =
             shownChanges(s.jobs.setType, s.jobs.withDisks, withCollection ? &collection : nullptr,
                          s.jobs.collectionOnly, oldDat, newDat, changes, kept, lists, out.counts);
-        out.shown = !shown.games.empty() || !shown.diskGames.empty() || !lists.rebuild.empty();
+        out.shown = !shown.games.empty() || !shown.diskGames.empty() || !lists.sets.rebuild.empty();
         if (out.shown) {
           writePart(s, slot, p, out, oldDat, newDat, shown, lists);
-          writeUpdate(s, p, out, oldDat, newDat, shown);
+          writeUpdate(s, p, out, oldDat, newDat, shown, lists.sets);
         }
       }
       if (s.jobs.withRenames)

@@ -8,7 +8,8 @@
 // created, never over either listing, so a run that fails before (a
 // listing, or memory for the comparison) leaves an existing log untouched. The report plan decides the sections: four summary sections
 // without a set type, else the set type's rebuild list and the two game
-// lists; with -d the "CHD changes" section after them. The log is checked when it is closed, so a full disk is never
+// lists, from the set-type records (set_type_result.h) made once after the
+// comparison and read by every writer; with -d the "CHD changes" section after them. The log is checked when it is closed, so a full disk is never
 // reported as success; a log that could not be written in full, for lack of
 // memory or of room, is left empty rather than holding a report cut short
 // that may look whole. The update datafile (-u) and then the JSON report
@@ -22,6 +23,7 @@
 #include "app/run_comparison.h"
 
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <string>
 #include <thread>
@@ -92,7 +94,7 @@ bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& ne
   if (o.updatePath &&
       writeSideFile(o.updatePath, oldFile, newFile, o.logPath, nullptr, nullptr, [&](FILE* out) {
         writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes,
-                            o.withDisks ? &oldDat : nullptr);
+                            o.withDisks ? &oldDat : nullptr, &lists.sets);
       }) != 0)
     return true;
   return o.jsonPath &&
@@ -100,7 +102,7 @@ bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& ne
            JsonWriter w(out);
            beginJsonObject(w);
            writeJsonHead(w, o.setType, o.verbose);
-           writeJsonPair(w, o.setType, oldDat, newDat, changes, o.withDisks, &lists);
+           writeJsonPair(w, lists.sets, oldDat, newDat, changes, o.withDisks, &lists.chd);
            if (!o.renameDirs.empty()) writeJsonRenamedFiles(w, renames);
            endJsonObject(w);
            finishJson(w);
@@ -110,9 +112,10 @@ bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& ne
 }  // namespace
 
 int writeUpdateFile(const char* path, const char* oldPath, const char* newPath, const char* logPath,
-                    const Dat& newDat, const Changes& changes, const Dat* oldDat, HeldLines* held) {
+                    const Dat& newDat, const Changes& changes, const Dat* oldDat, HeldLines* held,
+                    const SetTypeResult* sets) {
   return writeSideFile(path, oldPath, newPath, logPath, nullptr, held, [&](FILE* out) {
-    writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat);
+    writeUpdateDatafile(out, oldPath, newPath, newDat, changes, oldDat, sets);
   });
 }
 
@@ -132,16 +135,17 @@ namespace {
 
 // The CHD section of the set type, when the disks were compared.
 void writeChdPart(FILE* log, SetType setType, bool verbose, const Dat& oldDat, const Dat* newDat,
-                  const Changes& changes, const ReportLists* lists) {
+                  const Changes& changes, const ChdLists* chdLists) {
   if (!newDat) return;
   writeChdSection(log, oldDat, *newDat, changes, verbose || setType != SET_NONE, chdLayoutFor(setType),
-                  lists ? &lists->chd : nullptr);
+                  chdLists);
 }
 
 }  // namespace
 
-void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
-                 const Changes& changes, const Dat* newDat, const ReportLists* lists) {
+void writeReport(FILE* log, const SetTypeResult& sets, bool verbose, const Dat& oldDat,
+                 const Changes& changes, const Dat* newDat, const ChdLists* chdLists) {
+  const SetType setType = sets.setType;
   if (setType == SET_NONE) {
     for (const SummarySection& section : kSummarySections)
       writeChangeSection(log, section.mask, section.title,
@@ -149,26 +153,20 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
                                                 : std::span<const RomIndexEntry>(),
                          changes, verbose);
   } else {
-    RebuildPlan plan = rebuildPlanFor(setType);
-    if (lists)
-      writeRebuildEntries(log, plan.title, lists->rebuild);
-    else
-      writeRebuildList(log, plan.ownMask, plan.parentMask, plan.title, changes);
-    for (const GameListPlan& list : kGameLists) writeGameList(log, list.mask, list.title, changes);
+    writeRebuildList(log, rebuildTitleFor(setType), sets.rebuild);
+    for (size_t i = 0; i < std::size(kGameLists); ++i)
+      writeGameList(log, kGameLists[i].title, gameListOf(sets, i), changes);
   }
-  writeChdPart(log, setType, verbose, oldDat, newDat, changes, lists);
+  writeChdPart(log, setType, verbose, oldDat, newDat, changes, chdLists);
 }
 
 const Changes& shownChanges(SetType setType, bool withDisks, const CollectionNames* collection,
                             bool collectionOnly, const Dat& oldDat, const Dat& newDat,
                             const Changes& changes, Changes& kept, ReportLists& lists,
                             CollectionCounts& counts) {
-  buildReportLists(setType, oldDat, withDisks ? &newDat : nullptr, changes, lists);
+  buildReportLists(setType, withDisks, oldDat, newDat, changes, lists);
   if (!collection) return changes;
-  const CollectionView view = collectionView(*collection, collectionOnly);
-  const std::vector<std::string_view> needed = neededSets(oldDat, setType, view, counts);
-  keepCollectionChanges(changes, setType, view, needed, kept);
-  keepCollectionLists(oldDat, view, lists);
+  keepCollection(changes, oldDat, collectionView(*collection, collectionOnly), kept, lists, counts);
   return kept;
 }
 
@@ -236,8 +234,8 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
     RenameReport renames;
     int renameFailures = 0;
     try {
-      writeReport(log, options.setType, options.verbose, oldDat, *shown,
-                  options.withDisks ? &newDat : nullptr, &lists);
+      writeReport(log, lists.sets, options.verbose, oldDat, *shown,
+                  options.withDisks ? &newDat : nullptr, &lists.chd);
       if (!options.renameDirs.empty()) {
         addPairRenames(requests, changes, "", "");
         renameFailures = renameAfterReport(log, options, requests, renames);
@@ -257,7 +255,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
       failures = 1;
     } else if (sideFilesFail(options, oldDat, newDat, *shown, lists, renames)) {
       failures = 1 + renameFailures;
-    } else if (!shown->games.empty() || !shown->diskGames.empty() || !lists.rebuild.empty()) {
+    } else if (!shown->games.empty() || !shown->diskGames.empty() || !lists.sets.rebuild.empty()) {
       std::printf("\nReport has been written to %s\n", outputName(logPath));
       failures = renameFailures;
     } else {

@@ -14,6 +14,7 @@
 
 #include "app/run_options.h"
 #include "report/report_plan.h"
+#include "report/set_type_result.h"
 
 struct ArchiveFiles;
 struct Changes;
@@ -50,16 +51,17 @@ const Changes& shownChanges(SetType setType, bool withDisks, const CollectionNam
                             const Changes& changes, Changes& kept, ReportLists& lists,
                             CollectionCounts& counts);
 
-// Writes the sections of the report plan for the set type: the four summary
-// sections for SET_NONE, else the set type's rebuild list and the two game
-// lists. verbose reaches the summary sections only. Given the new listing
+// Writes the sections of the report plan for the set type of `sets`: the
+// four summary sections for SET_NONE, else the set type's rebuild list and
+// the two game lists as the records hold them. verbose reaches the summary sections only. Given the new listing
 // (disks asked for), the "CHD changes" section follows, with its disk lines
 // when verbose or a set type is chosen and its CHD lists for a set type.
-// Given `lists` (buildReportLists, perhaps cut to a collection), the
-// rebuild and CHD lists are those.
-void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
+// Given `chdLists` (ReportLists, perhaps cut to a collection), the CHD
+// lists are those.
+struct ChdLists;
+void writeReport(FILE* log, const SetTypeResult& sets, bool verbose, const Dat& oldDat,
                  const Changes& changes, const Dat* newDat = nullptr,
-                 const ReportLists* lists = nullptr);
+                 const ChdLists* chdLists = nullptr);
 
 // Writes the update datafile to path, from the listings named oldPath and
 // newPath (with oldDat, disks asked for: their disks too). Prints one
@@ -69,7 +71,7 @@ void writeReport(FILE* log, SetType setType, bool verbose, const Dat& oldDat,
 // one that cannot be finished is left empty.
 int writeUpdateFile(const char* path, const char* oldPath, const char* newPath, const char* logPath,
                     const Dat& newDat, const Changes& changes, const Dat* oldDat = nullptr,
-                    HeldLines* held = nullptr);
+                    HeldLines* held = nullptr, const SetTypeResult* sets = nullptr);
 
 // Opens the log at logPath for writing, or returns nullptr when it cannot
 // be opened or names the file of either listing (oldFile, newFile).

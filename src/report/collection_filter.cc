@@ -1,6 +1,8 @@
 // See collection_filter.h. Every look-up is a binary search of the sorted
 // names; the old listing's game table, sorted by name, is walked once for
-// the counts and the needed sets.
+// the counts and the needed sets (a walk from each held set through romof
+// and, with -f, device references, marking every game it reaches, so that
+// each is reached once and loops end).
 #include "report/collection_filter.h"
 
 #include <algorithm>
@@ -15,8 +17,6 @@ unsigned char folded(char c, bool caseBlind) {
   return caseBlind && u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
 }
 
-bool isClone(const Game& game) { return game.parentName != game.name; }
-
 bool sortedHolds(std::span<const std::string_view> names, std::string_view set, bool caseBlind) {
   auto it = std::lower_bound(names.begin(), names.end(), set, [&](std::string_view a, std::string_view b) {
     return compareSetNames(a, b, caseBlind) < 0;
@@ -24,14 +24,12 @@ bool sortedHolds(std::span<const std::string_view> names, std::string_view set, 
   return it != names.end() && compareSetNames(*it, set, caseBlind) == 0;
 }
 
-// Whether the collection keeps the change of this old game (none: an
-// added game).
-bool keepsGame(const CollectionView& c, SetType setType, std::span<const std::string_view> needed,
-               const Game* oldGame, uint32_t flags) {
+// Whether the collection keeps the change of this old game by the game's
+// own rule (none: an added game).
+bool keepsGame(const CollectionView& c, SetType setType, const Game* oldGame) {
   if (!oldGame) return !c.additionsLeftOut;
   if (collectionHolds(c, oldGame->name)) return true;
-  if ((setType == SET_NONE || setType == SET_MERGED) && collectionHolds(c, oldGame->parentName)) return true;
-  return setType != SET_NONE && (flags & CHG_ROM_ADDED) && sortedHolds(needed, oldGame->name, c.caseBlind);
+  return (setType == SET_NONE || setType == SET_MERGED) && collectionHolds(c, oldGame->parentName);
 }
 
 std::string_view folderOf(std::string_view path) { return path.substr(0, path.find('/')); }
@@ -68,14 +66,44 @@ std::vector<std::string_view> neededSets(const Dat& oldDat, SetType setType,
                                          const CollectionView& collection, CollectionCounts& counts) {
   counts = CollectionCounts();
   std::vector<std::string_view> needed;
+  std::vector<uint32_t> pending;
+  std::vector<bool> reached;
+  if (isNonMerged(setType)) reached.assign(oldDat.games.size(), false);
   const Game* previous = nullptr;
-  for (const Game& game : oldDat.games) {
-    if (previous && previous->name == game.name) continue;
+  for (size_t i = 0; i < oldDat.games.size(); ++i) {
+    const Game& game = oldDat.games[i];
+    const bool repeated = previous && previous->name == game.name;
     previous = &game;
-    ++counts.sets;
     if (!collectionHolds(collection, game.name)) continue;
-    ++counts.present;
-    if (setType == SET_NONMERGED && isClone(game)) needed.push_back(game.parentName);
+    if (!repeated) {
+      ++counts.sets;
+      ++counts.present;
+    }
+    if (!isNonMerged(setType)) continue;
+    // The sets whose ROMs this set's ZIP holds, each game reached once.
+    pending.assign(1, static_cast<uint32_t>(i));
+    while (!pending.empty()) {
+      const uint32_t at = pending.back();
+      pending.pop_back();
+      const Game& g = oldDat.games[at];
+      if (at != i) {
+        if (reached[at]) continue;
+        reached[at] = true;
+        needed.push_back(g.name);
+      }
+      if (g.romof != kNoGame && g.romof < oldDat.games.size() &&
+          !(setType == SET_NONMERGED_BIOS_APART && (oldDat.games[g.romof].flags & GAME_BIOS)))
+        pending.push_back(g.romof);
+      if (setType == SET_FULL_NONMERGED)
+        for (const uint32_t device : deviceRefsOf(oldDat, g))
+          if (device < oldDat.games.size()) pending.push_back(device);
+    }
+  }
+  previous = nullptr;
+  for (const Game& game : oldDat.games) {  // the sets not held, for the count
+    const bool repeated = previous && previous->name == game.name;
+    previous = &game;
+    if (!repeated && !collectionHolds(collection, game.name)) ++counts.sets;
   }
   const bool caseBlind = collection.caseBlind;
   std::sort(needed.begin(), needed.end(),
@@ -86,29 +114,50 @@ std::vector<std::string_view> neededSets(const Dat& oldDat, SetType setType,
   return needed;
 }
 
-void keepCollectionChanges(const Changes& all, SetType setType, const CollectionView& collection,
-                           std::span<const std::string_view> needed, Changes& kept) {
+void keepCollection(const Changes& all, const Dat& oldDat, const CollectionView& collection,
+                    Changes& kept, ReportLists& lists, CollectionCounts& counts) {
+  SetTypeResult& sets = lists.sets;
+  const SetType setType = sets.setType;
+  const std::vector<std::string_view> needed = neededSets(oldDat, setType, collection, counts);
+  const auto holds = [&](std::string_view set) { return !set.empty() && collectionHolds(collection, set); };
+  std::vector<bool> keep(all.games.size(), false);
+  for (size_t i = 0; i < all.games.size(); ++i)
+    keep[i] = keepsGame(collection, setType, all.games[i].oldGame);
+  std::erase_if(sets.newRoms, [&](const GameListEntry& e) {
+    const Game* oldGame = all.games[e.change].oldGame;
+    const bool kept = keep[e.change] || holds(e.zip) || holds(e.rebuiltFrom) ||
+                      (oldGame && sortedHolds(needed, oldGame->name, collection.caseBlind));
+    if (kept) keep[e.change] = true;
+    return !kept;
+  });
+  if (collection.additionsLeftOut) sets.additions.clear();
+  for (const GameListEntry& e : sets.additions) keep[e.change] = true;
+  std::erase_if(sets.rebuild,
+                [&](const RebuildEntry& e) { return !holds(e.zipName) && !holds(e.rebuiltFrom); });
+
   kept = Changes();
-  for (const GameChange& c : all.games) {
-    if (!keepsGame(collection, setType, needed, c.oldGame, c.flags)) continue;
+  std::vector<uint32_t> position(all.games.size(), 0);
+  for (size_t i = 0; i < all.games.size(); ++i) {
+    if (!keep[i]) continue;
+    const GameChange& c = all.games[i];
     GameChange copy = c;
     copy.romChanges = static_cast<uint32_t>(kept.roms.size());
     const std::span<const RomChange> roms = romChangesOf(all, c);
     kept.roms.insert(kept.roms.end(), roms.begin(), roms.end());
+    position[i] = static_cast<uint32_t>(kept.games.size());
     kept.games.push_back(copy);
   }
+  for (GameListEntry& e : sets.newRoms) e.change = position[e.change];
+  for (GameListEntry& e : sets.additions) e.change = position[e.change];
   for (const GameDiskChange& c : all.diskGames) {
-    if (!keepsGame(collection, setType, needed, c.oldGame, 0)) continue;
+    if (!keepsGame(collection, setType, c.oldGame)) continue;
     GameDiskChange copy = c;
     copy.diskChanges = static_cast<uint32_t>(kept.disks.size());
     const std::span<const DiskChange> disks = diskChangesOf(all, c);
     kept.disks.insert(kept.disks.end(), disks.begin(), disks.end());
     kept.diskGames.push_back(copy);
   }
-}
 
-void keepCollectionLists(const Dat& oldDat, const CollectionView& collection, ReportLists& lists) {
-  std::erase_if(lists.rebuild, [&](const RebuildEntry& e) { return !collectionHolds(collection, e.zipName); });
   const auto held = [&](std::string_view path) { return collectionHolds(collection, folderOf(path)); };
   keepLines(lists.chd.toGet, [&](std::string_view path) {
     return held(path) || (!collection.additionsLeftOut && !findGameByName(oldDat, folderOf(path)));

@@ -14,12 +14,17 @@
 //  - a GameChange (and a GameDiskChange) whose old game's set is held,
 //    under its old name (a renamed game counts by it); in the summary and
 //    for merged sets also one whose old parent's set is held (a merged
-//    collection holds the clones in the parent's ZIP); with a set type,
-//    also one of "Games requiring new/fixed ROMs" whose new ROMs a held
-//    set needs (neededSets below);
+//    collection holds the clones in the parent's ZIP);
 //  - an added game (no old game) always, since additions are what the
 //    collection does not have yet; with --collection-only never;
-//  - a rebuild entry whose ZIP is held (collectionHolds on its name);
+//  - a rebuild entry whose ZIP is held, or the ZIP it is rebuilt from (a
+//    renamed set's old ZIP; for a new merged ZIP the old parent's);
+//  - an entry of "Games requiring new/fixed ROMs" whose game is kept, whose
+//    ZIP is held (or the ZIP it is rebuilt from), or whose new ROMs a held
+//    set's ZIP holds too (neededSets below: the collector must fetch the
+//    ROM even without the set itself); its GameChange is then kept too;
+//  - an entry of "Game additions (new ROMs required)" unless
+//    --collection-only;
 //  - a CHD path "folder/disk" to get whose folder is held, or names no
 //    old game (a new game's, kept as additions are); one to move or no
 //    longer needed whose old folder is held.
@@ -59,21 +64,23 @@ struct CollectionCounts {
   int64_t sets = 0;
 };
 
-// The sets whose new ROMs a held set needs in its own ZIP although the
-// set itself is not held, sorted by compareSetNames: with non-merged sets,
-// the parent of each held clone (a non-merged ZIP holds its parent's
-// ROMs). Empty in the other modes. Fills counts.
+// The sets whose new ROMs a held set's ZIP holds although the set itself
+// may not be held, sorted by compareSetNames: with the non-merged types,
+// every set reached from a held set by romof (its parent, its parent's
+// BIOS; with --separate-bios not past a BIOS set), and with -f also every
+// device it uses, followed through the devices' own references and their
+// romof (each game reached once, so loops end). Empty in the other modes.
+// Fills counts.
 std::vector<std::string_view> neededSets(const Dat& oldDat, SetType setType,
                                          const CollectionView& collection, CollectionCounts& counts);
 
-// Copies into `kept` the GameChanges and GameDiskChanges of `all` that
-// the collection keeps (see above), in table order, with their ROM and
-// disk changes. May throw std::bad_alloc.
-void keepCollectionChanges(const Changes& all, SetType setType, const CollectionView& collection,
-                           std::span<const std::string_view> needed, Changes& kept);
-
-// Cuts the lists to the collection (see above): the rebuild list and the
-// CHD lists. May throw std::bad_alloc.
-void keepCollectionLists(const Dat& oldDat, const CollectionView& collection, ReportLists& lists);
+// Cuts the report to the collection (see above), once, before any writer:
+// copies into `kept` the GameChanges and GameDiskChanges of `all` that it
+// keeps, in table order with their ROM and disk changes, and cuts `lists`
+// (made from `all`): the rebuild list, the two game lists (their entries
+// renumbered to `kept`, whose table holds every change they name) and the
+// CHD lists. Fills counts. May throw std::bad_alloc.
+void keepCollection(const Changes& all, const Dat& oldDat, const CollectionView& collection,
+                    Changes& kept, ReportLists& lists, CollectionCounts& counts);
 
 #endif  // ROMDELTA_REPORT_COLLECTION_FILTER_H_

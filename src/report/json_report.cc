@@ -8,8 +8,9 @@
 // there is none) and every RomChange with its kinds, old and new ROM
 // (null where the change has none: kOldRomFlags, kNewRomFlags) and the
 // mark an added ROM gets (addedRomMark). In a set-type mode "sets" holds
-// that mode's lists as the log's set-type sections select them
-// (rebuildList, gameListSelects); null otherwise. With the disks compared
+// that mode's lists as the set-type records hold them (set_type_result.h),
+// read as the log reads them; null otherwise. The non-merged set type with
+// BIOS sets apart adds "separate-bios": true after the mode. With the disks compared
 // (-d), "disks" holds each GameDiskChange in the CHD section's order
 // (chdSectionOrder) with its kinds, games and DiskChanges, and the CHD
 // lists of the mode (empty in the summary modes); null otherwise.
@@ -20,6 +21,7 @@
 // The document is written as the tables are walked; the writer's buffer
 // is handed to the stream after each game.
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "report/json_report.h"
@@ -36,7 +38,9 @@ const char* modeName(SetType setType, bool verbose) {
   switch (setType) {
     case SET_MERGED: return "merged";
     case SET_SPLIT: return "split";
-    case SET_NONMERGED: return "non-merged";
+    case SET_NONMERGED:
+    case SET_NONMERGED_BIOS_APART: return "non-merged";
+    case SET_FULL_NONMERGED: return "full-non-merged";
     default: return verbose ? "verbose" : "summary";
   }
 }
@@ -155,13 +159,13 @@ void writeRenames(JsonWriter& w, const Changes& changes) {
   endJsonArray(w);
 }
 
-void writeSets(JsonWriter& w, SetType setType, const Changes& changes, const ReportLists& lists) {
-  if (setType == SET_NONE) return writeJsonNull(w);
+void writeSets(JsonWriter& w, const SetTypeResult& sets, const Changes& changes) {
+  if (sets.setType == SET_NONE) return writeJsonNull(w);
   beginJsonObject(w);
   writeJsonKey(w, "rebuild");
   beginJsonArray(w);
   std::string zip;
-  for (const RebuildEntry& e : lists.rebuild) {
+  for (const RebuildEntry& e : sets.rebuild) {
     beginJsonObject(w);
     writeJsonKey(w, "name");
     writeJsonText(w, e.zipName);
@@ -173,11 +177,10 @@ void writeSets(JsonWriter& w, SetType setType, const Changes& changes, const Rep
     endJsonObject(w);
   }
   endJsonArray(w);
-  for (const GameListPlan& list : kGameLists) {
-    writeJsonKey(w, list.key);
+  for (size_t i = 0; i < std::size(kGameLists); ++i) {
+    writeJsonKey(w, kGameLists[i].key);
     beginJsonArray(w);
-    for (const GameChange& c : changes.games)
-      if (gameListSelects(list.mask, c)) writeGame(w, c.newGame);
+    for (const GameListEntry& e : gameListOf(sets, i)) writeGame(w, changes.games[e.change].newGame);
     endJsonArray(w);
   }
   endJsonObject(w);
@@ -267,13 +270,18 @@ void writeJsonHead(JsonWriter& w, SetType setType, bool verbose) {
   writeJsonNumber(w, 1);
   writeJsonKey(w, "mode");
   writeJsonText(w, modeName(setType, verbose));
+  if (setType == SET_NONMERGED_BIOS_APART) {
+    writeJsonKey(w, "separate-bios");
+    writeJsonBool(w, true);
+  }
 }
 
-void writeJsonPair(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat& newDat,
-                   const Changes& changes, bool withDisks, const ReportLists* given) {
-  ReportLists own;
-  if (!given) buildReportLists(setType, oldDat, withDisks ? &newDat : nullptr, changes, own);
-  const ReportLists& lists = given ? *given : own;
+void writeJsonPair(JsonWriter& w, const SetTypeResult& sets, const Dat& oldDat, const Dat& newDat,
+                   const Changes& changes, bool withDisks, const ChdLists* chdLists) {
+  const SetType setType = sets.setType;
+  ChdLists own;
+  if (withDisks && !chdLists) buildChdLists(oldDat, newDat, chdLayoutFor(setType), own);
+  const ChdLists& chd = chdLists ? *chdLists : own;
   writeJsonKey(w, "listings");
   beginJsonObject(w);
   writeJsonKey(w, "old");
@@ -291,20 +299,20 @@ void writeJsonPair(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat&
   }
   endJsonArray(w);
   writeJsonKey(w, "sets");
-  writeSets(w, setType, changes, lists);
+  writeSets(w, sets, changes);
   writeJsonKey(w, "disks");
   if (withDisks)
-    writeDisks(w, changes, lists.chd);
+    writeDisks(w, changes, chd);
   else
     writeJsonNull(w);
 }
 
-void writeJsonReport(FILE* out, SetType setType, bool verbose, const Dat& oldDat, const Dat& newDat,
-                     const Changes& changes, bool withDisks, const ReportLists* lists) {
+void writeJsonReport(FILE* out, const SetTypeResult& sets, bool verbose, const Dat& oldDat, const Dat& newDat,
+                     const Changes& changes, bool withDisks, const ChdLists* chdLists) {
   JsonWriter w(out);
   beginJsonObject(w);
-  writeJsonHead(w, setType, verbose);
-  writeJsonPair(w, setType, oldDat, newDat, changes, withDisks, lists);
+  writeJsonHead(w, sets.setType, verbose);
+  writeJsonPair(w, sets, oldDat, newDat, changes, withDisks, chdLists);
   endJsonObject(w);
   finishJson(w);
 }

@@ -3,10 +3,11 @@
 // A section is a header line, a blank line, its body and a blank line; a
 // section that selects nothing writes nothing. Summary sections
 // (writeChangeSection) show each selected GameChange with its game lines and
-// either ROM lines (verbose) or a Changes line. Set-type sections list the
-// ZIPs to rebuild (writeRebuildList) and the games that need new ROM files
-// (writeGameList). A GameChange is selected when its flags share a bit with
-// the section's mask. The update datafile (writeUpdateDatafile) holds, as
+// either ROM lines (verbose) or a Changes line; a GameChange is selected
+// when its flags share a bit with the section's mask. Set-type sections
+// list the ZIPs to rebuild (writeRebuildList) and the games that need new
+// ROM files (writeGameList), as the set-type records hold them
+// (set_type_result.h). The update datafile (writeUpdateDatafile) holds, as
 // XML a ROM manager reads, the ROMs that two summary sections name: all
 // those of the added games, and the added ROMs that verbose mode lists;
 // with disks asked for, also the disks whose SHA1 the old listing lacks.
@@ -29,6 +30,7 @@
 
 #include "compare/compare.h"
 #include "report/report_plan.h"
+#include "report/set_type_result.h"
 
 // Whether the verbose summary section of this mask shows the RomChange as
 // an added ROM.
@@ -112,31 +114,15 @@ void writeChangeSection(FILE* log, uint32_t mask, std::string_view title,
                         std::span<const RomIndexEntry> romIndex, const Changes& changes,
                         bool verbose);
 
-// One ZIP of a rebuild list: the set name (the ZIP's name without ".zip")
-// and the description of the game that first named it.
-struct RebuildEntry {
-  std::string_view zipName;
-  std::string_view description;
-};
-
-// The rebuild list of one set type: the ZIPs named by the old games that
-// ownMask selects and by the parents of the old games that parentMask
-// selects, sorted by ZIP name, each once.
-std::vector<RebuildEntry> rebuildList(uint32_t ownMask, uint32_t parentMask, const Changes& changes);
-
 // Writes the rebuild list under its title, each line "description [rebuild
 // name.zip]" with the description cut to 56 bytes (descriptionCutLength);
 // nothing when it is empty.
-void writeRebuildList(FILE* log, uint32_t ownMask, uint32_t parentMask, std::string_view title,
-                      const Changes& changes);
+void writeRebuildList(FILE* log, std::string_view title, const std::vector<RebuildEntry>& entries);
 
-// The same for a rebuild list made already (rebuildList, then perhaps cut
-// to a collection).
-void writeRebuildEntries(FILE* log, std::string_view title, std::span<const RebuildEntry> entries);
-
-// The new games of the GameChanges that mask selects (gameListSelects), in
-// table order.
-void writeGameList(FILE* log, uint32_t mask, std::string_view title, const Changes& changes);
+// Writes a set-type game list under its title: the game line of each
+// entry's new game, in the list's order; nothing when it is empty.
+void writeGameList(FILE* log, std::string_view title, const std::vector<GameListEntry>& entries,
+                   const Changes& changes);
 
 // Writes the update datafile: an XML <datafile> whose header names the base
 // names of the two listing paths, and one <game> per new game that needs ROM
@@ -149,7 +135,8 @@ void writeGameList(FILE* log, uint32_t mask, std::string_view title, const Chang
 // the old listing has, in disk order, each once, and a game that needs only
 // disks is written too. May throw std::bad_alloc.
 void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view newPath,
-                         const Dat& newDat, const Changes& changes, const Dat* oldDat = nullptr);
+                         const Dat& newDat, const Changes& changes, const Dat* oldDat = nullptr,
+                         const SetTypeResult* sets = nullptr);
 
 // How a collection stores its CHDs, for the lists the CHD section ends
 // with: no lists (a summary report); every disk in its game's folder
@@ -206,29 +193,29 @@ void buildChdLists(const Dat& oldDat, const Dat& newDat, ChdLayout layout, ChdLi
 // The lists a report shows beside its changes, made once before any
 // writer so that the log, the JSON report and every later writer show the
 // same (and, with a collection, cut to it once, collection_filter.h): the
-// set type's rebuild list, and with the disks the CHD lists.
+// set-type records (set_type_result.h), and with the disks the CHD lists.
 struct ReportLists {
-  std::vector<RebuildEntry> rebuild;
+  SetTypeResult sets;
   ChdLists chd;
 };
 
-// Fills the lists of the mode: the rebuild list for a set type, the CHD
-// lists given the new listing (disks compared). May throw std::bad_alloc.
-void buildReportLists(SetType setType, const Dat& oldDat, const Dat* newDat, const Changes& changes,
-                      ReportLists& lists);
+// Fills the lists of the mode: the set-type records, and with withDisks
+// the CHD lists. May throw std::bad_alloc.
+void buildReportLists(SetType setType, bool withDisks, const Dat& oldDat, const Dat& newDat,
+                      const Changes& changes, ReportLists& lists);
 
 // Whether the update datafile of these changes holds a game: whether the
 // collection lacks any ROM file (with oldDat: or disk) for the new listing.
 bool updateDatafileHasGames(const Dat& newDat, const Changes& changes,
-                            const Dat* oldDat = nullptr);
+                            const Dat* oldDat = nullptr, const SetTypeResult* sets = nullptr);
 
 // Writes the JSON report (json_report.cc) of the comparison in this mode.
 // May throw std::bad_alloc.
 // withDisks (-d): the disks were compared, and the report holds their
 // changes and, in a set-type mode, the CHD lists.
-void writeJsonReport(FILE* out, SetType setType, bool verbose, const Dat& oldDat, const Dat& newDat,
-                     const Changes& changes, bool withDisks = false,
-                     const ReportLists* lists = nullptr);
+void writeJsonReport(FILE* out, const SetTypeResult& sets, bool verbose, const Dat& oldDat,
+                     const Dat& newDat, const Changes& changes, bool withDisks = false,
+                     const ChdLists* chdLists = nullptr);
 
 // Appends value to out as UTF-8: each valid UTF-8 sequence (shortest form,
 // no surrogate, at most U+10FFFF) as it is, each byte that does not begin

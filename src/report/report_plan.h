@@ -3,10 +3,9 @@
 // The log (the app's writeReport) and the JSON report (json_report.cc)
 // both read these tables, so a game, ZIP or ROM is selected by one rule
 // wherever it is shown. A GameChange belongs to a summary section when its
-// flags share a bit with the section's mask; to a set-type game list when
-// they share a bit with the list's mask and it has a new game; the rebuild
-// list of a set type gathers the old games its own-set mask selects and the
-// parents of those its parent-set mask selects (rebuildList, report.h).
+// flags share a bit with the section's mask. The set-type sections are
+// read from the set-type records (set_type_result.h), made once from the
+// ZIP contents.
 #ifndef ROMDELTA_REPORT_REPORT_PLAN_H_
 #define ROMDELTA_REPORT_REPORT_PLAN_H_
 
@@ -20,6 +19,14 @@ constexpr SetType SET_NONE = 0;       // summary report
 constexpr SetType SET_NONMERGED = 1;  // -n
 constexpr SetType SET_SPLIT = 2;      // -s
 constexpr SetType SET_MERGED = 3;     // -m
+constexpr SetType SET_FULL_NONMERGED = 4;        // -f: non-merged with every device's ROMs
+constexpr SetType SET_NONMERGED_BIOS_APART = 5;  // -n --separate-bios
+
+// Whether each ZIP of the set type holds a game alone (its own ROMs and
+// its parent's): the non-merged types.
+inline bool isNonMerged(SetType setType) {
+  return setType == SET_NONMERGED || setType == SET_FULL_NONMERGED || setType == SET_NONMERGED_BIOS_APART;
+}
 
 // The masks of the two summary sections that name ROM files a collection
 // lacks: "Games requiring additional ROMs" and "Game additions".
@@ -41,38 +48,26 @@ inline constexpr SummarySection kSummarySections[] = {
     {kGameAdditionsMask, "Game additions", "game-additions", false},
 };
 
-struct RebuildPlan {
-  uint32_t ownMask;
-  uint32_t parentMask;
-  const char* title;
-};
-
-inline RebuildPlan rebuildPlanFor(SetType setType) {
+// The title of the set type's rebuild list.
+inline const char* rebuildTitleFor(SetType setType) {
   switch (setType) {
-    case SET_MERGED:
-      return {0x0000, 0x0454, "Merged set changes (just rebuild the ZIPs)"};
-    case SET_SPLIT:
-      return {0x04D2, 0x0100, "Split set changes (just rebuild the ZIPs)"};
-    default:
-      return {0x5452, 0x0000, "Non-merged set changes (just rebuild the ZIPs)"};
+    case SET_MERGED: return "Merged set changes (just rebuild the ZIPs)";
+    case SET_SPLIT: return "Split set changes (just rebuild the ZIPs)";
+    case SET_FULL_NONMERGED: return "Full non-merged set changes (just rebuild the ZIPs)";
+    default: return "Non-merged set changes (just rebuild the ZIPs)";
   }
 }
 
 struct GameListPlan {
-  uint32_t mask;
   const char* title;  // in the log
   const char* key;    // in the JSON report
 };
 
-// The two game lists that follow the rebuild list, in the log's order.
+// The two game lists that follow the rebuild list, in the log's order
+// (SetTypeResult::newRoms and ::additions, set_type_result.h).
 inline constexpr GameListPlan kGameLists[] = {
-    {CHG_ROM_ADDED, "Games requiring new/fixed ROMs (visit SYS2064!)", "new-roms"},
-    {CHG_GAME_ADDED, "Game additions (new ROMs required)", "additions"},
+    {"Games requiring new/fixed ROMs (visit SYS2064!)", "new-roms"},
+    {"Game additions (new ROMs required)", "additions"},
 };
-
-// Whether the game list of this mask shows the GameChange's new game.
-inline bool gameListSelects(uint32_t mask, const GameChange& c) {
-  return (c.flags & mask) && c.newGame;
-}
 
 #endif  // ROMDELTA_REPORT_REPORT_PLAN_H_

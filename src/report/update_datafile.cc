@@ -170,7 +170,8 @@ void writeText(FILE* out, const std::string& text) { std::fwrite(text.data(), 1,
 }  // namespace
 
 void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view newPath,
-                         const Dat& newDat, const Changes& changes, const Dat* oldDat) {
+                         const Dat& newDat, const Changes& changes, const Dat* oldDat,
+                         const SetTypeResult* sets) {
   std::vector<Selected> selected;
   selected.reserve(static_cast<size_t>(std::count_if(changes.games.begin(), changes.games.end(), selects)));
   for (size_t i = 0; i < changes.games.size(); ++i) {
@@ -209,7 +210,8 @@ void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view n
   std::fputs("</datafile>\n", out);
 }
 
-bool updateDatafileHasGames(const Dat& newDat, const Changes& changes, const Dat* oldDat) {
+bool updateDatafileHasGames(const Dat& newDat, const Changes& changes, const Dat* oldDat,
+                            const SetTypeResult* sets) {
   for (const GameChange& c : changes.games) {
     if (!selects(c)) continue;
     if (c.flags & kGameAdditionsMask) {

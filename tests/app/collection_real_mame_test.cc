@@ -154,7 +154,9 @@ bool titled(const Section& s, const char* title) { return s.header.find(title) !
 struct Rules {
   std::set<std::string> held;
   std::map<std::string, std::vector<GameLine>> oldOfNew;  // new name -> old games with new ROMs
-  std::set<std::string> parentsOfHeld;                    // old parents of held clones
+  std::map<std::string, std::string> oldParent;           // old name -> old parent
+  std::map<std::string, std::vector<std::string>> renamedFrom;  // new name -> old names
+  std::set<std::string> needed;                           // of the mode: sets a held ZIP holds ROMs of
 };
 
 std::string summaryFiltered(const std::string& full, const Rules& r) {
@@ -169,21 +171,34 @@ std::string summaryFiltered(const std::string& full, const Rules& r) {
   return joined(sections, false);
 }
 
-std::string setTypeFiltered(const std::string& full, const Rules& r, const char* mode) {
+std::string setTypeFiltered(const std::string& full, const Rules& r, SetType setType) {
   std::vector<Section> sections = entriesOf(full, true);
+  const auto held = [&](const std::string& set) { return r.held.count(set) != 0; };
   for (Section& s : sections) {
     if (titled(s, "just rebuild the ZIPs")) {
       std::erase_if(s.entries, [&](const std::vector<std::string>& e) {
         const size_t at = e[0].rfind(" [rebuild ");
-        return !r.held.count(e[0].substr(at + 10, e[0].size() - at - 15));
+        const std::string zip = e[0].substr(at + 10, e[0].size() - at - 15);
+        // Rebuilt from itself, or when the old listing has no set of its
+        // name the renamed set's old ZIP; in merged sets its old parent's.
+        std::vector<std::string> from = {zip};
+        if (const auto renamed = r.renamedFrom.find(zip); renamed != r.renamedFrom.end() && !r.oldParent.count(zip))
+          from.insert(from.end(), renamed->second.begin(), renamed->second.end());
+        for (const std::string& f : from) {
+          const auto parent = r.oldParent.find(f);
+          if (setType != SET_MERGED ? held(f) : held(zip) || (parent != r.oldParent.end() && held(parent->second)))
+            return false;
+        }
+        return true;
       });
     } else if (titled(s, "Games requiring new/fixed ROMs")) {
       std::erase_if(s.entries, [&](const std::vector<std::string>& e) {
-        const auto olds = r.oldOfNew.find(parseGameLine(e[0]).name);
+        const GameLine shown = parseGameLine(e[0]);
+        if (held(shown.name) || (setType == SET_MERGED && held(shown.parent))) return false;
+        const auto olds = r.oldOfNew.find(shown.name);
         if (olds == r.oldOfNew.end()) return true;
         for (const GameLine& old : olds->second)
-          if (r.held.count(old.name) || (mode[1] == 'm' && r.held.count(old.parent)) ||
-              (mode[1] == 'n' && r.parentsOfHeld.count(old.name)))
+          if (held(old.name) || (setType == SET_MERGED && held(old.parent)) || r.needed.count(old.name))
             return false;
         return true;
       });
@@ -192,9 +207,39 @@ std::string setTypeFiltered(const std::string& full, const Rules& r, const char*
   return joined(sections, true);
 }
 
-// The old games beside each new game of "Games requiring additional ROMs".
+// The sets whose ROMs the non-merged ZIPs of held sets hold: the romof
+// chain of each (not past a BIOS set with separateBios), and with devices
+// every device reference, followed through the devices' own.
+std::set<std::string> neededOf(const Dat& dat, const Rules& r, bool separateBios, bool devices) {
+  std::set<std::string> needed;
+  std::set<uint32_t> seen;
+  for (uint32_t i = 0; i < dat.games.size(); ++i) {
+    if (!r.held.count(std::string(dat.games[i].name))) continue;
+    std::vector<uint32_t> walk = {i};
+    while (!walk.empty()) {
+      const uint32_t at = walk.back();
+      walk.pop_back();
+      if (at != i && !seen.insert(at).second) continue;
+      if (at != i) needed.insert(std::string(dat.games[at].name));
+      const Game& g = dat.games[at];
+      if (g.romof != kNoGame && !(separateBios && (dat.games[g.romof].flags & GAME_BIOS))) walk.push_back(g.romof);
+      if (devices)
+        for (uint32_t d : deviceRefsOf(dat, g)) walk.push_back(d);
+    }
+  }
+  return needed;
+}
+
+// The old games beside each new game of "Games requiring additional ROMs",
+// and the renamed games.
 void readNewRomGames(const std::string& summary, Rules& r) {
   for (const Section& s : sectionsOf(summary)) {
+    for (const std::vector<std::string>& block : s.entries) {
+      if (block.size() < 2) continue;
+      const GameLine first = parseGameLine(block[0]), second = parseGameLine(block[1]);
+      if (first.side == '<' && second.side == '>' && first.name != second.name)
+        r.renamedFrom[second.name].push_back(first.name);
+    }
     if (!titled(s, " Games requiring additional ROMs ")) continue;
     for (const std::vector<std::string>& block : s.entries) {
       const GameLine first = parseGameLine(block[0]);
@@ -235,15 +280,14 @@ TEST(CollectionRealMameData, EveryModeIsTheFullReportCutByTheRules) {
   }
   makeEntries(dir.path, {"roms/"});
   makeEntries(roms, entries);
-  for (const Game& g : oldDat.games)
-    if (rules.held.count(std::string(g.name)) && g.parentName != g.name)
-      rules.parentsOfHeld.insert(std::string(g.parentName));
+  for (const Game& g : oldDat.games) rules.oldParent[std::string(g.name)] = std::string(g.parentName);
   CollectionNames collection;
   std::string unread;
   ASSERT_EQ(readCollection({roms.c_str()}, collection, unread), 0);
   EXPECT_EQ(collection.names.size(), rules.held.size() + 1);  // and the folder notes
 
-  const std::string summary = written([&](FILE* f) { writeReport(f, SET_NONE, false, oldDat, changes); });
+  SetTypeResult none;
+  const std::string summary = written([&](FILE* f) { writeReport(f, none, false, oldDat, changes); });
   readNewRomGames(summary, rules);
   ASSERT_FALSE(rules.oldOfNew.empty());
   struct Mode {
@@ -254,23 +298,30 @@ TEST(CollectionRealMameData, EveryModeIsTheFullReportCutByTheRules) {
                {"-v", SET_NONE, true},
                {"-m", SET_MERGED, false},
                {"-s", SET_SPLIT, false},
-               {"-n", SET_NONMERGED, false}};
+               {"-n", SET_NONMERGED, false},
+               {"-n --separate-bios", SET_NONMERGED_BIOS_APART, false},
+               {"-f", SET_FULL_NONMERGED, false}};
   for (const Mode& m : modes) {
-    const std::string full =
-        written([&](FILE* f) { writeReport(f, m.setType, m.verbose, oldDat, changes); });
+    SetTypeResult sets;
+    buildSetTypeResult(m.setType, oldDat, newDat, changes, sets);
+    const std::string full = written([&](FILE* f) { writeReport(f, sets, m.verbose, oldDat, changes); });
+    rules.needed = isNonMerged(m.setType) ? neededOf(oldDat, rules, m.setType == SET_NONMERGED_BIOS_APART,
+                                                     m.setType == SET_FULL_NONMERGED)
+                                          : std::set<std::string>();
     Changes kept;
     ReportLists lists;
     CollectionCounts counts;
     const Changes& shown = shownChanges(m.setType, false, &collection, false, oldDat, newDat, changes,
                                         kept, lists, counts);
     const std::string cut =
-        written([&](FILE* f) { writeReport(f, m.setType, m.verbose, oldDat, shown, nullptr, &lists); });
+        written([&](FILE* f) { writeReport(f, lists.sets, m.verbose, oldDat, shown, nullptr, &lists.chd); });
     const std::string expected = m.setType == SET_NONE ? summaryFiltered(full, rules)
-                                                       : setTypeFiltered(full, rules, m.name);
+                                                       : setTypeFiltered(full, rules, m.setType);
     EXPECT_TRUE(cut == expected) << m.name;
     if (cut != expected && std::getenv("DUMP")) {
       writeFile(std::string("/tmp/cut") + m.name, cut);
       writeFile(std::string("/tmp/exp") + m.name, expected);
+      writeFile(std::string("/tmp/full") + m.name, full);
     }
     EXPECT_NE(cut, full) << m.name;
     EXPECT_EQ(counts.present, static_cast<int64_t>(rules.held.size())) << m.name;

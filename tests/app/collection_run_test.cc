@@ -2,12 +2,15 @@
 // small pair that holds each rule's case: a parent whose ROM is renamed
 // and its clone (par, parc), a renamed game (ren -> ren2), a removed one
 // (gone), a set that gains a ROM its clone's non-merged ZIP holds too
-// (bios, biosc), and an added game. The expected reports are written from
+// (bios, a BIOS set, and biosc, which takes ROMs from it), and an added
+// game. The expected reports are written from
 // the rules: what the full report (the README's forms) keeps of each game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef _WIN32
@@ -20,10 +23,14 @@
 
 namespace {
 
+// A game block; a parent makes a clone (cloneof and romof), a BIOS
+// (romofOnly) a machine that takes ROMs from it by romof alone.
 std::string game(const char* name, const char* description, const char* parent,
-                 const std::vector<std::string>& roms) {
-  std::string text = std::string("game (\n\tname ") + name + "\n\tdescription \"" + description + "\"\n";
-  if (parent) text += std::string("\tcloneof ") + parent + "\n\tromof " + parent + "\n";
+                 const std::vector<std::string>& roms, bool romofOnly = false) {
+  std::string text = std::string(std::string_view(name) == "bios" ? "resource" : "game") + " (\n\tname " +
+                     name + "\n\tdescription \"" + description + "\"\n";
+  if (parent && !romofOnly) text += std::string("\tcloneof ") + parent + "\n";
+  if (parent) text += std::string("\tromof ") + parent + "\n";
   for (const std::string& rom : roms) text += "\trom ( " + rom + " )\n";
   return text + ")\n\n";
 }
@@ -34,7 +41,8 @@ const std::string kOld =
     game("ren", "Renamed", nullptr, {"name r1.bin size 1 crc 33333333"}) +
     game("gone", "Gone", nullptr, {"name g1.bin size 1 crc 44444444"}) +
     game("bios", "Bios", nullptr, {"name b1.bin size 1 crc 55555555"}) +
-    game("biosc", "Bios user", "bios", {"name b1.bin merge b1.bin size 1 crc 55555555", "name u1.bin size 1 crc 66666666"});
+    game("biosc", "Bios user", "bios", {"name b1.bin merge b1.bin size 1 crc 55555555", "name u1.bin size 1 crc 66666666"},
+         true);
 
 const std::string kNew =
     game("par", "Parent", nullptr, {"name p1a.bin size 1 crc 11111111"}) +
@@ -43,7 +51,8 @@ const std::string kNew =
     game("bios", "Bios", nullptr, {"name b1.bin size 1 crc 55555555", "name b2.bin size 1 crc 77777777"}) +
     game("biosc", "Bios user", "bios",
          {"name b1.bin merge b1.bin size 1 crc 55555555", "name b2.bin merge b2.bin size 1 crc 77777777",
-          "name u1.bin size 1 crc 66666666"}) +
+          "name u1.bin size 1 crc 66666666"},
+         true) +
     game("added", "Added", nullptr, {"name a1.bin size 1 crc 88888888"});
 
 const std::string kLoaded =
@@ -124,16 +133,28 @@ TEST(CollectionRun, EachModeKeepsWhatTheRulesKeep) {
        {"-s", "-c", "roms"},
        1,
        kSetAdditions},
-      {"non-merged sets: a held clone's ZIP needs its parent's new ROM",
+      {"non-merged sets: a held machine's ZIP needs its BIOS's new ROM",
        {"roms/biosc/"},
        {"-n", "-c", "roms"},
        1,
-       kNewRomsBios + kSetAdditions},
-      {"split sets: the same clone's ZIP does not",
+       "--------------- Non-merged set changes (just rebuild the ZIPs) ----------------\n\n"
+       "Bios user [rebuild biosc.zip]\n\n" +
+           kNewRomsBios + kSetAdditions},
+      {"split sets: the same machine's ZIP does not",
        {"roms/biosc/"},
        {"-s", "-c", "roms"},
        1,
        kSetAdditions},
+      {"nor with the BIOS sets apart",
+       {"roms/biosc/"},
+       {"-n", "--separate-bios", "-c", "roms"},
+       1,
+       kSetAdditions},
+      {"nor a BIOS set that is held: it is kept like any other",
+       {"roms/bios.zip"},
+       {"-n", "--separate-bios", "-c", "roms"},
+       1,
+       kNewRomsBios + kSetAdditions},
       {"two folders, a set in both counted once",
        {"a/bios.zip", "b/bios.7z", "b/par.zip"},
        {"-s", "-c", "a", "-c", "b"},
@@ -162,6 +183,8 @@ TEST(CollectionRun, EachModeKeepsWhatTheRulesKeep) {
         << c.what;
     const std::string log = readFile(f.work.path + "/romdelta.log");
     EXPECT_EQ(log, c.log) << c.what;
+    // The JSON report's checks read the modes -v, -m, -s and -n.
+    if (std::find(c.options.begin(), c.options.end(), "--separate-bios") != c.options.end()) continue;
     std::vector<std::string> mode;
     for (const std::string& o : c.options)
       if (o == "-v" || o == "-m" || o == "-s" || o == "-n") mode.push_back(o);

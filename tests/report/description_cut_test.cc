@@ -35,10 +35,8 @@ std::string lineAt(size_t width, const std::string& description) {
     appendGameLine(line, game);
     return line + "\n";
   }
-  Changes changes;
-  changes.games.push_back({&game, nullptr, 0, 0x1, 0});
-  const std::string log =
-      captureLog([&](FILE* out) { writeRebuildList(out, 0x1, 0, "Rebuild", changes); });
+  const std::vector<RebuildEntry> entries{{game.name, game.description, game.name}};
+  const std::string log = captureLog([&](FILE* out) { writeRebuildList(out, "Rebuild", entries); });
   const std::string header = headerLine(35, "Rebuild", 35);
   if (log.size() < header.size() + 1 || log.compare(0, header.size(), header) != 0)
     return "<no rebuild section>" + log;
@@ -139,17 +137,15 @@ TEST(DescriptionCut, WholeTextsAndTextsThatAreNotUtf8) {
 }
 
 TEST(DescriptionCut, ParentDescriptionOfARebuildLine) {
-  // A clone selected for its parent's ZIP shows the parent's description,
-  // cut by the same rule: "Money Mummy Money (BWB) (MPU4) (20/25/30p stake
+  // A merged ZIP's line shows its parent's description, cut by the same
+  // rule: "Money Mummy Money (BWB) (MPU4) (20/25/30p stake
   // / " is 50 bytes, the first pound sign 50-51, "10/" 52-54 and the
   // second pound sign 55-56, which the cut at 56 would split: it goes, and
   // 55 bytes are shown.
   const std::string parent =
       "Money Mummy Money (BWB) (MPU4) (20/25/30p stake / \xC2\xA3" "10/\xC2\xA3" "15 jackpot)";
-  const Game clone{"m4mmm__a", "Clone", "m4mmm", parent};
-  Changes changes;
-  changes.games.push_back({&clone, nullptr, 0, 0x2, 0});
-  EXPECT_EQ(captureLog([&](FILE* out) { writeRebuildList(out, 0, 0x2, "Rebuild", changes); }),
+  const std::vector<RebuildEntry> entries{{"m4mmm", parent, "m4mmm"}};
+  EXPECT_EQ(captureLog([&](FILE* out) { writeRebuildList(out, "Rebuild", entries); }),
             headerLine(35, "Rebuild", 35) +
                 "Money Mummy Money (BWB) (MPU4) (20/25/30p stake / \xC2\xA3" "10/ [rebuild m4mmm.zip]\n"
                 "\n");

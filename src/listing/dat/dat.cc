@@ -6,6 +6,8 @@
 
 int freeDat(Dat& dat) {
   std::vector<const Disk*>().swap(dat.diskIndex);
+  std::vector<std::string_view>().swap(dat.deviceRefNames);
+  std::vector<uint32_t>().swap(dat.deviceRefs);
   std::vector<Disk>().swap(dat.disks);
   std::vector<RomIndexEntry>().swap(dat.romIndex);
   std::vector<Rom>().swap(dat.roms);

@@ -15,7 +15,9 @@
 // storage only in a few large blocks. Games refer to their ROMs by position
 // (first ROM and count) in the ROM table and to their disks (CHDs) in the
 // same way in the disk table; index entries refer to games, ROMs and disks
-// by position or pointer. Nothing is allocated per game, ROM, disk or line.
+// by position or pointer. A game's relations (the set it takes ROMs from,
+// the devices it uses) are positions in the game table, its devices a run
+// of one Dat-level table. Nothing is allocated per game, ROM, disk or line.
 //
 // Invariants once loadDat has returned 0:
 //  - roms holds every ROM statement read, each game's run consecutive and in
@@ -40,6 +42,13 @@
 
 // Set on a new game by every pairing it takes part in.
 constexpr uint32_t GAME_MATCHED = 0x1;
+// Set by the readers: a BIOS set (XML isbios="yes", a listinfo resource
+// block, a RomCenter [RESOURCES] set) and a device (XML isdevice="yes").
+constexpr uint32_t GAME_BIOS = 0x2;
+constexpr uint32_t GAME_DEVICE = 0x4;
+
+// The position of no game, for Game::romof.
+constexpr uint32_t kNoGame = 0xFFFFFFFFu;
 
 struct Rom {
   std::string_view crc;
@@ -68,6 +77,16 @@ struct Game {
   uint32_t signature = 0;  // CRC-32 over the CRC texts in ROM order
   uint32_t firstDisk = 0;  // position in Dat::disks
   uint32_t diskCount = 0;
+  // The set the game takes ROMs from (romof) as the listing names it, and,
+  // once indexed, its position in the name-sorted game table: kNoGame when
+  // the name is empty, the game's own or names no game.
+  std::string_view romofName = {};
+  uint32_t romof = kNoGame;
+  // The devices the game uses (device_ref), in listing order: while it is
+  // read a run of Dat::deviceRefNames, once indexed a run of Dat::deviceRefs
+  // (references naming no game of the listing passed over).
+  uint32_t firstDeviceRef = 0;
+  uint32_t deviceRefCount = 0;
 };
 
 struct SignatureEntry {
@@ -134,6 +153,11 @@ struct Dat {
   std::vector<RomIndexEntry> romIndex;
   std::vector<Disk> disks;
   std::vector<const Disk*> diskIndex;  // every disk with a SHA1, by SHA1 in lower case
+  // The device references as read (names), then, once indexed, as
+  // positions in the name-sorted game table (game_relations.h); the names
+  // are let go then.
+  std::vector<std::string_view> deviceRefNames;
+  std::vector<uint32_t> deviceRefs;
   int64_t gameCount = 0;    // closed game blocks, "neogeo" included
   int64_t romCount = 0;     // ROM statements read, "neogeo" included
   int64_t neogeoCount = 0;  // games named exactly "neogeo"
@@ -168,6 +192,18 @@ inline bool addDisk(Dat& dat, Game& game, const Disk& disk) noexcept {
   return true;
 }
 
+// Appends a device reference to the run of `game`, the game being read.
+inline bool addDeviceRef(Dat& dat, Game& game, std::string_view name) noexcept {
+  if (game.deviceRefCount == 0) game.firstDeviceRef = static_cast<uint32_t>(dat.deviceRefNames.size());
+  try {
+    dat.deviceRefNames.push_back(name);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ++game.deviceRefCount;
+  return true;
+}
+
 // The file that holds the listing: the archive that fileName names a
 // member of, or else fileName itself.
 inline const std::string& listingFilePath(const Dat& dat) {
@@ -187,6 +223,11 @@ inline std::span<const Rom> romsOf(const Dat& dat, const Game& game) {
 // The disk run of a game.
 inline std::span<const Disk> disksOf(const Dat& dat, const Game& game) {
   return {dat.disks.data() + game.firstDisk, game.diskCount};
+}
+
+// The devices a game uses, as positions in the game table (once indexed).
+inline std::span<const uint32_t> deviceRefsOf(const Dat& dat, const Game& game) {
+  return {dat.deviceRefs.data() + game.firstDeviceRef, game.deviceRefCount};
 }
 
 #endif  // ROMDELTA_LISTING_DAT_DAT_H_

@@ -3,6 +3,7 @@
 // closeGame settles a game's ROM order and signature when its block closes.
 // indexDat then, once: sorts the games by name (stable, so equal names keep
 // file order, game_name_order.h), fills parent descriptions by name lookup,
+// resolves romof and the device references (game_relations.h),
 // builds the signature index sorted by (signature, game position) and the
 // ROM index sorted by CRC text (rom_index.h), then the disk index sorted
 // by SHA1 text in lower case (disk_order.h); closeGame puts the game's disk
@@ -37,6 +38,7 @@
 #include "listing/dat/clone_merges.h"
 #include "listing/dat/disk_order.h"
 #include "listing/dat/game_name_order.h"
+#include "listing/dat/game_relations.h"
 #include "listing/dat/rom_order.h"
 #include "listing/dat/text_order.h"
 #include "system/crc32.h"
@@ -154,6 +156,7 @@ void indexDatWithKeys(Dat& dat, const IndexKeys& indexKeys) {
   NameOrder order;
   sortNameOrder(dat, indexKeys.nameBytes, order);
   fillParentDescriptions(dat, order);
+  resolveGameRelations(dat, order);
   placeGamesInNameOrder(dat, order);
   buildSignatureIndex(dat);
   buildRomIndex(dat, indexKeys.crcPrefixes, indexKeys.crcPrefixesDecide);
@@ -203,6 +206,7 @@ void indexDatDerivingMerges(Dat& dat, RomSortScratch& scratch) {
     closeGame(dat, dat.games[g], scratch);
     setRomKeys(indexKeys, dat, dat.games[g]);
   }
+  resolveGameRelations(dat, order);
   placeGamesInNameOrder(dat, order);
   buildSignatureIndex(dat);
   buildRomIndex(dat, indexKeys.crcPrefixes, indexKeys.crcPrefixesDecide);

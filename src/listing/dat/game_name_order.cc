@@ -94,7 +94,7 @@ void sortNameOrder(const Dat& dat, const std::vector<uint64_t>& nameBytes, NameO
   for (size_t b = 0; b < buckets; ++b) sortRun(keys.data() + starts[b], starts[b + 1] - starts[b], less);
 }
 
-const Game* findInNameOrder(const Dat& dat, const NameOrder& order, std::string_view name) {
+int64_t findPlaceInNameOrder(const Dat& dat, const NameOrder& order, std::string_view name) {
   const NameKey probe = keyOf(name, 0);
   const Game* games = dat.games.data();
   auto first = order.keys.begin();
@@ -102,7 +102,7 @@ const Game* findInNameOrder(const Dat& dat, const NameOrder& order, std::string_
   if (!order.bucketStarts.empty()) {
     const int16_t a = order.rank[0][probe.high >> 56];
     const int16_t b = order.rank[1][(probe.high >> 48) & 0xFF];
-    if (a < 0 || b < 0) return nullptr;  // no name starts so
+    if (a < 0 || b < 0) return -1;  // no name starts so
     const size_t k = static_cast<size_t>(a) * order.secondBytes + static_cast<size_t>(b);
     last = first + order.bucketStarts[k + 1];
     first += order.bucketStarts[k];
@@ -110,8 +110,13 @@ const Game* findInNameOrder(const Dat& dat, const NameOrder& order, std::string_
   auto it = std::lower_bound(first, last, probe, [&](const NameKey& k, const NameKey& p) {
     return compareKeyToName(k, games, p, name) < 0;
   });
-  if (it == last || compareKeyToName(*it, games, probe, name) != 0) return nullptr;
-  return &games[it->game];
+  if (it == last || compareKeyToName(*it, games, probe, name) != 0) return -1;
+  return it - order.keys.begin();
+}
+
+const Game* findInNameOrder(const Dat& dat, const NameOrder& order, std::string_view name) {
+  const int64_t place = findPlaceInNameOrder(dat, order, name);
+  return place < 0 ? nullptr : &dat.games[order.keys[static_cast<size_t>(place)].game];
 }
 
 void placeGamesInNameOrder(Dat& dat, NameOrder& order) {

@@ -54,6 +54,10 @@ void sortNameOrder(const Dat& dat, const std::vector<uint64_t>& nameBytes, NameO
 // since the sort.
 const Game* findInNameOrder(const Dat& dat, const NameOrder& order, std::string_view name);
 
+// The place in name order of the first game of that name (the position it
+// takes once placed), or -1; the games must not have moved since the sort.
+int64_t findPlaceInNameOrder(const Dat& dat, const NameOrder& order, std::string_view name);
+
 // Puts every game where its key stands. Afterwards keys[j] names j itself.
 void placeGamesInNameOrder(Dat& dat, NameOrder& order);
 

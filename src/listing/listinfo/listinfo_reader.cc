@@ -11,8 +11,8 @@
 // Of each line only the first token is looked at, and the steps below are
 // applied in turn to what the token holds at that moment, each value read
 // replacing its key: "name" (sets name and parent name), "description",
-// "cloneof", "rom" (a ROM statement), then a first character ")" (closes
-// the current game). A line whose first token is "disk" is a disk
+// "cloneof", "romof", "resource" (the block it opens is a BIOS set), "rom"
+// (a ROM statement), then a first character ")" (closes the current game). A line whose first token is "disk" is a disk
 // statement (its "name", "sha1" and "merge" values, every other token
 // passed over as in a ROM statement), and nothing else. Every value is a view into the bytes. A game block
 // still open at the end of the file does not become a game, but its ROMs
@@ -146,6 +146,11 @@ void readLine(Reader& r, const char* lineStart, const char* lineEnd) {
     token = nextToken(c);
     r.current.parentName = token;
   }
+  if (token == "romof") {
+    token = nextToken(c);
+    r.current.romofName = token;
+  }
+  if (token == "resource") r.current.flags |= GAME_BIOS;
   if (token == "rom") {
     readRomStatement(r, lineStart, lineEnd, afterFirst);
     token = {};
@@ -160,6 +165,8 @@ void readListinfo(Dat& dat, const char* text, size_t size) {
   dat.games.clear();
   dat.roms.clear();
   dat.disks.clear();
+  dat.deviceRefNames.clear();
+  dat.deviceRefs.clear();
   reserveLarge(dat.games, size / 1024 + 16);
   reserveLarge(dat.roms, size / 64 + 16);
   dat.neogeoCount = 0;

@@ -17,8 +17,6 @@
 
 #include "listing/dat/dat.h"
 
-constexpr uint32_t kNoGame = ~uint32_t{0};
-
 // firsts[i]: the position of the first game named names[i], or kNoGame.
 // nameBytes holds two name keys a game (addGameKey), for the first
 // nameBytes.size() / 2 games. Throws std::bad_alloc when memory runs out.

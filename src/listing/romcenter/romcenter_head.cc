@@ -47,6 +47,8 @@ bool isUtf8(std::string_view text) {
 
 }  // namespace
 
+bool isRomCenterResources(std::string_view name) { return sameWord(name, "RESOURCES"); }
+
 RomCenterSection romCenterSectionOf(std::string_view name) {
   if (sameWord(name, "GAMES") || sameWord(name, "RESOURCES")) return RomCenterSection::kGames;
   if (sameWord(name, "DISKS")) return RomCenterSection::kDisks;

@@ -24,6 +24,9 @@
 // The section a "[NAME]" line opens.
 enum class RomCenterSection { kNone, kCredits, kDat, kEmulator, kGames, kDisks, kOther };
 
+// Whether a section name is RESOURCES (in any case): its games are BIOS sets.
+bool isRomCenterResources(std::string_view name);
+
 // The section of that name (the text between "[" and "]"), in any case:
 // [GAMES] and [RESOURCES] are kGames; a name of no section is kOther.
 RomCenterSection romCenterSectionOf(std::string_view name);

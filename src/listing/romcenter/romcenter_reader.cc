@@ -22,8 +22,9 @@
 //
 // Consecutive lines with the same game name are one game, described by the
 // first of them: its description, and its parent the parent name when that
-// is given and differs from the game's own name (the romof field is not
-// read). Each line adds a ROM in line order: its name, the CRC in lower
+// is given and differs from the game's own name, and the set it takes
+// ROMs from the romof field when given and not its own name; the games of
+// [RESOURCES] are BIOS sets. Each line adds a ROM in line order: its name, the CRC in lower
 // case (a copy in the value blocks when the text has capitals), the size as
 // given, the merge name; a line whose ROM name, CRC, size and merge name
 // are all empty adds none (a game without ROMs). A game name met again
@@ -98,6 +99,7 @@ struct Reader {
   std::vector<PendingDisk> disks;
   char* crcRoom = nullptr;  // room for CRCs in lower case
   size_t crcRoomLeft = 0;
+  bool resources = false;  // the lines read are those of [RESOURCES]: BIOS sets
   bool plainLine = false;  // the line being read has no byte from 0x80 up but its separators
 };
 
@@ -166,6 +168,7 @@ void describeGame(Reader& r, const std::string_view* f, Game& game) {
   game.name = valueOf(r, f[2]);
   game.description = valueOf(r, f[3]);
   game.parentName = !f[0].empty() && f[0] != f[2] ? valueOf(r, f[0]) : game.name;
+  game.romofName = !f[7].empty() && f[7] != f[2] ? valueOf(r, f[7]) : std::string_view();
 }
 
 void readGameLine(Reader& r, const std::string_view* f) {
@@ -173,6 +176,7 @@ void readGameLine(Reader& r, const std::string_view* f) {
     if (r.open) closeCurrentGame(r);
     r.current = Game();
     describeGame(r, f, r.current);
+    if (r.resources) r.current.flags |= GAME_BIOS;
     r.current.firstRom = static_cast<uint32_t>(r.dat.roms.size());
     r.current.firstDisk = 0;
     r.currentRawName = f[2];
@@ -282,6 +286,8 @@ int readRomCenter(Dat& dat, const char* text, size_t size, RomCenterError& error
   dat.games.clear();
   dat.roms.clear();
   dat.disks.clear();
+  dat.deviceRefNames.clear();
+  dat.deviceRefs.clear();
   dat.neogeoCount = 0;
   reserveLarge(dat.games, size / 1024 + 16);
   reserveLarge(dat.roms, size / 64 + 16);
@@ -317,6 +323,7 @@ int readRomCenter(Dat& dat, const char* text, size_t size, RomCenterError& error
       const std::string_view rest(text + first + 1, end - first - 1);
       const size_t close = rest.find(']');
       section = close == std::string_view::npos ? RomCenterSection::kOther : romCenterSectionOf(rest.substr(0, close));
+      r.resources = close != std::string_view::npos && isRomCenterResources(rest.substr(0, close));
       sawGames = sawGames || section == RomCenterSection::kGames || section == RomCenterSection::kDisks;
       continue;
     }

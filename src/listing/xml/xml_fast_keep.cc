@@ -75,6 +75,12 @@ KeepResult startGame(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
     } else if (nameIs(a, "cloneofid")) {
       r = store(k, a, parentId);
       hasParentId = true;
+    } else if (nameIs(a, "romof")) {
+      r = store(k, a, k.current.romofName, k.current.parentName);
+    } else if (nameIs(a, "isbios") || nameIs(a, "isdevice")) {
+      std::string_view value;
+      r = valueOf(k, a, value);
+      if (r == KeepResult::kOk && value == "yes") k.current.flags |= nameIs(a, "isbios") ? GAME_BIOS : GAME_DEVICE;
     }
     if (r != KeepResult::kOk) return r;
   }
@@ -102,6 +108,18 @@ KeepResult readRom(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
     if (r != KeepResult::kOk) return r;
   }
   return addRom(*k.dat, k.current, rom) ? KeepResult::kOk : KeepResult::kNoMemory;
+}
+
+// A <device_ref>: its name attribute, a device the game uses.
+KeepResult readDeviceRef(FastKeep& k, const std::vector<XmlAttribute>& attributes) {
+  for (const XmlAttribute& a : attributes) {
+    if (!nameIs(a, "name")) continue;
+    std::string_view name;
+    KeepResult r = store(k, a, name);
+    if (r != KeepResult::kOk) return r;
+    return addDeviceRef(*k.dat, k.current, name) ? KeepResult::kOk : KeepResult::kNoMemory;
+  }
+  return KeepResult::kOk;
 }
 
 // A <disk>: its name, sha1 and merge attributes; in a software list, whose
@@ -175,6 +193,8 @@ void beginKeep(FastKeep& k, Dat& dat, uint64_t documentBytes) {
   dat.games.clear();
   dat.roms.clear();
   dat.disks.clear();
+  dat.deviceRefNames.clear();
+  dat.deviceRefs.clear();
   dat.neogeoCount = 0;
   k.cloneIds = CloneIds();
   k.values.blocks = &dat.valueBlocks;
@@ -186,6 +206,7 @@ KeepResult keepStart(FastKeep& k, size_t depth, std::string_view name,
     if (!k.inGame) return KeepResult::kOk;
     if (name == "rom" && !k.softwareList) return readRom(k, attributes);
     if (name == "disk" && !k.softwareList) return readDisk(k, attributes);
+    if (name == "device_ref" && !k.softwareList) return readDeviceRef(k, attributes);
     if (name == "description") {
       k.inDescription = true;
       openValue(k.values);

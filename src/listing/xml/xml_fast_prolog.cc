@@ -35,7 +35,8 @@ bool is(const XML_Char* a, const char* b) { return std::strcmp(a, b) == 0; }
 bool isKept(const XML_Char* element, const XML_Char* attribute) {
   if (is(element, "machine") || is(element, "game"))
     return is(attribute, "name") || is(attribute, "cloneof") || is(attribute, "id") ||
-           is(attribute, "cloneofid");
+           is(attribute, "cloneofid") || is(attribute, "romof");
+  if (is(element, "device_ref")) return is(attribute, "name");
   if (is(element, "rom"))
     return is(attribute, "name") || is(attribute, "merge") || is(attribute, "size") ||
            is(attribute, "crc");
@@ -62,6 +63,11 @@ void XMLCALL onSkipped(void* data, const XML_Char*, int) {
 void XMLCALL onAttlist(void* data, const XML_Char* element, const XML_Char* attribute,
                        const XML_Char* type, const XML_Char* dflt, int) {
   if (isKept(element, attribute) && (dflt || !type || !is(type, "CDATA")))
+    giveUp(*static_cast<PrologScan*>(data));
+  // The BIOS and device marks are read as "yes" or not: a default of "no"
+  // (MAME's own) changes nothing, any other default is left to expat.
+  if ((is(element, "machine") || is(element, "game")) &&
+      (is(attribute, "isbios") || is(attribute, "isdevice")) && dflt && !is(dflt, "no"))
     giveUp(*static_cast<PrologScan*>(data));
 }
 

@@ -8,13 +8,15 @@
 // its cloneof attribute the parent name (the game's own name when absent);
 // without a cloneof, a cloneofid attribute names the parent by the id
 // attribute of another game, settled once the document is read
-// (listing/dat/clone_ids.h).
-// Below a game (depth 3) each <rom> element is one ROM, taking its name,
+// (listing/dat/clone_ids.h); its romof attribute the set it takes ROMs
+// from, isbios="yes" and isdevice="yes" mark a BIOS set and a device.
+// Below a game (depth 3) each <device_ref> names a device the game uses
+// (its name attribute, in document order), each <rom> element is one ROM, taking its name,
 // merge, size and crc attributes (each whole), each empty when absent, and
 // each <disk> element one disk, taking its name, sha1 and merge attributes
 // likewise; the text directly inside <description> is the description (a
 // later one replaces an earlier one). Every other element, with all it
-// holds (the header, samples, device references, chips, inputs, ...), and
+// holds (the header, samples, chips, inputs, ...), and
 // every other attribute are passed over.
 //
 // A software list is read alike, one game per <software> at depth 2
@@ -149,6 +151,12 @@ void startGame(XmlReader& r, const XML_Char** atts) {
     } else if (is(atts[0], "cloneofid")) {
       store(r, atts[1], std::strlen(atts[1]), parentId);
       hasParentId = true;
+    } else if (is(atts[0], "romof")) {
+      storeShared(r, atts[1], r.current.parentName, r.current.romofName);
+    } else if (is(atts[0], "isbios")) {
+      if (is(atts[1], "yes")) r.current.flags |= GAME_BIOS;
+    } else if (is(atts[0], "isdevice")) {
+      if (is(atts[1], "yes")) r.current.flags |= GAME_DEVICE;
     }
   }
   if (!hasParent && hasParentId) {
@@ -156,6 +164,16 @@ void startGame(XmlReader& r, const XML_Char** atts) {
     markParentById(r.cloneIds, r.current);
   } else if (!hasParent) {
     r.current.parentName = r.current.name;
+  }
+}
+
+void readDeviceRef(XmlReader& r, const XML_Char** atts) {
+  for (; *atts; atts += 2) {
+    if (!is(atts[0], "name")) continue;
+    std::string_view name;
+    store(r, atts[1], std::strlen(atts[1]), name);
+    if (!addDeviceRef(r.dat, r.current, name)) stopParser(r, kNoMemory);
+    return;
   }
 }
 
@@ -291,6 +309,8 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** atts) {
       if (!losesEntity(r)) readRom(r, atts);
     } else if (is(name, "disk") && !r.softwareList) {
       if (!losesEntity(r)) readDisk(r, atts);
+    } else if (is(name, "device_ref") && !r.softwareList) {
+      if (!losesEntity(r)) readDeviceRef(r, atts);
     } else if (is(name, "description")) {
       startDescription(r);
     } else if (is(name, "part") && r.softwareList) {
@@ -407,6 +427,8 @@ bool beginParse(XmlParse& p, std::string_view start, bool final, const XmlChunkS
   dat.games.clear();
   dat.roms.clear();
   dat.disks.clear();
+  dat.deviceRefNames.clear();
+  dat.deviceRefs.clear();
   dat.neogeoCount = 0;
   r.values.blocks = &dat.valueBlocks;
   const XmlEncoding encoding = encodingOf(start);

@@ -1,0 +1,201 @@
+// See set_type_result.h. The steps, each once over the tables:
+//  1. the counterpart of each new game: oldOf[new game], from the
+//     GameChanges (a pairing of equal names wins), then by name for the
+//     games no GameChange holds (pairings without difference);
+//  2. the files the game lists explain, per new ZIP owner: the new ROMs
+//     with a dump of each candidate for "new ROMs" and the files each added
+//     game brings; one table of (owner, ROM) sorted by owner and file;
+//  3. every ZIP's content of both listings into one table each (AllZips);
+//     the counterparts: a new ZIP takes the old ZIP of its own name when
+//     there is one, else that of its paired game when no other took it;
+//     then one pass over the new ZIPs comparing each with its counterpart
+//     (both sorted by name and CRC): the changed ones marked, the ones the
+//     game lists do not explain whole made rebuild entries; then the old
+//     ZIPs no new ZIP took, each a gone ZIP;
+//  4. the game lists: the candidates whose ZIP changed.
+// Nothing is allocated per game but the table of step 2 and the entries.
+#include "report/set_type_result.h"
+
+#include <algorithm>
+#include <iterator>
+#include <span>
+
+#include "listing/dat/dat_index.h"
+#include "listing/dat/text_order.h"
+#include "report/zip_contents.h"
+
+namespace {
+
+uint32_t positionOf(const Dat& dat, const Game* game) { return static_cast<uint32_t>(game - dat.games.data()); }
+
+// Whether the GameChange's new game owns a new ROM with a dump.
+bool ownsNewRom(const Changes& changes, const GameChange& c) {
+  if (!c.newGame || !(c.flags & CHG_ROM_ADDED)) return false;
+  for (const RomChange& r : romChangesOf(changes, c))
+    if ((r.flags & CHG_ROM_ADDED) && hasDump(*r.newRom)) return true;
+  return false;
+}
+
+// Every ZIP's content of one listing, in one table: the ZIP of game g is
+// files[start[g]] up to files[start[g + 1]]; empty for a game owning none.
+struct AllZips {
+  std::vector<const Rom*> files;
+  std::vector<size_t> start;
+  bool empty(uint32_t g) const { return start[g] == start[g + 1]; }
+  std::span<const Rom* const> of(uint32_t g) const { return {files.data() + start[g], start[g + 1] - start[g]}; }
+};
+
+void allZips(ZipLister& lister, AllZips& zips) {
+  const size_t n = lister.dat->games.size();
+  zips.files.clear();
+  zips.start.assign(n + 1, 0);
+  std::vector<const Rom*> one;
+  for (uint32_t g = 0; g < n; ++g) {
+    zips.start[g] = zips.files.size();
+    if (zipOwnerOf(lister, g) != g) continue;
+    zipContent(lister, g, one);
+    zips.files.insert(zips.files.end(), one.begin(), one.end());
+  }
+  zips.start[n] = zips.files.size();
+}
+
+struct Explained {
+  uint32_t owner;
+  const Rom* rom;
+};
+
+bool explainedLess(const Explained& a, const Explained& b) {
+  if (a.owner != b.owner) return a.owner < b.owner;
+  return zipFileLess(a.rom, b.rom);
+}
+
+// Whether every file of `gained` is in the sorted run.
+bool allExplained(const std::vector<const Rom*>& gained, const Explained* first, const Explained* last) {
+  if (!gained.empty() && first == last) return false;
+  for (const Rom* rom : gained) {
+    const Explained key{first == last ? 0 : first->owner, rom};
+    const Explained* it = std::lower_bound(first, last, key, explainedLess);
+    if (it == last || !sameZipFile(it->rom, rom)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void buildSetTypeResult(SetType setType, const Dat& oldDat, const Dat& newDat, const Changes& changes,
+                        SetTypeResult& result) {
+  result.setType = setType;
+  result.rebuild.clear();
+  result.newRoms.clear();
+  result.additions.clear();
+  if (setType == SET_NONE) return;
+  ZipLister oldZips, newZips;
+  beginZipLister(oldZips, oldDat, setType);
+  beginZipLister(newZips, newDat, setType);
+  const size_t newCount = newDat.games.size();
+  const size_t oldCount = oldDat.games.size();
+
+  // 1. Counterparts.
+  std::vector<uint32_t> oldOf(newCount, kNoGame);
+  std::vector<uint8_t> touched(newCount, 0);
+  for (const GameChange& c : changes.games) {
+    if (!c.newGame) continue;
+    const uint32_t n = positionOf(newDat, c.newGame);
+    touched[n] = 1;
+    if (!c.oldGame) continue;
+    if (oldOf[n] == kNoGame || sameText(c.oldGame->name, c.newGame->name)) oldOf[n] = positionOf(oldDat, c.oldGame);
+  }
+  for (size_t n = 0; n < newCount; ++n) {
+    if (touched[n]) continue;
+    if (const Game* old = findGameByName(oldDat, newDat.games[n].name)) oldOf[n] = positionOf(oldDat, old);
+  }
+
+  // 2. What the game lists explain.
+  std::vector<Explained> explained;
+  std::vector<const Rom*> files;
+  for (const GameChange& c : changes.games) {
+    if (!c.newGame) continue;
+    const uint32_t n = positionOf(newDat, c.newGame);
+    const uint32_t owner = zipOwnerOf(newZips, n);
+    if (!c.oldGame) {
+      ownZipFiles(newZips, n, files);
+      for (const Rom* rom : files) explained.push_back({owner, rom});
+    } else if (ownsNewRom(changes, c)) {
+      for (const RomChange& r : romChangesOf(changes, c))
+        if ((r.flags & CHG_ROM_ADDED) && hasDump(*r.newRom)) explained.push_back({owner, r.newRom});
+    }
+  }
+  std::sort(explained.begin(), explained.end(), explainedLess);
+
+  // 3. The ZIPs: every content of both listings, then the counterparts
+  // (the old ZIP of the same name first, then a paired game's), then the
+  // comparison.
+  AllZips before, now;
+  allZips(oldZips, before);
+  allZips(newZips, now);
+  std::vector<uint32_t> counterpart(newCount, kNoGame);
+  std::vector<uint8_t> oldTaken(oldCount, 0);
+  for (uint32_t n = 0; n < newCount; ++n) {
+    if (now.empty(n)) continue;
+    const Game* same = findGameByName(oldDat, newDat.games[n].name);
+    const uint32_t o = same ? positionOf(oldDat, same) : kNoGame;
+    if (o != kNoGame && !before.empty(o)) counterpart[n] = o, oldTaken[o] = 1;
+  }
+  for (uint32_t n = 0; n < newCount; ++n) {
+    const uint32_t o = oldOf[n];
+    if (now.empty(n) || counterpart[n] != kNoGame || o == kNoGame || before.empty(o) || oldTaken[o]) continue;
+    counterpart[n] = o;
+    oldTaken[o] = 1;
+  }
+  std::vector<uint8_t> changed(newCount, 0);
+  std::vector<const Rom*> gained;
+  size_t cursor = 0;  // into explained, whose owners ascend as the pass does
+  for (uint32_t n = 0; n < newCount; ++n) {
+    if (now.empty(n)) continue;
+    const Game& game = newDat.games[n];
+    const uint32_t o = counterpart[n];
+    const std::span<const Rom* const> is = now.of(n);
+    const std::span<const Rom* const> was = o == kNoGame ? std::span<const Rom* const>() : before.of(o);
+    const Game* oldGame = o == kNoGame ? nullptr : &oldDat.games[o];
+    const bool renamed = oldGame && !sameText(oldGame->name, game.name);
+    if (!renamed && is.size() == was.size() && std::equal(is.begin(), is.end(), was.begin(), sameZipFile)) continue;
+    changed[n] = 1;
+    gained.clear();
+    std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(gained), zipFileLess);
+    const bool lostNothing = is.size() - gained.size() == was.size();
+    while (cursor < explained.size() && explained[cursor].owner < n) ++cursor;
+    size_t end = cursor;
+    while (end < explained.size() && explained[end].owner == n) ++end;
+    if (!renamed && lostNothing && allExplained(gained, explained.data() + cursor, explained.data() + end)) continue;
+    if (oldGame) {
+      result.rebuild.push_back({oldGame->name, oldGame->description, oldGame->name});
+    } else {
+      const uint32_t p = oldOf[n];
+      const std::string_view from = p == kNoGame ? game.name : oldDat.games[zipOwnerOf(oldZips, p)].name;
+      result.rebuild.push_back({game.name, game.description, from});
+    }
+  }
+  for (uint32_t o = 0; o < oldCount; ++o) {
+    if (oldTaken[o] || before.empty(o)) continue;
+    const Game& gone = oldDat.games[o];
+    result.rebuild.push_back({gone.name, gone.description, gone.name});
+  }
+  std::stable_sort(result.rebuild.begin(), result.rebuild.end(),
+                   [](const RebuildEntry& a, const RebuildEntry& b) { return a.zipName < b.zipName; });
+  result.rebuild.erase(std::unique(result.rebuild.begin(), result.rebuild.end(),
+                                   [](const RebuildEntry& a, const RebuildEntry& b) { return a.zipName == b.zipName; }),
+                       result.rebuild.end());
+
+  // 4. The game lists.
+  for (uint32_t i = 0; i < changes.games.size(); ++i) {
+    const GameChange& c = changes.games[i];
+    if (!c.newGame) continue;
+    const bool added = !c.oldGame;
+    if (!added && !ownsNewRom(changes, c)) continue;
+    const uint32_t owner = zipOwnerOf(newZips, positionOf(newDat, c.newGame));
+    if (!changed[owner]) continue;
+    const uint32_t o = counterpart[owner];
+    const std::string_view from = o == kNoGame ? std::string_view() : oldDat.games[o].name;
+    (added ? result.additions : result.newRoms).push_back({i, newDat.games[owner].name, from});
+  }
+}
