@@ -60,7 +60,7 @@ void checkContent(const Dat& dat, const RefListing& ref) {
     FUZZ_CHECK(game.parentName == expected.parentName);
     FUZZ_CHECK(game.parentDescription == expected.parentDescription);
     FUZZ_CHECK(game.signature == expected.signature);
-    FUZZ_CHECK(game.flags == 0);
+    FUZZ_CHECK((game.flags & ~(GAME_BIOS | GAME_DEVICE)) == 0);
     FUZZ_CHECK(game.romCount == expected.roms.size());
     FUZZ_CHECK(game.firstRom <= dat.roms.size() && game.romCount <= dat.roms.size() - game.firstRom);
     for (size_t r = 0; r < game.romCount; ++r) {
@@ -132,7 +132,8 @@ void checkDisks(const Dat& dat) {
 }
 
 // What holds for any indexed Dat, however it was read: counts, disjoint ROM
-// runs in ROM order, signatures, the name order and parent descriptions.
+// runs in ROM order, signatures, the name order, parent descriptions and
+// the relations (romof, device references).
 void checkStructure(const Dat& dat) {
   checkDisks(dat);
   FUZZ_CHECK(dat.gameCount == static_cast<int64_t>(dat.games.size()));
@@ -143,7 +144,20 @@ void checkStructure(const Dat& dat) {
   for (size_t i = 0; i < dat.games.size(); ++i) {
     const Game& game = dat.games[i];
     if (i > 0) FUZZ_CHECK(dat.games[i - 1].name <= game.name);
-    FUZZ_CHECK(game.flags == 0);
+    FUZZ_CHECK((game.flags & ~(GAME_BIOS | GAME_DEVICE)) == 0);
+    // The relations: romof the first game of its name, never the game
+    // itself; every device reference a game of the table.
+    if (game.romof == kNoGame) {
+      auto named = firstByName.find(game.romofName);
+      FUZZ_CHECK(game.romofName.empty() || game.romofName == game.name || named == firstByName.end() ||
+                 named->second == i);
+    } else {
+      FUZZ_CHECK(game.romof < dat.games.size() && game.romof != i);
+      FUZZ_CHECK(firstByName.at(game.romofName) == game.romof);
+    }
+    FUZZ_CHECK(game.firstDeviceRef <= dat.deviceRefs.size() &&
+               game.deviceRefCount <= dat.deviceRefs.size() - game.firstDeviceRef);
+    for (uint32_t device : deviceRefsOf(dat, game)) FUZZ_CHECK(device < dat.games.size());
     FUZZ_CHECK(game.firstRom <= dat.roms.size() && game.romCount <= dat.roms.size() - game.firstRom);
     std::string stream;
     for (size_t r = 0; r < game.romCount; ++r) {

@@ -321,7 +321,18 @@ void compareSets(std::ostringstream& faults, const std::vector<Section>& section
   for (const json& g : sets["additions"]) added.push_back(text(g["name"]));
   for (const json& g : report["games"])
     if (hasKind(g["kinds"], "added")) addedOfGames.push_back(text(g["new"]["name"]));
-  if (added != addedOfGames) faults << "sets.additions differ from the added games\n";
+  // Every name of sets.additions is an added game, in the games' order (an
+  // added game whose ZIP holds nothing, or whose merged ZIP does not
+  // change, is in no list).
+  size_t at = 0;
+  for (const std::string& name : added) {
+    while (at < addedOfGames.size() && addedOfGames[at] != name) ++at;
+    if (at == addedOfGames.size()) {
+      faults << "sets.additions: " << name << " is no added game, or out of order\n";
+      break;
+    }
+    ++at;
+  }
 }
 
 std::string diskLine(const json& disk) {
@@ -431,13 +442,20 @@ std::string logJsonDisagreement(const std::string& log, const std::string& conso
   if (!report.is_object()) return "the report is no JSON object\n";
   bool verbose = false;
   std::string mode = "summary", rebuildTitle;
+  bool separateBios = false;
   for (const std::string& option : options) {
+    if (option == "--separate-bios") separateBios = true;
+    if (option.starts_with("--")) continue;
     if (option.find('v') != std::string::npos && mode == "summary") mode = "verbose", verbose = true;
+    if (option.find('f') != std::string::npos) mode = "full-non-merged", rebuildTitle = "Full non-merged";
     if (option.find('m') != std::string::npos) mode = "merged", rebuildTitle = "Merged";
     if (option.find('s') != std::string::npos) mode = "split", rebuildTitle = "Split";
     if (option.find('n') != std::string::npos) mode = "non-merged", rebuildTitle = "Non-merged";
   }
   if (report["mode"] != mode) faults << "mode " << report["mode"] << ", expected " << mode << "\n";
+  const bool biosApart = separateBios && mode == "non-merged";
+  if (report.contains("separate-bios") != biosApart || (biosApart && report["separate-bios"] != true))
+    faults << "separate-bios " << report.value("separate-bios", json()) << "\n";
   for (const char* side : {"old", "new"}) {
     const json& listing = report["listings"][side];
     const std::string line = "Loading " + text(listing["file"]) + "... " +

@@ -12,7 +12,8 @@
 //     (both sorted by name and CRC): the changed ones marked, the ones the
 //     game lists do not explain whole made rebuild entries; then the old
 //     ZIPs no new ZIP took, each a gone ZIP;
-//  4. the game lists: the candidates whose ZIP changed.
+//  4. the game lists: the candidates whose ZIP changed (an added game only
+//     when it brings a file of its own).
 // Nothing is allocated per game but the table of step 2 and the entries.
 #include "report/set_type_result.h"
 
@@ -194,6 +195,10 @@ void buildSetTypeResult(SetType setType, const Dat& oldDat, const Dat& newDat, c
     if (!added && !ownsNewRom(changes, c)) continue;
     const uint32_t owner = zipOwnerOf(newZips, positionOf(newDat, c.newGame));
     if (!changed[owner]) continue;
+    if (added) {  // -m: an added clone of no files of its own needs nothing
+      ownZipFiles(newZips, positionOf(newDat, c.newGame), files);
+      if (files.empty()) continue;
+    }
     const uint32_t o = counterpart[owner];
     const std::string_view from = o == kNoGame ? std::string_view() : oldDat.games[o].name;
     (added ? result.additions : result.newRoms).push_back({i, newDat.games[owner].name, from});

@@ -17,7 +17,8 @@
 // The three sections together name every changed ZIP:
 //  - newRoms: the GameChanges whose new game owns a new ROM with a dump
 //    (an added ROM without a merge name) and whose ZIP changes;
-//  - additions: the added games whose ZIP changes;
+//  - additions: the added games that bring a file into their ZIP and whose
+//    ZIP changes;
 //  - rebuild: every other changed ZIP, and a changed ZIP that the two game
 //    lists do not explain whole: one that loses a file, is renamed, or gains
 //    a file that is neither a new ROM of a listed game nor a file an added

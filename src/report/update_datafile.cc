@@ -22,6 +22,14 @@
 // the game itself names twice alike (same name, CRC, size and merge name;
 // the two stand side by side in ROM order) is written once too.
 //
+// With a set type (the set-type records given), the games are those of its
+// two game lists: a game requiring new ROMs gives its added ROMs as above,
+// an added game the files it brings into its ZIP of that type
+// (ownZipFiles: its ROMs less those of its parent with -s and -m, less
+// its BIOS set's with --separate-bios, and its devices' ROMs with -f), its
+// own ROMs among them in ROM order, then the others in the ZIP's (name,
+// CRC) order.
+//
 // With disks asked for (the old listing given), every new game also lists,
 // after its ROMs, its disks whose SHA1 no disk of the old listing has (a
 // CHD the collection holds under another name is moved, not fetched), each
@@ -38,6 +46,8 @@
 #include <vector>
 
 #include "listing/dat/disk_order.h"
+#include "listing/dat/text_order.h"
+#include "report/zip_contents.h"
 #include "report/report.h"
 
 namespace {
@@ -133,22 +143,45 @@ void appendDisk(std::string& out, const Disk& disk) {
 // Appends the <game> of the group's new game, or nothing when none of its
 // ROMs (and, with oldDat, none of its disks) is wanted. The group may be
 // empty when only disks are asked about.
+// Whether the run holds a ROM of that name and CRC text (the run is in ROM
+// order: by CRC text first).
+bool runHolds(std::span<const Rom> run, const Rom* file) {
+  auto it = std::lower_bound(run.begin(), run.end(), file->crc,
+                             [](const Rom& r, std::string_view crc) { return compareText(r.crc, crc) < 0; });
+  for (; it != run.end() && sameText(it->crc, file->crc); ++it)
+    if (sameText(it->name, file->name)) return true;
+  return false;
+}
+
 void appendGame(std::string& out, const Dat& newDat, const Changes& changes, const Game& game,
-                std::span<Selected> group, const Dat* oldDat) {
+                std::span<Selected> group, const Dat* oldDat, ZipLister* zips) {
   bool everyRom = false;
   for (const Selected& s : group) everyRom = everyRom || (changes.games[s.change].flags & kGameAdditionsMask);
   bool started = false;
   const Rom* written = nullptr;
+  // With a set type, an added game's entry holds the files it brings into
+  // its ZIP: its own ROMs among them in ROM order, then the others (a
+  // device's, with -f) in the ZIP's order.
+  thread_local std::vector<const Rom*> files;
+  files.clear();
+  if (everyRom && zips) ownZipFiles(*zips, static_cast<uint32_t>(&game - newDat.games.data()), files);
   if (!group.empty()) {
     for (const Rom& rom : romsOf(newDat, game)) {
       bool wanted = everyRom;
       if (!everyRom)
         for (Selected& s : group) wanted = listsAsAdded(changes, s, &rom) || wanted;
+      if (wanted && everyRom && zips) wanted = std::binary_search(files.begin(), files.end(), &rom, zipFileLess);
       if (!wanted || !hasWantedCrc(rom) || (written && sameRom(*written, rom))) continue;
       if (!started) appendGameStart(out, game);
       started = true;
       written = &rom;
       appendRom(out, rom);
+    }
+    for (const Rom* file : files) {
+      if (runHolds(romsOf(newDat, game), file)) continue;
+      if (!started) appendGameStart(out, game);
+      started = true;
+      appendRom(out, *file);
     }
   }
   if (oldDat) {
@@ -173,11 +206,20 @@ void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view n
                          const Dat& newDat, const Changes& changes, const Dat* oldDat,
                          const SetTypeResult* sets) {
   std::vector<Selected> selected;
-  selected.reserve(static_cast<size_t>(std::count_if(changes.games.begin(), changes.games.end(), selects)));
-  for (size_t i = 0; i < changes.games.size(); ++i) {
-    const GameChange& c = changes.games[i];
-    if (selects(c))
-      selected.push_back({static_cast<uint32_t>(c.newGame - newDat.games.data()), static_cast<uint32_t>(i), 0});
+  const bool setType = sets && sets->setType != SET_NONE;
+  ZipLister zips;
+  if (setType) {
+    beginZipLister(zips, newDat, sets->setType);
+    for (const std::vector<GameListEntry>* list : {&sets->newRoms, &sets->additions})
+      for (const GameListEntry& e : *list)
+        selected.push_back({static_cast<uint32_t>(changes.games[e.change].newGame - newDat.games.data()), e.change, 0});
+  } else {
+    selected.reserve(static_cast<size_t>(std::count_if(changes.games.begin(), changes.games.end(), selects)));
+    for (size_t i = 0; i < changes.games.size(); ++i) {
+      const GameChange& c = changes.games[i];
+      if (selects(c))
+        selected.push_back({static_cast<uint32_t>(c.newGame - newDat.games.data()), static_cast<uint32_t>(i), 0});
+    }
   }
   std::sort(selected.begin(), selected.end(), [](const Selected& a, const Selected& b) {
     return a.game != b.game ? a.game < b.game : a.change < b.change;
@@ -198,7 +240,7 @@ void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view n
     while (end < selected.size() && selected[end].game == game) ++end;
     text.clear();
     appendGame(text, newDat, changes, newDat.games[game],
-               std::span<Selected>(selected.data() + first, end - first), oldDat);
+               std::span<Selected>(selected.data() + first, end - first), oldDat, setType ? &zips : nullptr);
     writeText(out, text);
     first = end;
   };
@@ -212,8 +254,11 @@ void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view n
 
 bool updateDatafileHasGames(const Dat& newDat, const Changes& changes, const Dat* oldDat,
                             const SetTypeResult* sets) {
+  // With a set type, every entry of the game lists brings a file with a dump.
+  const bool setType = sets && sets->setType != SET_NONE;
+  if (setType && (!sets->newRoms.empty() || !sets->additions.empty())) return true;
   for (const GameChange& c : changes.games) {
-    if (!selects(c)) continue;
+    if (setType || !selects(c)) continue;
     if (c.flags & kGameAdditionsMask) {
       for (const Rom& rom : romsOf(newDat, *c.newGame))
         if (hasWantedCrc(rom)) return true;

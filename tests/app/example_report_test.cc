@@ -6,6 +6,8 @@
 // reports that -v must not change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -120,7 +122,9 @@ TEST_F(ExampleRun, IdenticalListingsGiveAnEmptyLog) {
 }
 
 TEST_F(ExampleRun, ChangeShownInNoSectionStillCountsAsADifference) {
-  // The only change: a ROM added with a merge name, which no section shows.
+  // The only change: a ROM added with a merge name, which no section of
+  // the summary, -s or -m shows (it is in no ZIP of those types); -n's ZIP
+  // of g gains it, so the non-merged report names g.zip.
   writeFile(dir_ + "/a.dat",
             "game (\n\tname g\n\tdescription \"G\"\n"
             "\trom ( name a.bin size 1 crc 11111111 )\n)\n");
@@ -137,7 +141,10 @@ TEST_F(ExampleRun, ChangeShownInNoSectionStillCountsAsADifference) {
                          "Loading b.dat... 1 games (2 ROMs)\n" +
                          kWritten);
     EXPECT_TRUE(fileExists(dir_ + "/romdelta.log"));
-    EXPECT_EQ(log(), "");
+    const bool nonMerged = std::find(m.options.begin(), m.options.end(), "-n") != m.options.end();
+    EXPECT_EQ(log(), nonMerged ? "--------------- Non-merged set changes (just rebuild the ZIPs) ----------------\n\n"
+                                 "G [rebuild g.zip]\n\n"
+                               : "");
   }
 }
 

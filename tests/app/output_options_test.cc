@@ -32,6 +32,8 @@ const std::string kHelp =
     "  -m, --merged         merged sets: the ZIPs to rebuild, the games needing new ROMs\n"
     "  -s, --split          split sets: the same for split sets\n"
     "  -n, --non-merged     non-merged sets: the same for non-merged sets\n"
+    "      --separate-bios  with -n: a BIOS set's ROMs in the BIOS set's own ZIP only\n"
+    "  -f, --full-non-merged  full non-merged sets: non-merged with every device's ROMs\n"
     "  -d, --disks          also report which disk images (CHDs) changed\n"
     "  -u, --update <file>  also write the ROMs you need as a datafile (two packs: a folder of them)\n"
     "  -j, --json <file>    also write the report as JSON, for scripts (-: standard output)\n"

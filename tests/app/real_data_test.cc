@@ -18,7 +18,8 @@
 // texts. Every "<" old game line directly followed by a ">" new game line
 // of another name is a rename, and the two games must share a non-empty
 // CRC text; every new game without any CRC whose name the old listing
-// lacks must be listed as an addition, and in the summary reports every
+// lacks must be listed as an addition in the summary reports (and in no
+// set-type report: it has no ZIP), and in the summary reports every
 // old game without any CRC whose name is gone as a removal. Their counts
 // were taken with a Python XML parser while this test was written: every
 // <machine> under the root and every <rom> in it, less one game and three
@@ -323,8 +324,10 @@ TEST(RealMameData, EveryModeRenamesShareACrc) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), sup2p), lines.end()) << sup2p;
     const std::set<std::string> added =
         gamesOfSection(lines, summary ? "Game additions" : "Game additions (new ROMs required)");
+    // A set type names ZIPs: a new game without any CRC has none.
     for (const std::string& name : crclessNew)
-      EXPECT_TRUE(added.count(name)) << name << " (no CRC, new name) not listed as added";
+      EXPECT_EQ(added.count(name), summary ? 1u : 0u)
+          << name << " (no CRC, new name): " << (summary ? "not listed as added" : "named in a set type");
     if (summary) {
       EXPECT_GT(renames, 0);
       const std::set<std::string> removed = gamesOfSection(lines, "Game removals");

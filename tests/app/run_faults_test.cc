@@ -49,7 +49,7 @@ const FailingRun kFailingRuns[] = {
     {"ThreeListings", {"old.dat", "new.dat", "new.dat"},
      "Error: 3 names given; give two listings, or two packs\n" + kUsage, 1},
     {"TwoSetTypes", {"-m", "-s", "old.dat", "new.dat"},
-     "Error: only one of -m, -s and -n may be given\n" + kUsage, 1},
+     "Error: only one of -m, -s, -n and -f may be given\n" + kUsage, 1},
     {"OptionAfterListing", {"old.dat", "-m", "new.dat"},
      "Error: option -m after the file names; options come first\n" + kUsage, 1},
     {"OldMissing", {"missing.dat", "new.dat"}, "Error opening missing.dat\n", 1},

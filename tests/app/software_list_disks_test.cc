@@ -81,8 +81,8 @@ const std::string kLists =
 
 const std::string kAdditions = "------------------------------- Game additions --------------------------------\n\n"
                                "> Exile [name: exile]\n\n";
-const std::string kNewGames = "--------------------- Game additions (new ROMs required) ----------------------\n\n"
-                              "Exile [name: exile]\n\n";
+// The set types name ZIPs: exile, added with a disk alone, has no ZIP, so
+// no set-type section names it; the CHD section and its lists do.
 
 struct Mode {
   std::vector<std::string> options;
@@ -93,9 +93,9 @@ TEST(SoftwareListDisks, EveryMode) {
   const Mode modes[] = {
       {{"-d"}, kAdditions + kChdHeader + kChdGames},
       {{"-d", "-v"}, kAdditions + kChdHeader + kChdGamesWithDisks},
-      {{"-d", "-n"}, kNewGames + kChdHeader + kChdGamesWithDisks + kLists},
-      {{"-d", "-s"}, kNewGames + kChdHeader + kChdGamesWithDisks + kLists},
-      {{"-d", "-m"}, kNewGames + kChdHeader + kChdGamesWithDisks + kLists},
+      {{"-d", "-n"}, kChdHeader + kChdGamesWithDisks + kLists},
+      {{"-d", "-s"}, kChdHeader + kChdGamesWithDisks + kLists},
+      {{"-d", "-m"}, kChdHeader + kChdGamesWithDisks + kLists},
   };
   ScopedTempDir dir;
   writeFile(dir.path + "/old.xml", kOld);

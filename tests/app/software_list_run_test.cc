@@ -207,7 +207,8 @@ const ModeCase kModes[] = {
          "\n"},
     {"-m",
      "----------------- Merged set changes (just rebuild the ZIPs) ------------------\n\n"
-     " [rebuild gone.zip]\n"
+     "Alpha [rebuild alpha.zip]\n"
+     "Gamma [rebuild gamma.zip]\n"
      "\n" +
          kNewRoms},
     {"-s",
