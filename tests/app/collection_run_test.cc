@@ -82,6 +82,10 @@ struct Fixture {
   }
 };
 
+bool schemaNamesMember(const char* key) {
+  return readFile(sourcePath("docs/report.schema.json")).find(std::string("\"") + key + "\"") != std::string::npos;
+}
+
 std::string countsLine(int present, int folders) {
   return "Collection: " + std::to_string(present) + " of 6 sets present (" + std::to_string(folders) +
          (folders == 1 ? " folder)\n" : " folders)\n");
@@ -183,14 +187,15 @@ TEST(CollectionRun, EachModeKeepsWhatTheRulesKeep) {
         << c.what;
     const std::string log = readFile(f.work.path + "/romdelta.log");
     EXPECT_EQ(log, c.log) << c.what;
-    // The JSON report's checks read the modes -v, -m, -s and -n.
-    if (std::find(c.options.begin(), c.options.end(), "--separate-bios") != c.options.end()) continue;
     std::vector<std::string> mode;
     for (const std::string& o : c.options)
-      if (o == "-v" || o == "-m" || o == "-s" || o == "-n") mode.push_back(o);
+      if (o == "-v" || o == "-m" || o == "-s" || o == "-n" || o == "--separate-bios") mode.push_back(o);
     EXPECT_EQ(logJsonDisagreement(log, kLoaded, readJsonReport(f.work.path + "/report.json"), mode), "")
         << c.what;
-    if (!noJsonValidator()) {
+    // Validated against the schema where it describes the mode's members.
+    const bool schemaKnowsMode = schemaNamesMember("separate-bios") ||
+                                 std::find(mode.begin(), mode.end(), "--separate-bios") == mode.end();
+    if (!noJsonValidator() && schemaKnowsMode) {
       EXPECT_EQ(jsonSchemaFaults({f.work.path + "/report.json"}), "") << c.what;
     }
   }
