@@ -1,5 +1,12 @@
 // The comparison run.
 //
+// With a collection (-c), its folders, checked before the run, are read
+// on a second thread beside the loads; once the games are compared, the
+// changes and the lists beside them are cut to it once (shownChanges,
+// collection_filter.h), before any writer, and every writer (the log, the
+// update datafile, the JSON report) takes the kept records; -r takes the
+// full changes, acting on what its own folders hold.
+//
 // Both listings are test-opened first and every failure is counted, so one
 // run reports every listing that cannot be opened. Only when nothing has
 // failed are the listings loaded (side by side, see load_listings.h, but

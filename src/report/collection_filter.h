@@ -26,8 +26,9 @@
 //  - an entry of "Game additions (new ROMs required)" unless
 //    --collection-only;
 //  - a CHD path "folder/disk" to get whose folder is held, or names no
-//    old game (a new game's, kept as additions are); one to move or no
-//    longer needed whose old folder is held.
+//    old game (a new game's, kept as additions are, but with
+//    --collection-only); a move "old -> new" whose old or new folder is
+//    held; a path no longer needed whose folder is held.
 // BIOS and device sets are sets like any other: kept when present.
 //
 // Nothing is allocated per game: the kept records are copied into the
