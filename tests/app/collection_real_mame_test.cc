@@ -1,32 +1,38 @@
 // The report for a collection (-c) on the two MAME releases: for every
-// mode, the report cut to a collection equals the full report with the
-// lines of the sets the collection lacks removed by this test's own filter
-// of the full report's text.
+// mode (summary, -v, -m, -s, -n, -n --separate-bios, -f), the report cut
+// to a collection equals the full report with the lines of the sets the
+// collection lacks removed by this test's own filter of the full report's
+// text.
 //
 // The listings are loaded once, in this process, and compared once; the
-// collection is a folder of every eleventh set of 0.228 (about 3,900), as
+// collection is a folder of every eleventh set of 0.228 (3,923), as
 // NAME.zip, NAME.7z, NAME.ZIP and folders NAME in turn (empty files: only
-// names count), beside entries that name no set (a readme, a NAME.rar, a
+// names count), beside entries that name no set (a readme, NAME.rar, a
 // ".zip" without a name). It is read as the program reads it
 // (readCollection), and each mode's report written as the program writes
-// it: in full, and through the one filter before the writers
-// (shownChanges).
+// it: in full, and through the one cut before the writers (shownChanges).
 //
 // The test's filter, from the rules alone:
-//  - a summary entry (its lines up to the blank line) is kept when the
-//    collection holds its old game's name or its old parent's (the first
-//    game line's "[name: N - parent: P]"), and always under "Game
-//    additions"; a section left without entries goes;
-//  - a rebuild line "... [rebuild N.zip]" is kept when N is held;
-//  - a line of "Games requiring new/fixed ROMs" is kept when its game's old
-//    game (the old line beside the new one in the summary's "Games
-//    requiring additional ROMs") is held, or for merged sets its old
-//    parent, or for non-merged sets when a held set of the old listing is
-//    its clone; "Game additions (new ROMs required)" stays whole.
+//  - a summary entry (its lines up to the blank line; in the removals and
+//    additions one line) is kept when the collection holds its old game's
+//    name or its old parent's (the first game line's "[name: N - parent:
+//    P]"), and always under "Game additions"; a section left without
+//    entries goes;
+//  - a rebuild line "... [rebuild N.zip]" is kept when the ZIP it is
+//    rebuilt from is held: N itself, or, when the old listing has no set
+//    N, the old name of the game renamed to N (the summary's "<" and ">"
+//    lines); with merged sets N or the old parent of that set;
+//  - a line of "Games requiring new/fixed ROMs" is kept when its set is
+//    held (with merged sets its parent's), when the old game beside it in
+//    the summary's "Games requiring additional ROMs" is held (merged: its
+//    parent), or, with the non-merged types, when a held set's ZIP holds
+//    that game's ROMs: the test follows each held set's romof chain (not
+//    past a BIOS set with --separate-bios) and with -f its devices, through
+//    the devices' own, over the old listing's records;
+//  - "Game additions (new ROMs required)" stays whole.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -66,6 +72,18 @@ std::vector<std::string> linesOf(const std::string& text) {
     at = end + 1;
   }
   return lines;
+}
+
+// The first line where two reports differ, as "line N: A | B"; "" when
+// they are equal (the reports run to thousands of lines: the first
+// difference tells more than both texts).
+std::string firstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  const std::vector<std::string> x = linesOf(a), y = linesOf(b);
+  size_t i = 0;
+  while (i < x.size() && i < y.size() && x[i] == y[i]) ++i;
+  return "line " + std::to_string(i + 1) + ": " + (i < x.size() ? x[i] : "(end)") + " | " +
+         (i < y.size() ? y[i] : "(end)");
 }
 
 bool isHeader(const std::string& line) { return line.size() == 79 && line.compare(0, 3, "---") == 0; }
@@ -317,13 +335,8 @@ TEST(CollectionRealMameData, EveryModeIsTheFullReportCutByTheRules) {
         written([&](FILE* f) { writeReport(f, lists.sets, m.verbose, oldDat, shown, nullptr, &lists.chd); });
     const std::string expected = m.setType == SET_NONE ? summaryFiltered(full, rules)
                                                        : setTypeFiltered(full, rules, m.setType);
-    EXPECT_TRUE(cut == expected) << m.name;
-    if (cut != expected && std::getenv("DUMP")) {
-      writeFile(std::string("/tmp/cut") + m.name, cut);
-      writeFile(std::string("/tmp/exp") + m.name, expected);
-      writeFile(std::string("/tmp/full") + m.name, full);
-    }
-    EXPECT_NE(cut, full) << m.name;
+    EXPECT_EQ(firstDifference(cut, expected), "") << m.name;
+    EXPECT_TRUE(cut != full) << m.name;
     EXPECT_EQ(counts.present, static_cast<int64_t>(rules.held.size())) << m.name;
     EXPECT_EQ(counts.sets, 43152) << m.name;
   }
