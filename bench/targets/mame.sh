@@ -5,8 +5,9 @@
 # second are printed for information), and the peak memory at most half
 # the two files; then the program against itself, each in --runs
 # alternating rounds: -v and -n with -d (the disks) beside the same runs without it
-# (at most 1.05 times), and -v with -j (the JSON report) beside -v (at
-# most 1.10 times).
+# (at most 1.05 times), -v with -j (the JSON report) beside -v (at
+# most 1.10 times), and -f (full non-merged: every device's ROMs in each
+# ZIP) beside -n (at most 1.15 times: each device's ROMs gathered once).
 
 # mameListings: decompresses the MAME pair into $dir once; false without
 # the shared data.
@@ -56,4 +57,7 @@ benchMame() {
   timeRounds mame-json "$runs" "mame-json|plain" "$romdelta -v $mold $mnew" \
     "mame-json|json" "$romdelta -v -j report.json $mold $mnew"
   checkRatio "romdelta -v -j against romdelta -v" "${median[mame-json|json]}" "${median[mame-json|plain]}" 1.10
+  timeRounds mame-full "$runs" "mame-full|n" "$romdelta -n $mold $mnew" \
+    "mame-full|f" "$romdelta -f $mold $mnew"
+  checkRatio "romdelta -f against romdelta -n" "${median[mame-full|f]}" "${median[mame-full|n]}" 1.15
 }

@@ -140,15 +140,16 @@ void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view n
 
 // How a collection stores its CHDs, for the lists the CHD section ends
 // with: no lists (a summary report); every disk in its game's folder
-// (non-merged sets); a disk with a merge name in its parent's folder only,
-// under the merge name (split and merged sets).
+// (the non-merged sets: -n, -n --separate-bios, -f); a disk with a merge
+// name in its parent's folder only, under the merge name (split and merged
+// sets).
 enum class ChdLayout { kNoLists, kOwnFolders, kMergedInParent };
 
 // The layout of a report mode: no lists for the summary report.
 inline ChdLayout chdLayoutFor(SetType setType) {
-  return setType == SET_NONE         ? ChdLayout::kNoLists
-         : setType == SET_NONMERGED ? ChdLayout::kOwnFolders
-                                    : ChdLayout::kMergedInParent;
+  return setType == SET_NONE          ? ChdLayout::kNoLists
+         : isNonMerged(setType) ? ChdLayout::kOwnFolders
+                                : ChdLayout::kMergedInParent;
 }
 
 // The order of the CHD section: the positions of the GameDiskChanges in

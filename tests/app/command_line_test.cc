@@ -17,7 +17,7 @@ const std::string kCompleteRun =
     "Report has been written to romdelta.log\n";
 
 // What kind of report a run wrote, told by a line only that kind has.
-enum class Report { kNone, kSummary, kVerbose, kMerged, kSplit, kNonMerged };
+enum class Report { kNone, kSummary, kVerbose, kMerged, kSplit, kNonMerged, kFullNonMerged };
 
 Report reportKind(const std::string& dir) {
   if (!fileExists(dir + "/romdelta.log")) return Report::kNone;
@@ -25,6 +25,7 @@ Report reportKind(const std::string& dir) {
   if (log.find(" Merged set changes ") != std::string::npos) return Report::kMerged;
   if (log.find(" Split set changes ") != std::string::npos) return Report::kSplit;
   if (log.find(" Non-merged set changes ") != std::string::npos) return Report::kNonMerged;
+  if (log.find(" Full non-merged set changes ") != std::string::npos) return Report::kFullNonMerged;
   if (log.find("< rom ( name bx6.bin size 8192 crc 5e6f7a8b )") != std::string::npos)
     return Report::kVerbose;
   if (log.find("Changes: ROM removals") != std::string::npos) return Report::kSummary;
@@ -109,6 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"-m", "old.dat", "new.dat"}, nullptr, Report::kMerged},
         CommandLineCase{{"-s", "old.dat", "new.dat"}, nullptr, Report::kSplit},
         CommandLineCase{{"-n", "old.dat", "new.dat"}, nullptr, Report::kNonMerged},
+        CommandLineCase{{"-f", "old.dat", "new.dat"}, nullptr, Report::kFullNonMerged},
+        CommandLineCase{{"--full-non-merged", "old.dat", "new.dat"}, nullptr, Report::kFullNonMerged},
+        CommandLineCase{{"-n", "--separate-bios", "old.dat", "new.dat"}, nullptr, Report::kNonMerged},
+        CommandLineCase{{"--separate-bios", "-n", "old.dat", "new.dat"}, nullptr, Report::kNonMerged},
+        CommandLineCase{{"--separate-bios", "-m", "old.dat", "new.dat"}, nullptr, Report::kMerged},
+        CommandLineCase{{"--separate-bios", "old.dat", "new.dat"}, "Error: --separate-bios needs -n", Report::kNone},
+        CommandLineCase{{"-f", "-n", "old.dat", "new.dat"}, "Error: only one of -m, -s, -n and -f may be given",
+                        Report::kNone},
+        CommandLineCase{{"-n", "-v", "old.dat", "new.dat"}, "Error: -v must come before -m, -s, -n or -f",
+                        Report::kNone},
         CommandLineCase{{"-v", "-m", "old.dat", "new.dat"}, nullptr, Report::kMerged},
         CommandLineCase{{"-vm", "old.dat", "new.dat"}, nullptr, Report::kMerged},
         CommandLineCase{{"-vs", "old.dat", "new.dat"}, nullptr, Report::kSplit},

@@ -248,8 +248,8 @@ TEST(JsonReportRun, DisksWithDInEveryMode) {
 
   std::vector<std::string> written;
   for (const std::vector<std::string>& mode :
-       {std::vector<std::string>{}, {"-v"}, {"-m"}, {"-s"}, {"-n"}}) {
-    SCOPED_TRACE(mode.empty() ? "summary" : mode[0]);
+       {std::vector<std::string>{}, {"-v"}, {"-m"}, {"-s"}, {"-n"}, {"-f"}, {"-n", "--separate-bios"}}) {
+    SCOPED_TRACE(mode.empty() ? "summary" : mode[0] + (mode.size() > 1 ? " " + mode[1] : ""));
     const std::string name = dir.path + "/disks" + std::to_string(written.size()) + ".json";
     std::vector<std::string> args = mode;
     for (const std::string& a : {std::string("-d"), std::string("-j"), name, std::string("old.dat"),

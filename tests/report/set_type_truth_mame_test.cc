@@ -2,8 +2,8 @@
 // releases of the shared data folder: every ZIP whose content changes is
 // named, and no other.
 //
-// The listings are loaded once for the whole program (the program's own
-// loader and game pairing), and for each set type this test builds the
+// The listings are loaded once (the program's own loader and game
+// pairing), in one test for every mode, and for each set type this test builds the
 // content of every ZIP of both listings by its own plain code, with
 // ordered sets, from the ROM runs and relations the loader read:
 //  - -n: every ROM with a dump (a CRC text neither empty nor "00000000")
@@ -51,6 +51,7 @@
 #include "listing/dat/dat_index.h"
 #include "listing/listing.h"
 #include "report_test_helpers.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {
@@ -64,9 +65,11 @@ struct Loaded {
   Dat oldDat, newDat;
   Changes changes;
   bool ok = false;
+  ~Loaded() {
+    freeDat(newDat);
+    freeDat(oldDat);
+  }
 };
-
-Loaded* loaded = nullptr;
 
 struct Zips {
   std::vector<Content> content;  // per game; empty for a game owning no ZIP
@@ -255,55 +258,47 @@ struct Mode {
   SetType setType;
 };
 
-class SetTypeMame : public ::testing::TestWithParam<Mode> {
- protected:
-  static void SetUpTestSuite() {
-    const std::string folder = sourcePath("../shared/data/mame");
-    if (!fileExists(folder + "/mame-0.228.xml.xz") || !fileExists(folder + "/mame-0.251.xml.xz")) return;
-    loaded = new Loaded;
-    HeldLines held;
-    loaded->ok = initDat(loaded->oldDat, folder + "/mame-0.228.xml.xz") == 0 &&
-                 initDat(loaded->newDat, folder + "/mame-0.251.xml.xz") == 0 &&
-                 loadDat(loaded->oldDat, &held) == 0 && loadDat(loaded->newDat, &held) == 0;
-    if (loaded->ok) matchGames(loaded->oldDat, loaded->newDat, loaded->changes);
-  }
-  static void TearDownTestSuite() {
-    if (!loaded) return;
-    freeDat(loaded->oldDat);
-    freeDat(loaded->newDat);
-    delete loaded;
-    loaded = nullptr;
-  }
-};
-
-TEST_P(SetTypeMame, NamesExactlyTheZipsWhoseContentChanges) {
-  if (!loaded) GTEST_SKIP() << "no MAME listings beside the checkout (../shared/data/mame)";
-  ASSERT_TRUE(loaded->ok);
-  const Mode mode = GetParam();
-  const Truth truth = truthOf(*loaded, mode.key);
-  SetTypeResult sets;
-  buildSetTypeResult(mode.setType, loaded->oldDat, loaded->newDat, loaded->changes, sets);
-  const std::string log = report_test::captureLog(
-      [&](FILE* out) { writeReport(out, sets, false, loaded->oldDat, loaded->changes); });
-  std::vector<std::string> faults;
-  const Counts counts = countLog(truth, log, faults);
-  std::printf("-%s: %zu ZIPs change; this build names %zu (%zu wrong, %zu missed)\n", mode.key, counts.changed,
-              counts.named, counts.wrong, counts.missed);
-  if (const char* dir = std::getenv("ROMDELTA_SET_TYPE_LOGS")) {
-    const std::string path = std::string(dir) + "/" + mode.key + ".log";
-    std::vector<std::string> otherFaults;
-    const Counts other = countLog(truth, fileExists(path) ? readFile(path) : std::string(), otherFaults);
-    std::printf("-%s: %s names %zu (%zu wrong, %zu missed)\n", mode.key, path.c_str(), other.named, other.wrong,
-                other.missed);
-  }
-  EXPECT_GT(counts.changed, 1000u);
-  for (size_t i = 0; i < faults.size() && i < 20; ++i) ADD_FAILURE() << faults[i];
-  EXPECT_EQ(faults.size(), 0u);
+// Loads the pair; false when it is not beside the checkout.
+bool loadMamePair(Loaded& l) {
+  const std::string folder = sourcePath("../shared/data/mame");
+  if (!fileExists(folder + "/mame-0.228.xml.xz") || !fileExists(folder + "/mame-0.251.xml.xz")) return false;
+  HeldLines held;
+  holdLines(held);
+  l.ok = initDat(l.oldDat, folder + "/mame-0.228.xml.xz") == 0 && initDat(l.newDat, folder + "/mame-0.251.xml.xz") == 0 &&
+         loadDat(l.oldDat, &held) == 0 && loadDat(l.newDat, &held) == 0;
+  if (l.ok) matchGames(l.oldDat, l.newDat, l.changes);
+  return true;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMode, SetTypeMame,
-                         ::testing::Values(Mode{"m", SET_MERGED}, Mode{"s", SET_SPLIT}, Mode{"n", SET_NONMERGED},
-                                           Mode{"nb", SET_NONMERGED_BIOS_APART}, Mode{"f", SET_FULL_NONMERGED}),
-                         [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.key); });
+// One test, so that the listings are loaded once however the tests are run.
+TEST(SetTypeMame, EveryModeNamesExactlyTheZipsWhoseContentChanges) {
+  Loaded l;
+  if (!loadMamePair(l)) GTEST_SKIP() << "no MAME listings beside the checkout (../shared/data/mame)";
+  ASSERT_TRUE(l.ok);
+  const Mode modes[] = {{"m", SET_MERGED}, {"s", SET_SPLIT}, {"n", SET_NONMERGED},
+                        {"nb", SET_NONMERGED_BIOS_APART}, {"f", SET_FULL_NONMERGED}};
+  for (const Mode& mode : modes) {
+    SCOPED_TRACE(std::string("-") + mode.key);
+    const Truth truth = truthOf(l, mode.key);
+    SetTypeResult sets;
+    buildSetTypeResult(mode.setType, l.oldDat, l.newDat, l.changes, sets);
+    const std::string log =
+        report_test::captureLog([&](FILE* out) { writeReport(out, sets, false, l.oldDat, l.changes); });
+    std::vector<std::string> faults;
+    const Counts counts = countLog(truth, log, faults);
+    std::printf("-%s: %zu ZIPs change; this build names %zu (%zu wrong, %zu missed)\n", mode.key, counts.changed,
+                counts.named, counts.wrong, counts.missed);
+    if (const char* dir = std::getenv("ROMDELTA_SET_TYPE_LOGS")) {
+      const std::string path = std::string(dir) + "/" + mode.key + ".log";
+      std::vector<std::string> otherFaults;
+      const Counts other = countLog(truth, fileExists(path) ? readFile(path) : std::string(), otherFaults);
+      std::printf("-%s: %s names %zu (%zu wrong, %zu missed)\n", mode.key, path.c_str(), other.named, other.wrong,
+                  other.missed);
+    }
+    EXPECT_GT(counts.changed, 1000u);
+    for (size_t i = 0; i < faults.size() && i < 20; ++i) ADD_FAILURE() << faults[i];
+    EXPECT_EQ(faults.size(), 0u);
+  }
+}
 
 }  // namespace
