@@ -7,7 +7,6 @@
 // the rules: what the full report (the README's forms) keeps of each game.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -81,10 +80,6 @@ struct Fixture {
     return runRomdelta(options, work.path);
   }
 };
-
-bool schemaNamesMember(const char* key) {
-  return readFile(sourcePath("docs/report.schema.json")).find(std::string("\"") + key + "\"") != std::string::npos;
-}
 
 std::string countsLine(int present, int folders) {
   return "Collection: " + std::to_string(present) + " of 6 sets present (" + std::to_string(folders) +
@@ -192,10 +187,7 @@ TEST(CollectionRun, EachModeKeepsWhatTheRulesKeep) {
       if (o == "-v" || o == "-m" || o == "-s" || o == "-n" || o == "--separate-bios") mode.push_back(o);
     EXPECT_EQ(logJsonDisagreement(log, kLoaded, readJsonReport(f.work.path + "/report.json"), mode), "")
         << c.what;
-    // Validated against the schema where it describes the mode's members.
-    const bool schemaKnowsMode = schemaNamesMember("separate-bios") ||
-                                 std::find(mode.begin(), mode.end(), "--separate-bios") == mode.end();
-    if (!noJsonValidator() && schemaKnowsMode) {
+    if (!noJsonValidator()) {
       EXPECT_EQ(jsonSchemaFaults({f.work.path + "/report.json"}), "") << c.what;
     }
   }
