@@ -29,7 +29,7 @@ TEST(CollectionRun, DisksFollowTheKeptGames) {
   makeEntries(work.path, {"roms/", "roms/hd/"});
   const RunResult run = runRomdelta({"-d", "-s", "-c", "roms", "-u", "up.dat", "old.dat", "new.dat"}, work.path);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(readFile(work.path + "/romdelta.log"),
+  EXPECT_EQ(readText(work.path + "/romdelta.log"),
             "--------------------- Game additions (new ROMs required) ----------------------\n\n"
             "New disk [name: hdnew]\n\n"
             "--------------------------------- CHD changes ---------------------------------\n\n"

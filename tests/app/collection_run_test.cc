@@ -180,7 +180,7 @@ TEST(CollectionRun, EachModeKeepsWhatTheRulesKeep) {
     EXPECT_EQ(run.out, kBanner + kLoaded + countsLine(c.present, folders) +
                            "\nReport has been written to romdelta.log\n")
         << c.what;
-    const std::string log = readFile(f.work.path + "/romdelta.log");
+    const std::string log = readText(f.work.path + "/romdelta.log");
     EXPECT_EQ(log, c.log) << c.what;
     std::vector<std::string> mode;
     for (const std::string& o : c.options)
@@ -200,13 +200,13 @@ TEST(CollectionRun, NamesDifferingInCaseFollowTheFileSystem) {
   EXPECT_EQ(run.status, 0);
 #ifdef _WIN32
   EXPECT_EQ(run.out, kBanner + kLoaded + countsLine(1, 1) + "\nReport has been written to romdelta.log\n");
-  EXPECT_EQ(readFile(f.work.path + "/romdelta.log"),
+  EXPECT_EQ(readText(f.work.path + "/romdelta.log"),
             "----------------- Merged set changes (just rebuild the ZIPs) ------------------\n\n"
             "Parent [rebuild par.zip]\n\n" +
                 kSetAdditions);
 #else
   EXPECT_EQ(run.out, kBanner + kLoaded + countsLine(0, 1) + "\nReport has been written to romdelta.log\n");
-  EXPECT_EQ(readFile(f.work.path + "/romdelta.log"), kSetAdditions);
+  EXPECT_EQ(readText(f.work.path + "/romdelta.log"), kSetAdditions);
 #endif
 }
 
@@ -252,7 +252,7 @@ TEST(CollectionRun, NothingForTheCollectionSaysSo) {
   const RunResult run = f.run({"-n", "-c", "roms", "--collection-only"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, kBanner + kLoaded + countsLine(0, 1) + "\nNo differences found\n");
-  EXPECT_EQ(readFile(f.work.path + "/romdelta.log"), "");
+  EXPECT_EQ(readText(f.work.path + "/romdelta.log"), "");
 }
 
 TEST(CollectionRun, FoldersThatCannotBeReadFailTheRunBeforeAnything) {
@@ -305,7 +305,7 @@ TEST(CollectionRun, TwoPacksReadEachListingsFolder) {
   EXPECT_EQ(run.out, kBanner + "Comparing 2 listings of old with 2 listings of new...\n" +
                          "Collection: 1 of 12 sets present (1 folder)\n" +
                          "\nReport has been written to romdelta.log\n");
-  EXPECT_EQ(readFile(work.path + "/romdelta.log"),
+  EXPECT_EQ(readText(work.path + "/romdelta.log"),
             "---------------------------------- Listings -----------------------------------\n\n"
             "a.dat: old/a.dat -> new/a.dat\n"
             "b.dat: old/b.dat -> new/b.dat\n"
