@@ -27,8 +27,8 @@
 // an added game the files it brings into its ZIP of that type
 // (ownZipFiles: its ROMs less those of its parent with -s and -m, less
 // its BIOS set's with --separate-bios, and its devices' ROMs with -f), its
-// own ROMs among them in ROM order, then the others in the ZIP's (name,
-// CRC) order.
+// own ROMs among them in ROM order, then the others in CRC order (the
+// ZIP's order: CRC text, then name).
 //
 // With disks asked for (the old listing given), every new game also lists,
 // after its ROMs, its disks whose SHA1 no disk of the old listing has (a

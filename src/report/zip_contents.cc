@@ -19,8 +19,10 @@ void addDumped(std::span<const Rom> roms, bool mergedToo, std::vector<const Rom*
     if (hasDump(rom) && (mergedToo || rom.merge.empty())) out.push_back(&rom);
 }
 
+// A ZIP gathered from one ROM run is in order already (ROM order is by CRC
+// text, then name): only the copies go.
 void sortFiles(std::vector<const Rom*>& out) {
-  std::sort(out.begin(), out.end(), zipFileLess);
+  if (!std::is_sorted(out.begin(), out.end(), zipFileLess)) std::sort(out.begin(), out.end(), zipFileLess);
   out.erase(std::unique(out.begin(), out.end(), sameZipFile), out.end());
 }
 
@@ -65,11 +67,11 @@ void addWithDevices(ZipLister& l, uint32_t game, std::vector<const Rom*>& out) {
 }  // namespace
 
 bool zipFileLess(const Rom* a, const Rom* b) {
-  if (int c = compareText(a->name, b->name)) return c < 0;
-  return compareText(a->crc, b->crc) < 0;
+  if (int c = compareText(a->crc, b->crc)) return c < 0;
+  return compareText(a->name, b->name) < 0;
 }
 
-bool sameZipFile(const Rom* a, const Rom* b) { return sameText(a->name, b->name) && sameText(a->crc, b->crc); }
+bool sameZipFile(const Rom* a, const Rom* b) { return sameText(a->crc, b->crc) && sameText(a->name, b->name); }
 
 void beginZipLister(ZipLister& l, const Dat& dat, SetType setType) {
   l.dat = &dat;

@@ -17,7 +17,8 @@
 //    whose parent is missing from the listing, or is itself a clone, keeps
 //    a merged ZIP of its own.
 // A game whose ZIP would hold nothing has none. A ZIP's content is a run of
-// ROM pointers sorted by (name, CRC text) byte-wise, each pair once.
+// ROM pointers sorted by (CRC text, name) byte-wise, each pair once: the
+// ROM order of a run, so a ZIP gathered from one run needs no sort.
 //
 // A ZipLister is made once per listing and set type (the merged owners
 // and their clone lists, counted into one table) and then reused for every
@@ -67,7 +68,7 @@ void zipContent(ZipLister& lister, uint32_t owner, std::vector<const Rom*>& out)
 // sorted and each once as zipContent's.
 void ownZipFiles(ZipLister& lister, uint32_t game, std::vector<const Rom*>& out);
 
-// The (name, CRC text) order of ZIP files.
+// The (CRC text, name) order of ZIP files.
 bool zipFileLess(const Rom* a, const Rom* b);
 bool sameZipFile(const Rom* a, const Rom* b);
 
