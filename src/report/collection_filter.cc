@@ -74,12 +74,12 @@ std::vector<std::string_view> neededSets(const Dat& oldDat, SetType setType,
     const Game& game = oldDat.games[i];
     const bool repeated = previous && previous->name == game.name;
     previous = &game;
-    if (!collectionHolds(collection, game.name)) continue;
+    const bool held = collectionHolds(collection, game.name);
     if (!repeated) {
       ++counts.sets;
-      ++counts.present;
+      counts.present += held;
     }
-    if (!isNonMerged(setType)) continue;
+    if (!held || !isNonMerged(setType)) continue;
     // The sets whose ROMs this set's ZIP holds, each game reached once.
     pending.assign(1, static_cast<uint32_t>(i));
     while (!pending.empty()) {
@@ -98,12 +98,6 @@ std::vector<std::string_view> neededSets(const Dat& oldDat, SetType setType,
         for (const uint32_t device : deviceRefsOf(oldDat, g))
           if (device < oldDat.games.size()) pending.push_back(device);
     }
-  }
-  previous = nullptr;
-  for (const Game& game : oldDat.games) {  // the sets not held, for the count
-    const bool repeated = previous && previous->name == game.name;
-    previous = &game;
-    if (!repeated && !collectionHolds(collection, game.name)) ++counts.sets;
   }
   const bool caseBlind = collection.caseBlind;
   std::sort(needed.begin(), needed.end(),
