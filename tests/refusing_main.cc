@@ -14,6 +14,8 @@
 //   renames-before-end=N
 //                    the process ends at once (status 86), as if killed,
 //                    after its N-th rename in a collection folder (-r)
+//   end-before-rename=N
+//                    the same, just before its N-th rename is tried
 //   count-memory     prints "allocations:" and the count of each thread
 //                    that allocated, in thread order, to standard error at
 //                    the end, so that a test knows the points to refuse
@@ -89,6 +91,10 @@ bool refuse(const std::string& what) {
     char* end = nullptr;
     refusals.renamesBeforeEnd = std::strtoll(what.c_str() + 19, &end, 10);
     return *end == '\0' && refusals.renamesBeforeEnd >= 1;
+  } else if (what.rfind("end-before-rename=", 0) == 0 && what.size() > 18) {
+    char* end = nullptr;
+    refusals.endBeforeRename = std::strtoll(what.c_str() + 18, &end, 10);
+    return *end == '\0' && refusals.endBeforeRename >= 1;
   } else if (what.rfind("reads-at=", 0) == 0 && what.size() > 9) {
     char* end = nullptr;
     refusals.readsFailAt = std::strtoll(what.c_str() + 9, &end, 10);

@@ -3,7 +3,9 @@
 # other game names as parent renamed (NAME_r); the folder: 60,000 entries,
 # 1,000 of them named after renamed games, made afresh before every run.
 # The run with -r beside the same run without, in alternating rounds: at
-# most 3.3 times (the renames adding at most 0.5 s to a run of 0.22 s).
+# most 3.3 times (the renames adding at most 0.5 s to a run of 0.22 s),
+# the record included: each run starts from a folder without one, adds
+# its plan and flushes a mark to the disk after every rename.
 
 benchRenames() {
   echo

@@ -238,7 +238,10 @@ int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, 
     for (PairOutcome& o : jobs.outcomes) records.push_back(std::move(o.games));
     findMovedGames(run, records);
     pairRenamed(run, jobs, records);
-    if (jobs.withRenames) gatherPackRenames(run, jobs, requests);
+    if (jobs.withRenames) {
+      gatherPackRenames(run, jobs, requests);
+      setPackRenamesDigest(requests);
+    }
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }

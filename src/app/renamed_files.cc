@@ -3,9 +3,12 @@
 // were planned (the report's order of the games).
 #include "app/renamed_files.h"
 
+#include <initializer_list>
 #include <string>
 
+#include "listing/dat/dat.h"
 #include "report/report.h"
+#include "system/crc32.h"
 
 namespace {
 
@@ -52,6 +55,32 @@ void addPairRenames(RenameRequests& requests, const Changes& changes, std::strin
                     std::string_view newFolder) {
   for (const GameChange& c : changes.games)
     if (c.flags & CHG_GAME_RENAMED) addGameRename(requests, oldFolder, c.oldGame->name, newFolder, c.newGame->name);
+}
+
+void setListingDigests(RenameRequests& requests, const Dat& oldDat, const Dat& newDat) {
+  char text[64];
+  for (const Dat* dat : {&oldDat, &newDat}) {
+    std::snprintf(text, sizeof text, "crc32:%08x:%llu", static_cast<unsigned>(dat->bytesCrc),
+                  static_cast<unsigned long long>(dat->bytesRead));
+    (dat == &oldDat ? requests.oldDigest : requests.newDigest) = text;
+  }
+}
+
+void setPackRenamesDigest(RenameRequests& requests) {
+  uint32_t reg = 0xFFFFFFFFu;
+  const auto line = [&](std::initializer_list<TextSpan> fields) {
+    for (const TextSpan f : fields) {
+      reg = crc32Update(reg, spanText(requests.text, f));
+      reg = crc32Update(reg, "\t");
+    }
+    reg = crc32Update(reg, "\n");
+  };
+  for (const FolderRename& f : requests.folders) line({f.oldFolder, f.newFolder});
+  for (const GameRename& g : requests.games) line({g.oldFolder, g.oldName, g.newFolder, g.newName});
+  char text[64];
+  std::snprintf(text, sizeof text, "pack-renames:%08x:%llu", static_cast<unsigned>(~reg),
+                static_cast<unsigned long long>(requests.folders.size() + requests.games.size()));
+  requests.oldDigest = requests.newDigest = text;
 }
 
 void appendRenames(RenameRequests& to, const RenameRequests& from) {
@@ -101,7 +130,7 @@ int renameAfterReport(FILE* log, const CommandLineOptions& options, const Rename
                       RenameReport& report) {
   if (options.renameDirs.empty() || std::fflush(log) != 0 || std::ferror(log)) return 0;
   const std::vector<std::string> dirs(options.renameDirs.begin(), options.renameDirs.end());
-  const int failures = carryOutRenames(requests, dirs, options.dryRun, kRenameJournalName, report);
+  const int failures = carryOutRenames(requests, dirs, options.dryRun, report);
   writeRenamedSections(log, report);
   printRenameCounts(report);
   return failures;

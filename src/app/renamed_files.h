@@ -18,6 +18,14 @@
 void addPairRenames(RenameRequests& requests, const Changes& changes, std::string_view oldFolder,
                     std::string_view newFolder);
 
+// The digests the record of the renames keeps (rename.h): of a pair, each
+// listing's bytes as read ("crc32:" and the CRC-32 of the bytes in
+// hexadecimal, ":" and their count); of two packs, whose unchanged
+// listings are not all read, the renames asked for, the same for both
+// ("pack-renames:", the CRC-32 of one line per rename, ":" and how many).
+void setListingDigests(RenameRequests& requests, const Dat& oldDat, const Dat& newDat);
+void setPackRenamesDigest(RenameRequests& requests);
+
 // Appends the renames of `from` (one pair's, from its job) to `to`.
 void appendRenames(RenameRequests& to, const RenameRequests& from);
 

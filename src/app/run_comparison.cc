@@ -41,6 +41,7 @@
 #include "app/renamed_files.h"
 #include "app/same_file.h"
 #include "compare/compare.h"
+#include "input/byte_source.h"
 #include "listing/listing.h"
 #include "report/collection_filter.h"
 #include "report/json_report.h"
@@ -199,6 +200,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
   ReportLists lists;
   const Changes* shown = &changes;
   int failures = 0;
+  digestListingBytes = !options.renameDirs.empty();  // the record of -r names the listings by them
   try {
     failures = initDats(oldDat, options.oldPath, oldLooked, newDat, options.newPath, newLooked);
   } catch (const std::bad_alloc&) {  // no room for a file name
@@ -245,6 +247,7 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
                   options.withDisks ? &newDat : nullptr, &lists.chd);
       if (!options.renameDirs.empty()) {
         addPairRenames(requests, changes, "", "");
+        setListingDigests(requests, oldDat, newDat);
         renameFailures = renameAfterReport(log, options, requests, renames);
       }
     } catch (const std::bad_alloc&) {

@@ -26,6 +26,7 @@
 #include "input/archive_input.h"
 #include "input/archive_reader.h"
 #include "input/memory_bound.h"
+#include "system/crc32.h"
 #include "system/system.h"
 
 struct Unpacker {
@@ -222,7 +223,11 @@ bool beginSource(ByteSource& s, std::string_view member) {
   return startUnpacker(s);
 }
 
-size_t readSource(ByteSource& s, char* to, size_t n, bool& error) {
+bool digestListingBytes = false;
+
+namespace {
+
+size_t readSourceBytes(ByteSource& s, char* to, size_t n, bool& error) {
   if (s.unpacker) return readUnpacked(s, to, n, error);
   if (s.pieces) {
     const size_t got = readRing(s, *s.pieces, to, n, error);
@@ -239,6 +244,25 @@ size_t readSource(ByteSource& s, char* to, size_t n, bool& error) {
     if (error) fail(s, SourceFailure::kReadError);
   }
   return got;
+}
+
+}  // namespace
+
+size_t readSource(ByteSource& s, char* to, size_t n, bool& error) {
+  const uint64_t at = s.at;
+  const size_t got = readSourceBytes(s, to, n, error);
+  if (digestListingBytes && at <= s.digested && at + got > s.digested) {
+    const size_t skip = static_cast<size_t>(s.digested - at);
+    s.digest = crc32Update(s.digest, std::string_view(to + skip, got - skip));
+    s.digested = at + got;
+  }
+  return got;
+}
+
+void digestWholeSource(ByteSource& s, std::string_view bytes) {
+  if (!digestListingBytes) return;
+  s.digest = crc32Update(0xFFFFFFFFu, bytes);
+  s.digested = bytes.size();
 }
 
 bool seekSource(ByteSource& s, uint64_t offset) {

@@ -45,6 +45,12 @@ constexpr size_t kSourceRingBytes = size_t{8} << 20;
 
 struct Unpacker;  // byte_source.cc
 
+// Whether every source keeps the CRC-32 of the bytes read from its start
+// (ByteSource::digest), each byte counted once however often it is read
+// again: the digest of a listing that -r records (rename_record.h). Set
+// before any listing is loaded, never while one loads.
+extern bool digestListingBytes;
+
 struct ByteSource {
   FILE* file = nullptr;
   bool ownsFile = false;     // opened by openSourceFile, closed by closeSource
@@ -57,6 +63,9 @@ struct ByteSource {
   std::string head;          // a pipe's first bytes, taken to tell its kind, read first
   uint64_t at = 0;           // the offset read next
   uint64_t floor = 0;        // a streamed listing: the first byte still held
+  // With digestListingBytes: the CRC-32 register over bytes [0, digested).
+  uint32_t digest = 0xFFFFFFFFu;
+  uint64_t digested = 0;
   SourceFailure failure = SourceFailure::kNone;
   const char* reason = "";   // kDamaged: a few words, static text
   std::vector<std::string> files;  // kNoSuchMember: the archive's files, in its order
@@ -85,6 +94,9 @@ bool beginSource(ByteSource& s, std::string_view member);
 // Reads up to n bytes. Fewer only at the end, or on a failure (`error`
 // set, and s.failure).
 size_t readSource(ByteSource& s, char* to, size_t n, bool& error);
+// With digestListingBytes: counts bytes [0, size) held whole (a mapped
+// file) as read, in place of any read before.
+void digestWholeSource(ByteSource& s, std::string_view bytes);
 // Positions the source at a byte offset from its start; false when it
 // cannot be (s.failure set when that is a failure).
 bool seekSource(ByteSource& s, uint64_t offset);

@@ -119,6 +119,7 @@ SourceFailure holdListingBytes(Dat& dat, ByteSource& source, std::string_view st
   if (refusals.readsFailAt < 0 && isPlainFileSource(source) && mapFile(source.file, mapped)) {
     dat.mapping = {mapped.bytes, FileMappingRelease{mapped.size, mapped.unmap}};
     bytes = std::string_view(mapped.bytes, mapped.size);
+    digestWholeSource(source, bytes);
     return SourceFailure::kNone;
   }
   char* block = nullptr;
@@ -344,6 +345,8 @@ int loadDat(Dat& dat, HeldLines* held) {
     o = failedWith(SourceFailure::kNoMemory);
   }
   closeSource(source);
+  dat.bytesCrc = ~source.digest;
+  dat.bytesRead = source.digested;
   if (o.failure == SourceFailure::kNone && !o.malformed && !o.notListing) return printCounts(dat, held);
   freeDat(dat);
   reportFailure(dat, o, source, held);
@@ -361,6 +364,8 @@ int loadDatFromBytes(Dat& dat, HeldFile& file, HeldLines* held, bool keepBytes) 
     o = failedWith(SourceFailure::kNoMemory);
   }
   closeSource(source);
+  dat.bytesCrc = ~source.digest;
+  dat.bytesRead = source.digested;
   if (!keepBytes) {
     file.bytes.reset();  // the Dat holds what it keeps of them
     file.size = 0;

@@ -4,21 +4,24 @@
 // The run hands over its renames as plain records (RenameRequests): each
 // renamed game with the folders of its old and new listing (empty in a run
 // on one pair, whose entries lie directly in DIR) and, in a run on two
-// packs, each renamed listing's folder. An entry matches a game when its
-// name is the old name, or the old name, a dot and an extension of ASCII
-// letters and digits; it is renamed to the new name with the same
+// packs, each renamed listing's folder, with the digests of the two
+// listings (or packs) the renames came from. An entry matches a game when
+// its name is the old name, or the old name, a dot and an extension of
+// ASCII letters and digits; it is renamed to the new name with the same
 // extension. Files, folders and links alike: a link is renamed, never
 // followed, and no folder that is a link is ever entered.
 //
-// Each DIR is read once (and each listing folder in it that has renames),
-// the renames planned against what was read (rename_plan.h): no entry is
-// ever renamed over another, the first in the report's order gets a name
-// that two would take, a rename that only changes case goes through a
-// temporary name, and renames wait for those that free their target.
-// Before the first rename the whole plan is written to the journal
-// (rename_journal.h), so that a run interrupted at any point leaves every
-// entry under its old name, its new name or a temporary name the journal
-// names, and the next run finishes the work.
+// Each DIR keeps the record of its renames (rename_record.h). A run first
+// finishes, in every DIR, what an interrupted run's plan left undone,
+// exactly as planned; then each DIR is read once (and each listing folder
+// in it that has renames) and the renames planned against what was read
+// (rename_plan.h), leaving out every entry that a run with the same two
+// listings gave its name: no entry is ever renamed over another, the first
+// in the report's order gets a name that two would take, a rename that
+// only changes case and renames that wait on each other in a circle go
+// through a temporary name, and renames wait for those that free their
+// target. The plan is written to the record and flushed to the disk before
+// its first rename, and each step marked there once made, before the next.
 //
 // This folder (rename) uses the system's folder requests (system) and
 // nothing else; the program (app) gathers the renames, calls it, and
@@ -31,7 +34,10 @@
 #include <string_view>
 #include <vector>
 
-constexpr const char* kRenameJournalName = "romdelta-renames.log";
+// The record of the renames, directly in each DIR (rename_record.h), and
+// the file a record is written to before it replaces the record.
+constexpr const char* kRenameRecordName = "romdelta-renames.txt";
+constexpr const char* kRenameRecordNextName = ".romdelta-renames.txt.new";
 
 // Bytes [at, at + size) of a record's text block.
 struct TextSpan {
@@ -54,6 +60,10 @@ struct FolderRename {
 // What a run asks to carry over, in the report's order.
 struct RenameRequests {
   bool inListingFolders = false;  // a pack run: DIR holds a folder per listing
+  // The digests of the old and the new listing (or pack) the renames come
+  // from, as the record keeps them: a run with the same two renames no
+  // entry a run with them renamed.
+  std::string oldDigest, newDigest;
   std::string text;
   std::vector<GameRename> games;
   std::vector<FolderRename> folders;
@@ -97,13 +107,13 @@ struct RenameReport {
 int checkRenameFolders(const std::vector<std::string>& dirs);
 
 // Carries the renames out in every DIR (a dry run: only plans them),
-// filling the report; the journal is journalPath (kRenameJournalName in
-// the program). Returns the failures: 1 for each DIR or listing
-// folder that could not be read or journal that could not be written
-// (its line printed; no entry of any DIR is then renamed), plus the
-// renames the system refused.
+// filling the report. Returns the failures: 1 for each DIR or listing
+// folder that could not be read (its line printed; no new plan is then
+// carried out in any DIR) and for each DIR whose record could not be read
+// or written (its line printed; that DIR gets no renames, or none after
+// the write that failed), plus the renames the system refused.
 int carryOutRenames(const RenameRequests& requests, const std::vector<std::string>& dirs,
-                    bool dryRun, const char* journalPath, RenameReport& report);
+                    bool dryRun, RenameReport& report);
 
 // Why a name cannot be used safely, or null: empty, "." or "..", holding
 // "/", "\" or a NUL, and with Windows' rules a character or a device name

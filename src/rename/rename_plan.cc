@@ -13,11 +13,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "rename/rename_moves.h"
 #include "system/folder_entries.h"
 
 namespace {
-
-constexpr const char* kTempPrefix = ".romdelta-renaming-";
 
 struct ReadFolder {
   std::string names;  // each ended by a NUL
@@ -25,12 +24,19 @@ struct ReadFolder {
   std::vector<uint32_t> owner;  // per sorted name: the game that claims it, or kNoEntry
 };
 
-bool readFolder(const std::string& path, ReadFolder& f) {
+// Reads a folder's names; DIR's own (top) with the record's names, as
+// present whether there or not.
+bool readFolder(const std::string& path, ReadFolder& f, bool top = false) {
   std::string message;
   if (!readFolderNames(path.c_str(), f.names, message)) {
     std::printf("Error reading %s: %s\n", path.c_str(), message.c_str());
     return false;
   }
+  if (top)
+    for (const char* name : {kRenameRecordName, kRenameRecordNextName}) {
+      f.names += name;
+      f.names += '\0';
+    }
   for (size_t at = 0; at < f.names.size();) {
     const size_t end = f.names.find('\0', at);
     f.sorted.emplace_back(f.names.data() + at, end - at);
@@ -48,28 +54,6 @@ size_t findName(const ReadFolder* f, std::string_view name) {
   const auto it = std::lower_bound(f->sorted.begin(), f->sorted.end(), name);
   return it != f->sorted.end() && *it == name ? static_cast<size_t>(it - f->sorted.begin()) : kAbsent;
 }
-
-struct Model {
-  std::unordered_map<std::string, uint32_t> ids;
-  std::vector<uint8_t> present;
-  std::vector<uint32_t> movesFrom;  // undecided moves starting from the path
-};
-
-uint32_t idOf(Model& m, const std::string& path, bool present) {
-  const auto [it, added] = m.ids.emplace(path, static_cast<uint32_t>(m.present.size()));
-  if (added) {
-    m.present.push_back(present);
-    m.movesFrom.push_back(0);
-  }
-  return it->second;
-}
-
-struct Move {
-  uint32_t from, to;  // model numbers
-  uint32_t entry;
-  std::string folder;  // the folder of both names, for a rename of case only
-  bool caseOnly;
-};
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -105,39 +89,12 @@ uint32_t addEntry(RenameReport& r, uint32_t dir, std::string_view from, std::str
   return static_cast<uint32_t>(r.entries.size() - 1);
 }
 
-// Decides the moves (see rename_plan.h); returns the taken ones in order.
-std::vector<uint32_t> decideMoves(Model& m, const std::vector<Move>& moves, RenameReport& r) {
-  for (const Move& mv : moves) ++m.movesFrom[mv.from];
-  std::vector<uint32_t> waiting(moves.size()), next, taken;
-  for (uint32_t i = 0; i < moves.size(); ++i) waiting[i] = i;
-  bool decided = true;
-  while (!waiting.empty() && decided) {
-    decided = false;
-    next.clear();
-    for (const uint32_t i : waiting) {
-      const Move& mv = moves[i];
-      if (!m.present[mv.to]) {
-        m.present[mv.from] = 0;
-        m.present[mv.to] = 1;
-        taken.push_back(i);
-      } else if (m.movesFrom[mv.to] > 0) {
-        next.push_back(i);
-        continue;
-      } else {
-        r.entries[mv.entry].outcome = RenameOutcome::kTaken;
-      }
-      --m.movesFrom[mv.from];
-      decided = true;
-    }
-    waiting.swap(next);
-  }
-  for (const uint32_t i : waiting) r.entries[moves[i].entry].outcome = RenameOutcome::kTaken;
-  return taken;
-}
+bool isRecordName(std::string_view path) { return path == kRenameRecordName || path == kRenameRecordNextName; }
 
 // The plan of one DIR being made.
 struct Planner {
   const RenameRequests& q;
+  const std::vector<std::string>& given;
   RenameReport& r;
   DirPlan& plan;
   const std::string& dir;
@@ -149,6 +106,9 @@ struct Planner {
   uint32_t nextTemp = 0;
 
   std::string_view text(TextSpan s) const { return spanText(q.text, s); }
+
+  // Whether a run with the same two listings gave the path its name.
+  bool wasGiven(const std::string& path) const { return std::binary_search(given.begin(), given.end(), path); }
 
   // A listing folder as read (null: it holds nothing, or cannot be entered).
   ReadFolder* read(std::string_view name) {
@@ -216,20 +176,40 @@ struct Planner {
     }
   }
 
-  void addSteps(const std::vector<Move>& moves, const std::vector<uint32_t>& order) {
-    for (const uint32_t i : order) {
-      const Move& mv = moves[i];
+  void addStep(TextSpan from, TextSpan to, TextSpan old, uint32_t entry) {
+    PlannedStep s;
+    s.from = from;
+    s.to = to;
+    s.old = old;
+    s.entry = entry;
+    plan.steps.push_back(s);
+  }
+
+  TextSpan newTemp(const Move& mv) {
+    const ReadFolder* in = mv.folder.empty() ? &top : entriesIn(mv.folder);
+    const std::string path = below(mv.folder, tempName(mv.folder, in));
+    idOf(m, path, false);  // no later temporary name takes it
+    return keepText(r, path);
+  }
+
+  void addSteps(const std::vector<Move>& moves, const std::vector<Op>& ops) {
+    std::unordered_map<uint32_t, TextSpan> circleTemp;
+    for (const Op& op : ops) {
+      const Move& mv = moves[op.move];
       const RenamedEntry& e = r.entries[mv.entry];
-      PlannedStep s;
-      s.kind = mv.caseOnly ? StepKind::kThroughTemp : StepKind::kRename;
-      s.from = e.from;
-      s.to = e.to;
-      s.entry = mv.entry;
-      if (mv.caseOnly) {
-        const ReadFolder* in = mv.folder.empty() ? &top : entriesIn(mv.folder);
-        s.tmp = keepText(r, below(mv.folder, tempName(mv.folder, in)));
+      if (op.part == 1) {
+        const TextSpan tmp = newTemp(mv);
+        circleTemp[op.move] = tmp;
+        addStep(e.from, tmp, {}, mv.entry);
+      } else if (op.part == 2) {
+        addStep(circleTemp[op.move], e.to, e.from, mv.entry);
+      } else if (mv.caseOnly) {
+        const TextSpan tmp = newTemp(mv);
+        addStep(e.from, tmp, {}, mv.entry);
+        addStep(tmp, e.to, e.from, mv.entry);
+      } else {
+        addStep(e.from, e.to, e.from, mv.entry);
       }
-      plan.steps.push_back(s);
     }
   }
 
@@ -239,7 +219,8 @@ struct Planner {
     folderTaken.assign(q.folders.size(), 0);
     for (size_t i = 0; i < q.folders.size(); ++i) {
       const std::string_view old = text(q.folders[i].oldFolder), neu = text(q.folders[i].newFolder);
-      if (old == neu || findName(&top, old) == kAbsent) continue;
+      if (old == neu || findName(&top, old) == kAbsent || isRecordName(old) || wasGiven(std::string(old)))
+        continue;
       const uint32_t from = idOf(m, std::string(old), true);
       bool again = false;
       for (const Move& mv : moves) again = again || mv.from == from;
@@ -255,8 +236,8 @@ struct Planner {
                        differsInCaseOnly(old, neu)});
       of.push_back(i);
     }
-    const std::vector<uint32_t> order = decideMoves(m, moves, r);
-    for (const uint32_t i : order) folderTaken[of[i]] = 1;
+    const std::vector<Op> order = decideMoves(m, moves, r);
+    for (const Op& op : order) folderTaken[of[op.move]] = 1;
     addSteps(moves, order);
   }
 
@@ -267,7 +248,7 @@ struct Planner {
     if (!m.present[id]) {
       m.present[id] = 1;
       PlannedStep s;
-      s.kind = StepKind::kMakeFolder;
+      s.makeFolder = true;
       s.to = keepText(r, name);
       plan.steps.push_back(s);
       return true;
@@ -319,13 +300,15 @@ struct Planner {
         if (!entryOfGame(*it, old, extension)) continue;
         if (extension.empty() ? f->owner[at] != i : f->owner[at] != kNoEntry) continue;
         f->owner[at] = static_cast<uint32_t>(i);
+        const std::string fromPath = below(content[i], *it);
+        if ((content[i].empty() && isRecordName(*it)) || wasGiven(fromPath)) continue;
         if (inFolders && !targetReady) {
           targetSafe = prepareTarget(target[i]);
           targetReady = true;
         }
         toName.assign(neu);
         toName += extension;
-        const std::string fromPath = below(content[i], *it), toPath = below(target[i], toName);
+        const std::string toPath = below(target[i], toName);
         if (!targetSafe) {
           addEntry(r, plan.dir, fromPath, toPath, RenameOutcome::kUnsafe,
                    "unsafe name: its listing folder is a link");
@@ -345,6 +328,20 @@ struct Planner {
 
 }  // namespace
 
+int64_t tempNumber(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  const std::string_view prefix = kTempPrefix;
+  if (path.size() <= prefix.size() || path.size() > prefix.size() + 9 || path.substr(0, prefix.size()) != prefix)
+    return -1;
+  int64_t n = 0;
+  for (const char c : path.substr(prefix.size())) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
 std::string pathInDir(const std::string& dir, std::string_view path) {
   std::string full = dir;
   if (!full.empty() && full.back() != '/' && full.back() != '\\') full += '/';
@@ -352,9 +349,10 @@ std::string pathInDir(const std::string& dir, std::string_view path) {
   return full;
 }
 
-bool planDirRenames(const RenameRequests& requests, RenameReport& report, DirPlan& plan) {
-  Planner p{requests, report, plan, report.dirs[plan.dir], {}, {}, {}, {}, false, 0};
-  if (!readFolder(p.dir, p.top)) return false;
+bool planDirRenames(const RenameRequests& requests, const std::vector<std::string>& given,
+                    RenameReport& report, DirPlan& plan) {
+  Planner p{requests, given, report, plan, report.dirs[plan.dir], {}, {}, {}, {}, false, plan.firstTemp};
+  if (!readFolder(p.dir, p.top, true)) return false;
   if (requests.inListingFolders) p.planFolders();
   p.planGames();
   return !p.readFailed;

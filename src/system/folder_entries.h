@@ -7,8 +7,8 @@
 // that another program creating the target at the same moment still keeps
 // its file. Each rename that succeeds is counted; tests set
 // Refusals::renamesBeforeEnd (system.h) to end the process at once after
-// that many, as a kill would, and so check that an interrupted run loses
-// nothing. Paths and names are UTF-8 (wide names on Windows); the system's
+// that many, as a kill would, and Refusals::endBeforeRename to end it just
+// before one, and so check that an interrupted run loses nothing. Paths and names are UTF-8 (wide names on Windows); the system's
 // messages come back as text for the report.
 //
 // The platform's own calls are in folder_entries_posix.cc and

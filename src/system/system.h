@@ -41,12 +41,16 @@ struct Refusals {
   // The process ends at once (status kEndedAfterRenamesStatus) after this
   // many renames have been made (folder_entries.h); -1: never.
   int64_t renamesBeforeEnd = -1;
+  // The process ends at once (the same status) just before its N-th
+  // rename is tried, after everything before it was written; -1: never.
+  int64_t endBeforeRename = -1;
   // Renames are made as on a file system that cannot rename without
   // replacing in one step (folder_entries_posix.cc's fallback).
   bool renameNoReplaceLacking = false;
 };
 
-// The exit status of a process ended by Refusals::renamesBeforeEnd.
+// The exit status of a process ended by Refusals::renamesBeforeEnd or
+// Refusals::endBeforeRename.
 constexpr int kEndedAfterRenamesStatus = 86;
 
 extern Refusals refusals;

@@ -6,9 +6,10 @@
 // against the state written by hand (every name, each file's content
 // where its name says), the log's sections and the console's counts by
 // hand, the JSON report's "renamed-files"; a second run that changes
-// nothing more; the dry run; the process ended after each single rename
-// and run again; folders and a journal that cannot be used. Two packs are
-// in rename_pack_run_test.cc.
+// nothing more; the dry run; the process ended after and just before
+// each single rename and run again; folders and a record that cannot be
+// used. Two packs are in rename_pack_run_test.cc; chains, circles and runs
+// on other pairs in rename_record_run_test.cc.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "json_report_checks.h"
 #include "app/rename_run_fixtures.h"
@@ -25,6 +30,14 @@
 namespace {
 
 using namespace rename_run;
+
+bool geteuidIsRoot() {
+#ifdef _WIN32
+  return false;
+#else
+  return geteuid() == 0;
+#endif
+}
 
 // A work folder with the listing pair and the collection folder "roms".
 struct Collection {
@@ -142,7 +155,8 @@ TEST(RenameRun, RenamesTheCollectionAfterTheReport) {
   EXPECT_EQ(readText(c.work.path + "/romdelta.log"), report + c.sections(kRenamedTitle, kNotRenamedTitle));
   EXPECT_EQ(folderState(c.dir), c.after());
   EXPECT_FALSE(fileExists(c.work.path + "/escaped"));
-  EXPECT_TRUE(fileExists(c.work.path + "/romdelta-renames.log"));
+  EXPECT_TRUE(fileExists(c.dir + "/romdelta-renames.txt"));
+  EXPECT_FALSE(fileExists(c.work.path + "/romdelta-renames.txt"));
 
   if (!noJsonValidator()) {
     EXPECT_EQ(jsonSchemaFaults({c.work.path + "/report.json"}), "");
@@ -190,22 +204,23 @@ TEST(RenameRun, DryRunChangesNothing) {
             report + c.sections("------------------------------ Would be renamed -------------------------------\n\n",
                                 "---------------------------- Would not be renamed -----------------------------\n\n"));
   EXPECT_EQ(folderState(c.dir), c.before());
-  EXPECT_FALSE(fileExists(c.work.path + "/romdelta-renames.log"));
+  EXPECT_FALSE(fileExists(c.dir + "/romdelta-renames.txt"));
 }
 
 // Every entry of the folder is one of the collection's, under its old
-// name, its new name or a temporary name the journal names, and none is
+// name, its new name or a temporary name the record names, and none is
 // lost or there twice.
 void expectNothingLost(const Collection& c) {
-  const std::string journal = readFile(c.work.path + "/romdelta-renames.log");
+  const std::string record = readFile(c.dir + "/romdelta-renames.txt");
   std::multiset<std::string> contents;
   std::error_code error;
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(c.dir), error)) {
     const std::u8string name8 = e.path().filename().u8string();
     const std::string name(name8.begin(), name8.end());
+    if (name == "romdelta-renames.txt") continue;
     const bool temporary = name.rfind(".romdelta-renaming-", 0) == 0;
     if (temporary) {
-      EXPECT_NE(journal.find("\t" + name + "\t"), std::string::npos) << name;
+      EXPECT_NE(record.find("\t" + name + "\t"), std::string::npos) << name;
     }
     if (e.is_symlink(error)) {
       contents.insert("link");
@@ -223,22 +238,24 @@ void expectNothingLost(const Collection& c) {
 }
 
 TEST(RenameRun, EndedAfterEachRenameAndRunAgainEndsAsAnUninterruptedRun) {
-  int ended = 0;
-  for (int n = 1; n < 64; ++n) {
-    SCOPED_TRACE(n);
-    Collection c;
-    const RunResult cut = c.run({"-r", "roms"}, "renames-before-end=" + std::to_string(n));
-    if (cut.status == 0) break;  // fewer renames than n: the whole run went through
-    ASSERT_EQ(cut.status, 86) << cut.out << cut.err;
-    ++ended;
-    expectNothingLost(c);
-    const RunResult again = c.run({"-r", "roms"});
-    EXPECT_EQ(again.status, 0) << again.out;
-    EXPECT_EQ(folderState(c.dir), c.after());
+  for (const char* hook : {"renames-before-end=", "end-before-rename="}) {
+    int ended = 0;
+    for (int n = 1; n < 64; ++n) {
+      SCOPED_TRACE(hook + std::to_string(n));
+      Collection c;
+      const RunResult cut = c.run({"-r", "roms"}, hook + std::to_string(n));
+      if (cut.status == 0) break;  // fewer renames than n: the whole run went through
+      ASSERT_EQ(cut.status, 86) << cut.out << cut.err;
+      ++ended;
+      expectNothingLost(c);
+      const RunResult again = c.run({"-r", "roms"});
+      EXPECT_EQ(again.status, 0) << again.out;
+      EXPECT_EQ(folderState(c.dir), c.after());
+    }
+    // Each rename of case only is two renames, through a temporary name.
+    const Collection probe;
+    EXPECT_EQ(ended, probe.renamedCount() + 2);
   }
-  // Each rename of case only is two renames, through a temporary name.
-  const Collection probe;
-  EXPECT_EQ(ended, probe.renamedCount() + 2);
 }
 
 TEST(RenameRun, FoldersThatCannotBeUsedFailTheRunBeforeAnything) {
@@ -258,23 +275,43 @@ TEST(RenameRun, FoldersThatCannotBeUsedFailTheRunBeforeAnything) {
     EXPECT_EQ(run.out, kBanner + k.line);
     EXPECT_EQ(folderState(c.dir), c.before());
     EXPECT_FALSE(fileExists(c.work.path + "/romdelta.log"));
-    EXPECT_FALSE(fileExists(c.work.path + "/romdelta-renames.log"));
+    EXPECT_FALSE(fileExists(c.dir + "/romdelta-renames.txt"));
   }
   const RunResult twice = c.run({"-r", "missing", "-r", "file.txt"});
   EXPECT_EQ(twice.status, 2);
   EXPECT_EQ(twice.out, kBanner + "Error opening missing: no such folder\nError opening file.txt: not a folder\n");
 }
 
-TEST(RenameRun, AJournalThatCannotBeWrittenStopsTheRenames) {
-  Collection c;
-  makeEntries(c.work.path, {"romdelta-renames.log/"});
-  const RunResult run = c.run({"-r", "roms"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("Error opening romdelta-renames.log for writing\n0 entries renamed, 0 not renamed\n"),
-            std::string::npos)
-      << run.out;
-  EXPECT_EQ(folderState(c.dir), c.before());
-  EXPECT_EQ(readText(c.work.path + "/romdelta.log").find("Renamed files"), std::string::npos);
+// A record that is a folder or a link cannot be used, and one in a folder
+// that cannot be written cannot be made: the run says so and renames
+// nothing in that folder, with the status of a failed run.
+TEST(RenameRun, ARecordThatCannotBeWrittenStopsTheRenames) {
+  struct Case {
+    std::string entry;  // made in roms first; empty: roms made read-only
+    std::string line;
+  } cases[] = {
+      {"romdelta-renames.txt/", "Error reading roms/romdelta-renames.txt: a folder\n"},
+      {"romdelta-renames.txt@../elsewhere", "Error reading roms/romdelta-renames.txt: a link, never followed\n"},
+      {"", "Error writing roms/romdelta-renames.txt: Permission denied\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
+    Collection c;
+    if (k.entry.empty()) {
+      if (kWindows || geteuidIsRoot()) continue;  // no folder is read-only to the superuser
+      std::filesystem::permissions(c.dir, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    } else if (k.entry.find('@') != std::string::npos && !c.links) {
+      continue;
+    } else {
+      makeEntries(c.dir, {k.entry});
+    }
+    const RunResult run = c.run({"-r", "roms"});
+    std::filesystem::permissions(c.dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(k.line + "0 entries renamed, 0 not renamed\n"), std::string::npos) << run.out;
+    EXPECT_EQ(readText(c.work.path + "/romdelta.log").find("Renamed files"), std::string::npos);
+    EXPECT_EQ(folderState(c.dir), c.before());  // the record left out
+  }
 }
 
 }  // namespace

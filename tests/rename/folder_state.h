@@ -6,6 +6,8 @@
 // that a file's line shows where its content came from: "new.zip=old.zip"),
 // "name/" (a folder) or "name@target" (a symbolic link to target). Lines
 // come in byte order of their paths: "path=content", "path/", "path@target".
+// The record of the renames (romdelta-renames.txt directly in the folder)
+// is left out: tests read it on their own.
 #ifndef ROMDELTA_TESTS_RENAME_FOLDER_STATE_H_
 #define ROMDELTA_TESTS_RENAME_FOLDER_STATE_H_
 
@@ -51,6 +53,7 @@ inline std::string folderState(const std::string& dir) {
     const std::filesystem::path& p = it->path();
     const std::u8string rel8 = p.lexically_relative(root).generic_u8string();
     const std::string rel(rel8.begin(), rel8.end());
+    if (rel == "romdelta-renames.txt") continue;
     const auto status = it->symlink_status(error);
     if (status.type() == std::filesystem::file_type::symlink) {
       const std::u8string target = std::filesystem::read_symlink(p, error).generic_u8string();

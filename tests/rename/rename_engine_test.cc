@@ -1,7 +1,7 @@
 // The renames in a collection folder, planned and carried out on temporary
 // folders: which entries belong to a renamed game, the order that spares
 // every overwrite, taken names, case-only renames, unsafe names, links, a
-// pack's listing folders, the dry run, a second run and the journal.
+// pack's listing folders, the dry run, a second run and the record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,7 +43,7 @@ RenameRequests gameRenames(const std::vector<std::pair<std::string, std::string>
 struct SingleCollection {
   ScopedTempDir root;
   std::string dir = root.path + "/roms";
-  std::string journal = root.path + "/romdelta-renames.log";
+  std::string record = dir + "/romdelta-renames.txt";
   bool links = canMakeLinks(root.path);
   bool windows = windowsNameRules();
   RenameRequests q = gameRenames({{"rocket", "rocketw"},
@@ -83,8 +83,8 @@ struct SingleCollection {
         "DIR: univesol_1.zip -> univesol.zip (taken)\n"
         "DIR: a.zip -> b.zip\n"
         "DIR: b.zip -> c.zip\n"
-        "DIR: x.zip -> y.zip (taken)\n"
-        "DIR: y.zip -> x.zip (taken)\n"
+        "DIR: x.zip -> y.zip\n"
+        "DIR: y.zip -> x.zip\n"
         "DIR: p.zip -> q.zip\n"
         "DIR: r.zip -> q.zip (taken)\n"
         "DIR: ../../x -> x (unsafe name: holds /)\n"
@@ -121,8 +121,8 @@ struct SingleCollection {
         "rocketw/rocket.hi=rocket/rocket.hi\n"
         "univesol.zip=univesol.zip\n"
         "univesol_1.zip=univesol_1.zip\n"
-        "x.zip=x.zip\n"
-        "y.zip=y.zip\n";
+        "x.zip=y.zip\n"
+        "y.zip=x.zip\n";
     return out;
   }
 };
@@ -130,26 +130,24 @@ struct SingleCollection {
 TEST(RenameEngine, RenamesTheEntriesOfRenamedGamesWithoutOverwritingAny) {
   SingleCollection c;
   RenameReport report;
-  EXPECT_EQ(carryOutRenames(c.q, {c.dir}, false, c.journal.c_str(), report), 0);
+  EXPECT_EQ(carryOutRenames(c.q, {c.dir}, false, report), 0);
   EXPECT_EQ(reportLines(report), c.expectedReport());
   EXPECT_EQ(folderState(c.dir), c.expectedState());
   EXPECT_EQ(readFile(c.root.path + "/outside.txt"), "outside.txt");
   EXPECT_EQ(readFile(c.root.path + "/x.zip"), "x.zip");
-  EXPECT_TRUE(fileExists(c.journal));
+  EXPECT_TRUE(fileExists(c.record));
   const int64_t entries = static_cast<int64_t>(report.entries.size());
-  EXPECT_EQ(report.notRenamed, 7 + (c.windows ? 1 : 0));
+  EXPECT_EQ(report.notRenamed, 5 + (c.windows ? 1 : 0));
   EXPECT_EQ(report.renamed, entries - report.notRenamed);
 
-  // A second run finds the work done and changes nothing more (b.zip, once
-  // a.zip, now finds c.zip taken).
+  // A second run finds the work done and changes nothing more: b.zip, once
+  // a.zip, and the swapped x.zip and y.zip got their names from these
+  // renames and are left alone.
   RenameReport again;
-  EXPECT_EQ(carryOutRenames(c.q, {c.dir}, false, c.journal.c_str(), again), 0);
+  EXPECT_EQ(carryOutRenames(c.q, {c.dir}, false, again), 0);
   EXPECT_EQ(folderState(c.dir), c.expectedState());
   std::string second =
       "DIR: univesol_1.zip -> univesol.zip (taken)\n"
-      "DIR: b.zip -> c.zip (taken)\n"
-      "DIR: x.zip -> y.zip (taken)\n"
-      "DIR: y.zip -> x.zip (taken)\n"
       "DIR: r.zip -> q.zip (taken)\n"
       "DIR: ../../x -> x (unsafe name: holds /)\n"
       "DIR: a/b -> ab (unsafe name: holds /)\n"
@@ -163,17 +161,16 @@ TEST(RenameEngine, DryRunPlansTheSameAndChangesNothing) {
   SingleCollection c;
   const std::string before = folderState(c.dir);
   RenameReport report;
-  EXPECT_EQ(carryOutRenames(c.q, {c.dir}, true, c.journal.c_str(), report), 0);
+  EXPECT_EQ(carryOutRenames(c.q, {c.dir}, true, report), 0);
   EXPECT_TRUE(report.dryRun);
   EXPECT_EQ(reportLines(report), c.expectedReport());
   EXPECT_EQ(folderState(c.dir), before);
-  EXPECT_FALSE(fileExists(c.journal));
+  EXPECT_FALSE(fileExists(c.record));
 }
 
 TEST(RenameEngine, PackRunRenamesListingFoldersAndMovesGamesBetweenThem) {
   ScopedTempDir root;
   const std::string dir = root.path + "/sets";
-  const std::string journal = root.path + "/romdelta-renames.log";
   makeEntries(root.path, {"sets/"});
   makeEntries(dir, {"nes/", "nes/smb.zip", "nes/zelda.zip", "lynx/", "lynx/chip.zip", "lynx/gone.zip",
                     "lynx/keep.zip", "gb/", "gb/tet.zip", "gb/other.zip", "gba/", "gba/x.zip", "pce/",
@@ -191,7 +188,7 @@ TEST(RenameEngine, PackRunRenamesListingFoldersAndMovesGamesBetweenThem) {
   addGameRename(q, "pce", "bomber", "pce2", "bomber2");
   addGameRename(q, "absent", "game", "absent", "game2");
   RenameReport report;
-  EXPECT_EQ(carryOutRenames(q, {dir}, false, journal.c_str(), report), 0);
+  EXPECT_EQ(carryOutRenames(q, {dir}, false, report), 0);
   EXPECT_EQ(reportLines(report),
             "DIR: gba -> GBA\n"
             "DIR: lynx -> lynxnew\n"
@@ -223,32 +220,16 @@ TEST(RenameEngine, PackRunRenamesListingFoldersAndMovesGamesBetweenThem) {
   EXPECT_EQ(folderState(dir), expected);
 
   RenameReport again;
-  EXPECT_EQ(carryOutRenames(q, {dir}, false, journal.c_str(), again), 0);
+  EXPECT_EQ(carryOutRenames(q, {dir}, false, again), 0);
   EXPECT_EQ(reportLines(again), "DIR: pce -> pce2 (taken)\n");
+  EXPECT_TRUE(fileExists(dir + "/romdelta-renames.txt"));
+  EXPECT_FALSE(fileExists(dir + "/lynxnew/romdelta-renames.txt"));
   EXPECT_EQ(folderState(dir), expected);
-}
-
-TEST(RenameEngine, FinishesARenameCutShortAtItsTemporaryName) {
-  ScopedTempDir root;
-  const std::string dir = root.path + "/roms";
-  const std::string journal = root.path + "/romdelta-renames.log";
-  makeEntries(root.path, {"roms/"});
-  makeEntries(dir, {".romdelta-renaming-0", "Foo.cfg"});
-  writeFile(journal, "romdelta-renames 1\ntemp\t" + dir + "\tFoo.zip\t.romdelta-renaming-0\tfoo.zip\n" +
-                         "temp\tother%09dir\ta\t.romdelta-renaming-3\tA\n");
-  RenameRequests q = gameRenames({{"Foo", "foo"}});
-  RenameReport report;
-  EXPECT_EQ(carryOutRenames(q, {dir}, false, journal.c_str(), report), 0);
-  EXPECT_EQ(reportLines(report), "DIR: Foo.zip -> foo.zip\nDIR: Foo.cfg -> foo.cfg\n");
-  EXPECT_EQ(folderState(dir), "foo.cfg=Foo.cfg\nfoo.zip=.romdelta-renaming-0\n");
-  // The other DIR's temporary name is still journaled.
-  EXPECT_NE(readFile(journal).find("temp\tother%09dir\ta\t.romdelta-renaming-3\tA\n"), std::string::npos);
 }
 
 TEST(RenameEngine, FoldersThatCannotBeUsedStopEveryRename) {
   ScopedTempDir root;
   makeEntries(root.path, {"roms/", "roms/a.zip", "file.txt"});
-  const std::string journal = root.path + "/romdelta-renames.log";
   RenameRequests q = gameRenames({{"a", "b"}});
   struct Case {
     std::string dir;
@@ -260,10 +241,10 @@ TEST(RenameEngine, FoldersThatCannotBeUsedStopEveryRename) {
   for (const Case& c : cases) {
     RenameReport report;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(carryOutRenames(q, {root.path + "/roms", c.dir}, false, journal.c_str(), report), 1);
+    EXPECT_EQ(carryOutRenames(q, {root.path + "/roms", c.dir}, false, report), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
     EXPECT_EQ(folderState(root.path + "/roms"), "a.zip=roms/a.zip\n");
-    EXPECT_FALSE(fileExists(journal));
+    EXPECT_FALSE(fileExists(root.path + "/roms/romdelta-renames.txt"));
   }
 }
 

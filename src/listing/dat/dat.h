@@ -164,6 +164,10 @@ struct Dat {
   // The decoded values of an XML listing, in large blocks that never move
   // (see value_blocks.h); empty for a listinfo listing.
   std::vector<std::unique_ptr<char[]>> valueBlocks;
+  // With digestListingBytes (input/byte_source.h): the CRC-32 of the
+  // listing's bytes as read and how many there were.
+  uint32_t bytesCrc = 0;
+  uint64_t bytesRead = 0;
 };
 
 // Releases everything the Dat holds but its file name. Always returns 0.
