@@ -155,6 +155,10 @@ void checkStructure(const Dat& dat) {
       FUZZ_CHECK(game.romof < dat.games.size() && game.romof != i);
       FUZZ_CHECK(firstByName.at(game.romofName) == game.romof);
     }
+    if (game.parent != kNoGame)
+      FUZZ_CHECK(game.parentName != game.name && firstByName.at(game.parentName) == game.parent);
+    else
+      FUZZ_CHECK(game.parentName == game.name || !firstByName.count(game.parentName));
     FUZZ_CHECK(game.firstDeviceRef <= dat.deviceRefs.size() &&
                game.deviceRefCount <= dat.deviceRefs.size() - game.firstDeviceRef);
     for (uint32_t device : deviceRefsOf(dat, game)) FUZZ_CHECK(device < dat.games.size());

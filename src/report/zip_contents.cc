@@ -1,5 +1,5 @@
-// See zip_contents.h. The merged owners are found by name once
-// (findGameByName), the clone lists counted into one table; the device walk
+// See zip_contents.h. The merged owners are the parents the index found
+// (Game::parent), the clone lists counted into one table; the device walk
 // is a depth-first walk on one stack, marking each game it reaches with the
 // walk's number, so no mark is ever cleared and a loop ends at a marked
 // game. A BIOS set's ROMs are looked up by CRC in its ROM run, which ROM
@@ -85,11 +85,10 @@ void beginZipLister(ZipLister& l, const Dat& dat, SetType setType) {
   l.memberStarts.clear();
   if (l.setType != SET_MERGED) return;
   for (size_t g = 0; g < n; ++g) {
-    const Game& game = dat.games[g];
-    if (sameText(game.parentName, game.name)) continue;
-    const Game* parent = findGameByName(dat, game.parentName);
-    if (parent && sameText(parent->parentName, parent->name))
-      l.owner[g] = static_cast<uint32_t>(parent - dat.games.data());
+    const uint32_t parent = dat.games[g].parent;
+    if (parent != kNoGame && dat.games[parent].parent == kNoGame &&
+        sameText(dat.games[parent].parentName, dat.games[parent].name))
+      l.owner[g] = parent;
   }
   // Counting: each owner's run, the owner first, then its clones in table order.
   l.memberStarts.assign(n + 1, 0);

@@ -82,6 +82,9 @@ struct Game {
   // the name is empty, the game's own or names no game.
   std::string_view romofName = {};
   uint32_t romof = kNoGame;
+  // Once indexed, the position of the game's parent (the first game of its
+  // parent name), or kNoGame when it is no clone or its parent is missing.
+  uint32_t parent = kNoGame;
   // The devices the game uses (device_ref), in listing order: while it is
   // read a run of Dat::deviceRefNames, once indexed a run of Dat::deviceRefs
   // (references naming no game of the listing passed over).

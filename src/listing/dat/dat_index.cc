@@ -119,6 +119,7 @@ void fillParentDescriptions(Dat& dat, const NameOrder& order) {
         lookedUp = true;
       }
       game.parentDescription = lastParent ? lastParent->description : std::string_view();
+      game.parent = lastParent ? static_cast<uint32_t>(lastParent - dat.games.data()) : kNoGame;
     } else {
       game.parentDescription = game.description;
     }
@@ -191,6 +192,7 @@ void indexDatDerivingMerges(Dat& dat, RomSortScratch& scratch) {
       }
       const Game* parent = lastParent;
       game.parentDescription = parent ? parent->description : std::string_view();
+      game.parent = parent ? static_cast<uint32_t>(parent - dat.games.data()) : kNoGame;
       if (parent && (game.romCount || game.diskCount))
         deriveCloneMerges(dat, game, static_cast<size_t>(parent - dat.games.data()), tables);
     }

@@ -21,12 +21,21 @@ void resolveGameRelations(Dat& dat, const NameOrder& order) {
   // reference to the game itself.
   std::vector<uint32_t> placeOfGame(dat.games.size());
   for (size_t j = 0; j < order.keys.size(); ++j) placeOfGame[order.keys[j].game] = static_cast<uint32_t>(j);
+  // The clones of one parent, which mostly stand together, share one
+  // lookup of the set they take ROMs from.
+  std::string_view lastName;
+  uint32_t lastPlace = kNoGame;
   for (size_t g = 0; g < dat.games.size(); ++g) {
     Game& game = dat.games[g];
+    // The parent as the parent descriptions found it, by reading position.
+    if (game.parent != kNoGame) game.parent = game.parent == g ? kNoGame : placeOfGame[game.parent];
     game.romof = kNoGame;
     if (!game.romofName.empty() && game.romofName != game.name) {
-      const uint32_t place = placeOf(dat, order, game.romofName);
-      if (place != placeOfGame[g]) game.romof = place;
+      if (lastName.empty() || game.romofName != lastName) {
+        lastName = game.romofName;
+        lastPlace = placeOf(dat, order, game.romofName);
+      }
+      if (lastPlace != placeOfGame[g]) game.romof = lastPlace;
     }
     if (game.deviceRefCount == 0) continue;
     uint32_t kept = 0;

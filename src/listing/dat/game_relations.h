@@ -2,7 +2,8 @@
 // from (romof) and the devices it uses (device references).
 //
 // The readers keep them as names (Game::romofName, a run of
-// Dat::deviceRefNames). indexDat resolves them once the name order is
+// Dat::deviceRefNames); the parent descriptions' lookups leave each
+// clone's parent as its reading position in Game::parent. indexDat resolves them once the name order is
 // known and before the games move into it (resolveGameRelations): each
 // name is looked up in the sorted name keys and becomes the position the
 // game it names takes in the name-sorted table. A romof naming the game
@@ -24,7 +25,8 @@
 #include "listing/dat/dat.h"
 #include "listing/dat/game_name_order.h"
 
-// Resolves every game's romof and device references (see above); the games
+// Resolves every game's parent, romof and device references (see above),
+// each to a position in name order; the games
 // must not have moved since the sort. Throws std::bad_alloc when memory
 // runs out.
 void resolveGameRelations(Dat& dat, const NameOrder& order);
