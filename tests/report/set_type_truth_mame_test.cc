@@ -296,6 +296,9 @@ TEST(SetTypeMame, EveryModeNamesExactlyTheZipsWhoseContentChanges) {
                   other.missed);
     }
     EXPECT_GT(counts.changed, 1000u);
+    // The rebuild list: sorted by ZIP name byte-wise, each name once.
+    for (size_t i = 1; i < sets.rebuild.size(); ++i)
+      EXPECT_LT(sets.rebuild[i - 1].zipName, sets.rebuild[i].zipName) << sets.rebuild[i].zipName;
     for (size_t i = 0; i < faults.size() && i < 20; ++i) ADD_FAILURE() << faults[i];
     EXPECT_EQ(faults.size(), 0u);
   }
