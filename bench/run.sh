@@ -15,7 +15,7 @@
 #   bench/run.sh [--games N] [--seed S] [--runs R] [--dir DIR]
 #                [--callgrind] [--scaling] [--xml] [--mame [--mame-runs R]]
 #                [--compressed] [--packs] [--softlist] [--archives]
-#                [--romcenter] [--renames]
+#                [--romcenter] [--renames] [--collection]
 #   bench/run.sh --growth [--dir DIR]
 #
 #   --growth     instead, times every input shape at two sizes and checks
@@ -78,6 +78,11 @@
 #                afresh before every run (hyperfine --prepare), beside the
 #                same run without -r, in alternating rounds: at most 3.3
 #                times (0.5 s added to the run's 0.22 s) (targets/renames.sh)
+#   --collection also time -c on the MAME pair: a folder of 60,000 entries
+#                (every set of 0.228, as ZIP, 7z or folder, and other
+#                files), -n and -v beside the same runs without, in
+#                alternating rounds: at most 1.10 times
+#                (targets/collection.sh)
 #
 # Installs hyperfine, GNU time (and valgrind for --callgrind) from Debian's
 # packages when they are missing. Builds with the release preset. The exit
@@ -102,6 +107,7 @@ softlist=0
 archives=0
 romcenter=0
 renames=0
+collection=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --games) games=$2; shift 2 ;;
@@ -119,6 +125,7 @@ while [ $# -gt 0 ]; do
     --archives) archives=1; shift ;;
     --romcenter) romcenter=1; shift ;;
     --renames) renames=1; shift ;;
+    --collection) collection=1; shift ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | grep '^#'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -154,7 +161,7 @@ failed=0
 
 for part in timing.sh targets/generated.sh targets/xml.sh targets/mame.sh targets/compressed.sh \
   targets/software_lists.sh targets/archives.sh targets/romcenter.sh \
-  targets/renames.sh; do
+  targets/renames.sh targets/collection.sh; do
   # shellcheck source=/dev/null
   source "$root/bench/$part"
 done
@@ -168,6 +175,7 @@ benchGenerated
 [ "$archives" = 1 ] && benchArchives
 [ "$romcenter" = 1 ] && benchRomcenter
 [ "$renames" = 1 ] && benchRenames
+[ "$collection" = 1 ] && benchCollection
 
 echo
 if [ "$failed" = 0 ]; then echo "all checked targets met"; else echo "some targets missed"; fi

@@ -15,6 +15,7 @@
 #include <new>
 #include <thread>
 
+#include "app/collection_folders.h"
 #include "app/options_parser.h"
 #include "app/output_files.h"
 #include "app/pack_files.h"
@@ -61,6 +62,10 @@ int runCommandLine(int argc, char** argv) {
   if (!options.renameDirs.empty()) {
     if (const int failures = checkRenameFolders({options.renameDirs.begin(), options.renameDirs.end()}))
       return failures;
+  }
+  // So is every folder of the collection (-c), whose names the run reads.
+  if (!options.collectionDirs.empty()) {
+    if (const int failures = checkCollectionFolders(options.collectionDirs)) return failures;
   }
   const char* oldPath = options.oldPath;
   const char* newPath = options.newPath;

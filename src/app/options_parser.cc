@@ -13,6 +13,8 @@
 // existing file under two names), nor --html the log under its default
 // name. At most one of -o -, -j - and --html - is standard output. -r takes
 // a folder and may be given several times; --dry-run needs at least one -r.
+// -c takes a folder and may be given several times; --collection-only
+// needs at least one -c.
 // --separate-bios needs a set type: with -n it keeps the BIOS sets apart,
 // with -m, -s and -f (whose BIOS ROMs are apart already, or inside every
 // ZIP by design) it changes nothing.
@@ -32,7 +34,8 @@ namespace {
 constexpr int kVersionOption = 1;  // --version has no letter
 constexpr int kDryRunOption = 2;   // nor --dry-run
 constexpr int kSeparateBiosOption = 3;  // nor --separate-bios
-constexpr int kHtmlOption = 4;         // nor --html
+constexpr int kCollectionOnlyOption = 4;  // nor --collection-only
+constexpr int kHtmlOption = 5;         // nor --html
 
 const option kLongOptions[] = {
     {"verbose", no_argument, nullptr, 'v'},
@@ -50,11 +53,13 @@ const option kLongOptions[] = {
     {"version", no_argument, nullptr, kVersionOption},
     {"rename-in", required_argument, nullptr, 'r'},
     {"dry-run", no_argument, nullptr, kDryRunOption},
+    {"collection", required_argument, nullptr, 'c'},
+    {"collection-only", no_argument, nullptr, kCollectionOnlyOption},
     {nullptr, 0, nullptr, 0},
 };
 
 // "+": no reordering; ":": a missing value returns ':' rather than '?'.
-constexpr const char* kShortOptions = "+:msnfvdhu:j:o:r:";
+constexpr const char* kShortOptions = "+:msnfvdhu:j:o:r:c:";
 
 // The fault line: format with its one or two strings.
 std::string printed(const char* format, const char* a, const char* b = "") {
@@ -107,7 +112,7 @@ std::string rejected(const char* arg, int letter) {
   const option* known = longOptionOf(letter);
   if (known && known->has_arg == required_argument) {
     const std::string name = writtenLong ? std::string("--") + known->name : writtenAs(letter, -1);
-    return printed(letter == 'r' ? "Error: option %s needs a folder name" : "Error: option %s needs a file name",
+    return printed(letter == 'r' || letter == 'c' ? "Error: option %s needs a folder name" : "Error: option %s needs a file name",
                    name.c_str());
   }
   if (known && writtenLong) return printed("Error: option --%s takes no value", known->name);
@@ -216,6 +221,16 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
       case kDryRunOption:
         o.dryRun = true;
         break;
+      case 'c':
+        if (optarg[0] == '\0') {
+          fault = printed("Error: option %s needs a folder name", writtenAs(letter, longIndex).c_str());
+          fine = false;
+        }
+        o.collectionDirs.push_back(optarg);
+        break;
+      case kCollectionOnlyOption:
+        o.collectionOnly = true;
+        break;
       case 'h':
         parsed.asks = CommandLineAsks::kHelp;
         return parsed;
@@ -254,6 +269,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
   if (separateBios && o.setType == SET_NONMERGED) o.setType = SET_NONMERGED_BIOS_APART;
   if (o.dryRun && o.renameDirs.empty()) {
     fault = "Error: --dry-run needs -r <folder>";
+    return parsed;
+  }
+  if (o.collectionOnly && o.collectionDirs.empty()) {
+    fault = "Error: --collection-only needs -c <folder>";
     return parsed;
   }
   if (isDash(o.jsonPath) && logToStandardOutput(o)) {

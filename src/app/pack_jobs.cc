@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 
+#include "app/collection_folders.h"
 #include "app/update_file_names.h"
 #include "app/renamed_files.h"
 #include "compare/compare.h"
@@ -92,13 +93,14 @@ FILE* scratchOf(Shared& s, int& slot) {
 }
 
 void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, const Dat& oldDat, const Dat& newDat,
-               const Changes& changes, const SetTypeResult& sets) {
+               const Changes& changes, const ReportLists& lists) {
   FILE* f = scratchOf(s, slot);
   if (!f) return;
   out.scratch = slot;
   out.partAt = static_cast<int64_t>(ftello(f));
   try {
-    writeReport(f, sets, s.jobs.verbose, oldDat, changes, s.jobs.withDisks ? &newDat : nullptr);
+    writeReport(f, lists.sets, s.jobs.verbose, oldDat, changes, s.jobs.withDisks ? &newDat : nullptr,
+                &lists.chd);
   } catch (const std::bad_alloc&) {
     std::lock_guard<std::mutex> hold(s.lock);
     s.jobs.scratchFailed = true;
@@ -114,7 +116,7 @@ void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, con
       writeJsonKey(w, "report");
       beginJsonObject(w);
       writeJsonHead(w, s.jobs.setType, s.jobs.verbose);
-      writeJsonPair(w, sets, oldDat, newDat, changes, s.jobs.withDisks);
+      writeJsonPair(w, lists.sets, oldDat, newDat, changes, s.jobs.withDisks, &lists.chd);
       endJsonObject(w);
       endJsonObject(w);
       finishJson(w);
@@ -133,7 +135,7 @@ void writePart(Shared& s, int& slot, const ListingPair& p, PairOutcome& out, con
   try {
     HtmlWriter w(f);
     beginHtmlPart(w, out.htmlPart, p);
-    writeHtmlPair(w, htmlPartPrefix(out.htmlPart), 3, sets, s.jobs.verbose, oldDat, newDat, changes,
+    writeHtmlPair(w, htmlPartPrefix(out.htmlPart), 3, lists, s.jobs.verbose, oldDat, newDat, changes,
                   s.jobs.withDisks);
     endHtmlPart(w);
   } catch (const std::bad_alloc&) {
@@ -178,16 +180,29 @@ void runJob(Shared& s, size_t i, int& slot) {
       Changes changes;
       matchGames(oldDat, newDat, changes, kSideBySidePairings, s.jobs.withDisks);
       p.changed = !changes.games.empty() || !changes.diskGames.empty();
-      for (const GameChange& c : changes.games) {
-        if (c.flags & CHG_GAME_REMOVED) ++p.gamesRemoved;
-        else if (c.flags & CHG_GAME_ADDED) ++p.gamesAdded;
-        else ++p.gamesChanged;
+      const bool withCollection = !s.jobs.collectionDirs.empty();
+      CollectionNames collection;
+      if (withCollection) {
+        readListingCollection(s.jobs.collectionDirs,
+                              listingFolderName(s.run.oldSide.listings[p.oldListing].key), collection);
+        if (!p.changed) neededSets(oldDat, SET_NONE, collectionView(collection, false), out.counts);
       }
       if (p.changed) {
-        SetTypeResult sets;
-        buildSetTypeResult(s.jobs.setType, oldDat, newDat, changes, sets);
-        writePart(s, slot, p, out, oldDat, newDat, changes, sets);
-        writeUpdate(s, p, out, oldDat, newDat, changes, sets);
+        Changes kept;
+        ReportLists lists;
+        const Changes& shown =
+            shownChanges(s.jobs.setType, s.jobs.withDisks, withCollection ? &collection : nullptr,
+                         s.jobs.collectionOnly, oldDat, newDat, changes, kept, lists, out.counts);
+        out.shown = !shown.games.empty() || !shown.diskGames.empty() || !lists.sets.rebuild.empty();
+        for (const GameChange& c : shown.games) {
+          if (c.flags & CHG_GAME_REMOVED) ++p.gamesRemoved;
+          else if (c.flags & CHG_GAME_ADDED) ++p.gamesAdded;
+          else ++p.gamesChanged;
+        }
+        if (out.shown) {
+          writePart(s, slot, p, out, oldDat, newDat, shown, lists);
+          writeUpdate(s, p, out, oldDat, newDat, shown, lists.sets);
+        }
       }
       if (s.jobs.withRenames)
         addPairRenames(out.renames, changes, listingFolderName(s.run.oldSide.listings[p.oldListing].key),

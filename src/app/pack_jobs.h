@@ -15,6 +15,10 @@
 // its log part in the same scratch file and is spliced in the same way;
 // with --html, so does its part of the page (pack_html.h), numbered in the
 // order the parts are written, so that each has an id of its own.
+// With -c, each pair reads the old listing's folder of every collection
+// DIR (collection_folders.h) and writes the part of the changes and lists
+// it keeps; a changed pair whose part is then empty has no part (its
+// listing is still named among the changed ones).
 // Console lines of a job (the
 // messages of a load that failed, of a datafile that could not be written)
 // are held in its outcome and printed in key order after all jobs.
@@ -31,6 +35,7 @@
 #include "pack/moved_games.h"
 #include "pack/pack.h"
 #include "rename/rename.h"
+#include "report/collection_filter.h"
 
 struct PairOutcome {
   std::string console;  // held console lines, printed after all jobs
@@ -42,6 +47,8 @@ struct PairOutcome {
   int htmlPart = 0;                  // the number of that part (its id), 0 for none
   GameRecords games;
   RenameRequests renames;  // with -r: the pair's renamed games, with their listings' folders
+  bool shown = false;      // a changed pair: its part holds anything (with -c, for the collection)
+  CollectionCounts counts;  // with -c: the old listing's sets and those present
 };
 
 struct PackJobs {
@@ -52,6 +59,8 @@ struct PackJobs {
   bool withHtml = false;   // --html: each changed pair's part of the page written there too
   int htmlParts = 0;       // the parts of the page numbered so far
   bool withRenames = false;  // -r: each pair's renamed games kept
+  std::vector<const char*> collectionDirs;  // -c: each pair cut to its listing's folder in them
+  bool collectionOnly = false;              // --collection-only
   std::string updateDir;  // empty: no update datafiles
   const char* logPath = kLogName;  // the log, which no update datafile may overwrite
   ArchiveFiles* oldHeld = nullptr;

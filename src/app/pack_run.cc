@@ -25,6 +25,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/collection_folders.h"
 #include "app/pack_files.h"
 #include "app/output_files.h"
 #include "app/pack_jobs.h"
@@ -64,7 +65,7 @@ bool writePackLog(FILE* log, const PackRun& run, const PackJobs& jobs) {
   writeMovedSection(log, run);
   for (size_t i = 0; i < run.pairs.size(); ++i) {
     const ListingPair& p = run.pairs[i];
-    if (p.status != PairStatus::kPaired || !p.changed) continue;
+    if (p.status != PairStatus::kPaired || !p.changed || !jobs.outcomes[i].shown) continue;
     const PairOutcome& o = jobs.outcomes[i];
     writePartBanner(log, p.key);
     if (o.scratch < 0 ||
@@ -86,7 +87,7 @@ bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs, const Re
   bool complete = true;
   for (size_t i = 0; i < run.pairs.size() && complete; ++i) {
     const ListingPair& p = run.pairs[i];
-    if (p.status != PairStatus::kPaired || !p.changed) continue;
+    if (p.status != PairStatus::kPaired || !p.changed || !jobs.outcomes[i].shown) continue;
     const PairOutcome& o = jobs.outcomes[i];
     beginJsonSplice(w);
     complete = o.scratch >= 0 &&
@@ -103,19 +104,20 @@ bool writePackJson(FILE* out, const PackRun& run, const PackJobs& jobs, const Re
 // games, each changed pair's part spliced from its scratch file in key
 // order, the renamed files; false when a part could not be read back.
 bool writePackHtml(FILE* out, const CommandLineOptions& options, const PackRun& run, const PackJobs& jobs,
-                   const RenameReport* renames) {
+                   const RenameReport* renames, const std::string& collectionLine) {
   HtmlWriter w(out);
   beginHtmlPage(w, htmlPageTitle(run.oldSide.path, run.newSide.path));
   writeHtmlFilterBox(w);
   std::vector<int> partIds(run.pairs.size(), 0);
   for (size_t i = 0; i < run.pairs.size(); ++i)
-    if (run.pairs[i].status == PairStatus::kPaired && run.pairs[i].changed) partIds[i] = jobs.outcomes[i].htmlPart;
-  writeHtmlPacks(w, run, options.setType, options.verbose, options.withDisks, partIds);
+    if (run.pairs[i].status == PairStatus::kPaired && run.pairs[i].changed && jobs.outcomes[i].shown)
+      partIds[i] = jobs.outcomes[i].htmlPart;
+  writeHtmlPacks(w, run, options.setType, options.verbose, options.withDisks, collectionLine, partIds);
   finishHtml(w);
   bool complete = true;
   for (size_t i = 0; i < run.pairs.size() && complete; ++i) {
     const ListingPair& p = run.pairs[i];
-    if (p.status != PairStatus::kPaired || !p.changed) continue;
+    if (p.status != PairStatus::kPaired || !p.changed || !jobs.outcomes[i].shown) continue;
     const PairOutcome& o = jobs.outcomes[i];
     complete = o.scratch >= 0 &&
                copyPart(jobs.scratch[static_cast<size_t>(o.scratch)], o.htmlAt, o.htmlSize, out);
@@ -139,9 +141,9 @@ bool namesAListing(const char* path, const PackRun& run) {
 // in that order, never over a listing of either pack; true when one
 // failed (its message printed).
 bool packSideFilesFail(const CommandLineOptions& options, const PackRun& run, const PackJobs& jobs,
-                       const RenameReport* renames) {
+                       const RenameReport* renames, const std::string& collectionLine) {
   const auto json = [&](FILE* out) { return writePackJson(out, run, jobs, renames); };
-  const auto html = [&](FILE* out) { return writePackHtml(out, options, run, jobs, renames); };
+  const auto html = [&](FILE* out) { return writePackHtml(out, options, run, jobs, renames, collectionLine); };
   const SideOutput outputs[] = {sideOutput(options.jsonPath, json), sideOutput(options.htmlPath, html)};
   SideOutputBounds bounds;
   bounds.oldFile = run.oldSide.path.c_str();
@@ -252,6 +254,8 @@ int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, 
     jobs.withJson = jsonPath != nullptr;
     jobs.withHtml = options.htmlPath != nullptr;
     jobs.withRenames = !options.renameDirs.empty();
+    jobs.collectionDirs = options.collectionDirs;
+    jobs.collectionOnly = options.collectionOnly;
     if (updateDir) jobs.updateDir = updateDir;
     jobs.oldHeld = &oldHeld;
     jobs.newHeld = &newHeld;
@@ -278,9 +282,17 @@ int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, 
   }
   records.clear();
   int failures = 0;
+  CollectionCounts counts;
   for (const PairOutcome& o : jobs.outcomes) {
     std::fputs(o.console.c_str(), stdout);
     failures += o.failures;
+    counts.present += o.counts.present;
+    counts.sets += o.counts.sets;
+  }
+  std::string collectionLine;  // with -c: the console's line, which the page repeats
+  if (!options.collectionDirs.empty()) {
+    collectionLine = collectionText(counts, options.collectionDirs.size());
+    std::printf("%s\n", collectionLine.c_str());
   }
   int status = failures || run.oldSide.unreadArchives || run.newSide.unreadArchives ? 1 : 0;
   FILE* log = outOfMemory || jobs.scratchFailed || namesAListing(logPath, run)
@@ -316,7 +328,7 @@ int runPackComparison(const CommandLineOptions& options, ArchiveFiles& oldHeld, 
       emptyOutput(logPath, "w");
       std::printf("Error writing %s\n", outputName(logPath));
       status = 1;
-    } else if (packSideFilesFail(options, run, jobs, jobs.withRenames ? &renames : nullptr)) {
+    } else if (packSideFilesFail(options, run, jobs, jobs.withRenames ? &renames : nullptr, collectionLine)) {
       status = 1 + renameFailures;
     } else if (packHasDifferences(run)) {
       std::printf("\nReport has been written to %s\n", outputName(logPath));

@@ -1,5 +1,12 @@
 // The comparison run.
 //
+// With a collection (-c), its folders, checked before the run, are read
+// on a second thread beside the loads; once the games are compared, the
+// changes and the lists beside them are cut to it once (shownChanges,
+// collection_filter.h), before any writer, and every writer (the log, the
+// update datafile, the JSON report) takes the kept records; -r takes the
+// full changes, acting on what its own folders hold.
+//
 // Both listings are test-opened first and every failure is counted, so one
 // run reports every listing that cannot be opened. Only when nothing has
 // failed are the listings loaded (side by side, see load_listings.h, but
@@ -24,7 +31,10 @@
 #include <cstdio>
 #include <iterator>
 #include <new>
+#include <string>
+#include <thread>
 
+#include "app/collection_folders.h"
 #include "app/load_listings.h"
 #include "app/output_files.h"
 #include "app/renamed_files.h"
@@ -33,6 +43,7 @@
 #include "compare/compare.h"
 #include "input/byte_source.h"
 #include "listing/listing.h"
+#include "report/collection_filter.h"
 #include "report/html_report.h"
 #include "report/json_report.h"
 #include "report/report.h"
@@ -44,19 +55,21 @@ namespace {
 // for, written in that order up to the first that fails (side_outputs.h);
 // true when one failed (its message printed). With the disks compared, the
 // datafile lists the disks too, and the JSON report and the page hold
-// their changes.
+// their changes; with -c, the page says what the collection holds
+// (collectionLine, empty without -c).
 bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& newDat,
-                   const Changes& changes, const SetTypeResult& sets, const RenameReport& renames) {
+                   const Changes& changes, const ReportLists& lists, const RenameReport& renames,
+                   const std::string& collectionLine) {
   const auto update = [&](FILE* out) {
     writeUpdateDatafile(out, oldDat.fileName, newDat.fileName, newDat, changes,
-                        o.withDisks ? &oldDat : nullptr, &sets);
+                        o.withDisks ? &oldDat : nullptr, &lists.sets);
     return true;
   };
   const auto json = [&](FILE* out) {
     JsonWriter w(out);
     beginJsonObject(w);
     writeJsonHead(w, o.setType, o.verbose);
-    writeJsonPair(w, sets, oldDat, newDat, changes, o.withDisks);
+    writeJsonPair(w, lists.sets, oldDat, newDat, changes, o.withDisks, &lists.chd);
     if (!o.renameDirs.empty()) writeJsonRenamedFiles(w, renames);
     endJsonObject(w);
     finishJson(w);
@@ -64,7 +77,7 @@ bool sideFilesFail(const CommandLineOptions& o, const Dat& oldDat, const Dat& ne
   };
   const auto html = [&](FILE* out) {
     HtmlWriter w(out);
-    beginHtmlPairPage(w, sets, o.verbose, oldDat, newDat, changes, o.withDisks);
+    beginHtmlPairPage(w, lists, o.verbose, oldDat, newDat, changes, o.withDisks, collectionLine);
     if (!o.renameDirs.empty()) writeHtmlRenamedFiles(w, renames);
     endHtmlPage(w);
     return true;
@@ -106,15 +119,16 @@ namespace {
 
 // The CHD section of the set type, when the disks were compared.
 void writeChdPart(FILE* log, SetType setType, bool verbose, const Dat& oldDat, const Dat* newDat,
-                  const Changes& changes) {
+                  const Changes& changes, const ChdLists* chdLists) {
   if (!newDat) return;
-  writeChdSection(log, oldDat, *newDat, changes, verbose || setType != SET_NONE, chdLayoutFor(setType));
+  writeChdSection(log, oldDat, *newDat, changes, verbose || setType != SET_NONE, chdLayoutFor(setType),
+                  chdLists);
 }
 
 }  // namespace
 
 void writeReport(FILE* log, const SetTypeResult& sets, bool verbose, const Dat& oldDat,
-                 const Changes& changes, const Dat* newDat) {
+                 const Changes& changes, const Dat* newDat, const ChdLists* chdLists) {
   const SetType setType = sets.setType;
   if (setType == SET_NONE) {
     for (const SummarySection& section : kSummarySections)
@@ -127,14 +141,41 @@ void writeReport(FILE* log, const SetTypeResult& sets, bool verbose, const Dat& 
     for (size_t i = 0; i < std::size(kGameLists); ++i)
       writeGameList(log, kGameLists[i].title, gameListOf(sets, i), changes);
   }
-  writeChdPart(log, setType, verbose, oldDat, newDat, changes);
+  writeChdPart(log, setType, verbose, oldDat, newDat, changes, chdLists);
+}
+
+const Changes& shownChanges(SetType setType, bool withDisks, const CollectionNames* collection,
+                            bool collectionOnly, const Dat& oldDat, const Dat& newDat,
+                            const Changes& changes, Changes& kept, ReportLists& lists,
+                            CollectionCounts& counts) {
+  buildReportLists(setType, withDisks, oldDat, newDat, changes, lists);
+  if (!collection) return changes;
+  keepCollection(changes, oldDat, collectionView(*collection, collectionOnly), kept, lists, counts);
+  return kept;
 }
 
 int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, ArchiveFiles* newLooked) {
   const char* logPath = options.logPath;
+  // The collection's names are read beside the loads.
+  CollectionNames names;
+  const CollectionNames* collection = options.collectionDirs.empty() ? nullptr : &names;
+  std::string collectionLines;
+  int collectionFailures = 0;
+  bool collectionMemory = true;
+  const auto readNames = [&] {
+    try {
+      collectionFailures = readCollection(options.collectionDirs, names, collectionLines);
+    } catch (const std::bad_alloc&) {
+      collectionMemory = false;
+    }
+  };
+  std::thread reader;
+  if (collection && !startSecondThread(reader, readNames)) readNames();
   Dat oldDat, newDat;
-  Changes changes;
-  SetTypeResult sets;
+  Changes changes, kept;
+  ReportLists lists;
+  const Changes* shown = &changes;
+  std::string collectionLine;  // with -c: the console's line, which the page repeats
   int failures = 0;
   digestListingBytes = !options.renameDirs.empty();  // the record of -r names the listings by them
   try {
@@ -144,10 +185,23 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
     failures = 1;
   }
   if (failures == 0) failures = loadListings(oldDat, newDat);
+  if (reader.joinable()) reader.join();
+  std::fputs(collectionLines.c_str(), stdout);
+  if (!collectionMemory) {
+    std::printf("Not enough memory\n");
+    ++failures;
+  }
+  failures += collectionFailures;
   if (failures == 0) {
     try {
       matchGames(oldDat, newDat, changes, kSideBySidePairings, options.withDisks);
-      buildSetTypeResult(options.setType, oldDat, newDat, changes, sets);
+      CollectionCounts counts;
+      shown = &shownChanges(options.setType, options.withDisks, collection, options.collectionOnly,
+                            oldDat, newDat, changes, kept, lists, counts);
+      if (collection) {
+        collectionLine = collectionText(counts, options.collectionDirs.size());
+        std::printf("%s\n", collectionLine.c_str());
+      }
     } catch (const std::bad_alloc&) {
       std::printf("Not enough memory\n");
       failures = 1;
@@ -169,8 +223,8 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
     RenameReport renames;
     int renameFailures = 0;
     try {
-      writeReport(log, sets, options.verbose, oldDat, changes,
-                  options.withDisks ? &newDat : nullptr);
+      writeReport(log, lists.sets, options.verbose, oldDat, *shown,
+                  options.withDisks ? &newDat : nullptr, &lists.chd);
       if (!options.renameDirs.empty()) {
         addPairRenames(requests, changes, "", "");
         setListingDigests(requests, oldDat, newDat);
@@ -189,9 +243,9 @@ int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked, Ar
       emptyOutput(logPath, "w");
       std::printf("Error writing %s\n", outputName(logPath));
       failures = 1;
-    } else if (sideFilesFail(options, oldDat, newDat, changes, sets, renames)) {
+    } else if (sideFilesFail(options, oldDat, newDat, *shown, lists, renames, collectionLine)) {
       failures = 1 + renameFailures;
-    } else if (!changes.games.empty() || !changes.diskGames.empty()) {
+    } else if (!shown->games.empty() || !shown->diskGames.empty() || !lists.sets.rebuild.empty()) {
       std::printf("\nReport has been written to %s\n", outputName(logPath));
       failures = renameFailures;
     } else {

@@ -17,6 +17,8 @@
 
 struct ArchiveFiles;
 struct Changes;
+struct CollectionNames;
+struct ReportLists;
 struct Dat;
 struct HeldLines;
 
@@ -30,17 +32,35 @@ constexpr size_t kLogBuffer = 1 << 20;
 // section, the update datafile's disks and the JSON report's. oldLooked
 // and newLooked, when given, hold what a look at each name found
 // (whatNameHolds): a compressed tar's files, read already, which its load
-// then reads from there (initDat). Returns the failure count: 0 after a
-// complete run, whether or not differences were found.
-int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked = nullptr, ArchiveFiles* newLooked = nullptr);
+// then reads from there (initDat). With a collection (-c, its folders
+// checked already), their names are read beside the loads, the changes
+// and lists cut to them once, before any writer (keepCollectionChanges),
+// and the collection's console line printed. Returns the failure count: 0
+// after a complete run, whether or not differences were found.
+int runComparison(const CommandLineOptions& options, ArchiveFiles* oldLooked = nullptr,
+                  ArchiveFiles* newLooked = nullptr);
+
+// What a pair's writers show, made once before any of them: its changes,
+// or given a collection (-c) those it keeps (into `kept`), and the lists
+// beside them (buildReportLists, cut to the collection), the newDat's
+// disks with withDisks. counts gets the collection's counts.
+struct CollectionCounts;
+const Changes& shownChanges(SetType setType, bool withDisks, const CollectionNames* collection,
+                            bool collectionOnly, const Dat& oldDat, const Dat& newDat,
+                            const Changes& changes, Changes& kept, ReportLists& lists,
+                            CollectionCounts& counts);
 
 // Writes the sections of the report plan for the set type of `sets`: the
 // four summary sections for SET_NONE, else the set type's rebuild list and
 // the two game lists as the records hold them. verbose reaches the summary sections only. Given the new listing
 // (disks asked for), the "CHD changes" section follows, with its disk lines
 // when verbose or a set type is chosen and its CHD lists for a set type.
+// Given `chdLists` (ReportLists, perhaps cut to a collection), the CHD
+// lists are those.
+struct ChdLists;
 void writeReport(FILE* log, const SetTypeResult& sets, bool verbose, const Dat& oldDat,
-                 const Changes& changes, const Dat* newDat = nullptr);
+                 const Changes& changes, const Dat* newDat = nullptr,
+                 const ChdLists* chdLists = nullptr);
 
 // Writes the update datafile to path, from the listings named oldPath and
 // newPath (with oldDat, disks asked for: their disks too). Prints one

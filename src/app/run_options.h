@@ -28,6 +28,8 @@ struct CommandLineOptions {
   const char* logPath = kLogName;    // -o: the log; "-" is standard output
   std::vector<const char*> renameDirs;  // -r, in the order given: the collection folders
   bool dryRun = false;                  // --dry-run: the renames planned and reported, not made
+  std::vector<const char*> collectionDirs;  // -c, in the order given: the collection's folders
+  bool collectionOnly = false;              // --collection-only: the additions left out too
 };
 
 // Whether the log goes to standard output (-o -).

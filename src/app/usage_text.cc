@@ -63,6 +63,8 @@ void printHelp(FILE* to) {
       "  -o, --log <file>     write the report to <file>, not romdelta.log (-: standard output)\n"
       "  -r, --rename-in <folder>  give the entries of <folder> named after a renamed game its new name\n"
       "      --dry-run        with -r: report what would be renamed, rename nothing\n"
+      "  -c, --collection <folder>  report only what concerns the sets <folder> holds\n"
+      "      --collection-only  with -c: leave the game additions out too\n"
       "  -h, --help           show this help\n"
       "      --version        show the version\n"
       "With -o -, -j - or --html - every console line goes to standard error.\n"

@@ -62,7 +62,7 @@ void writeMovedSide(HtmlWriter& w, bool old, const std::string& key, const std::
 }  // namespace
 
 void writeHtmlPacks(HtmlWriter& w, const PackRun& run, SetType setType, bool verbose, bool withDisks,
-                    std::span<const int> partIds) {
+                    std::string_view collectionLine, std::span<const int> partIds) {
   markHtml(w, "<table class=\"run\"><thead><tr><th></th><th>Pack</th><th class=\"num\">Listings</th>"
               "<th class=\"num\">Files passed over</th></tr></thead><tbody>\n");
   writeSideRow(w, "Old", run.oldSide);
@@ -70,6 +70,7 @@ void writeHtmlPacks(HtmlWriter& w, const PackRun& run, SetType setType, bool ver
   markHtml(w, "</tbody></table>\n<p>Mode: ");
   markHtml(w, htmlModeText(setType, verbose));
   markHtml(w, withDisks ? "; disks (CHDs) compared (-d)</p>\n" : "</p>\n");
+  writeHtmlCollectionLine(w, collectionLine);
 
   int64_t changed = 0, unchanged = 0, added = 0, removed = 0, other = 0;
   int64_t gamesRemoved = 0, gamesChanged = 0, gamesAdded = 0;

@@ -13,19 +13,23 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "pack/pack.h"
 #include "report/html_writer.h"
 #include "report/report_plan.h"
 
 // Writes the packs' summary, the Listings table and the Moved section.
+// collectionLine (with -c: what the console says the collection holds;
+// empty otherwise) follows the mode.
 // partIds holds, for each entry of run.pairs, the number of its part (the
 // part's id is "p" and that number), 0 for one without a part; the key of
 // a listing with a part leads to it. The table sorts by each column
 // (key, old file, new file, status, how it was paired, games removed,
 // changed and added).
 void writeHtmlPacks(HtmlWriter& w, const PackRun& run, SetType setType, bool verbose, bool withDisks,
-                    std::span<const int> partIds);
+                    std::string_view collectionLine, std::span<const int> partIds);
 
 // The beginning of the part of a changed pair numbered partId, its banner
 // the pair's key; then writeHtmlPair with the prefix htmlPartPrefix gives,

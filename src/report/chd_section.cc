@@ -87,9 +87,10 @@ std::vector<uint32_t> chdSectionOrder(const Changes& changes) {
 }
 
 void writeChdSection(FILE* log, const Dat& oldDat, const Dat& newDat, const Changes& changes,
-                     bool showDisks, ChdLayout layout) {
-  ChdLists lists;
-  buildChdLists(oldDat, newDat, layout, lists);
+                     bool showDisks, ChdLayout layout, const ChdLists* given) {
+  ChdLists own;
+  if (!given) buildChdLists(oldDat, newDat, layout, own);
+  const ChdLists& lists = given ? *given : own;
   if (changes.diskGames.empty() && lists.toGet.empty() && lists.toMove.empty() &&
       lists.notNeeded.empty())
     return;

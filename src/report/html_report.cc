@@ -281,8 +281,17 @@ void writeHtmlPlainLine(HtmlWriter& w, std::string_view text) {
   flushHtml(w);
 }
 
-void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, const SetTypeResult& sets, bool verbose,
-                   const Dat& oldDat, const Dat& newDat, const Changes& changes, bool withDisks) {
+void writeHtmlCollectionLine(HtmlWriter& w, std::string_view line) {
+  if (line.empty()) return;
+  markHtml(w, "<p>");
+  writeHtmlText(w, line);
+  markHtml(w, "</p>\n");
+}
+
+void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, const ReportLists& lists, bool verbose,
+                   const Dat& oldDat, const Dat& newDat, const Changes& changes, bool withDisks,
+                   std::string_view collectionLine) {
+  const SetTypeResult& sets = lists.sets;
   const SetType setType = sets.setType;
   markHtml(w, "<table class=\"run\"><thead><tr><th></th><th>Listing</th><th class=\"num\">Games</th>"
               "<th class=\"num\">ROMs</th></tr></thead><tbody>\n");
@@ -294,6 +303,7 @@ void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, const Se
     markHtml(w, htmlModeText(setType, verbose));
     markHtml(w, withDisks ? "; disks (CHDs) compared (-d)</p>\n" : "</p>\n");
   }
+  writeHtmlCollectionLine(w, collectionLine);
 
   std::vector<HtmlBar> bars;
   int64_t summaryCounts[std::size(kSummarySections)] = {};
@@ -309,11 +319,8 @@ void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, const Se
     for (size_t i = 0; i < std::size(kGameLists); ++i)
       bars.push_back({kGameLists[i].title, static_cast<int64_t>(gameListOf(sets, i).size())});
   }
-  ChdLists lists;
-  if (withDisks) {
-    buildChdLists(oldDat, newDat, chdLayoutFor(setType), lists);
-    bars.push_back({"CHD changes", static_cast<int64_t>(changes.diskGames.size())});
-  }
+  const ChdLists& chd = lists.chd;
+  if (withDisks) bars.push_back({"CHD changes", static_cast<int64_t>(changes.diskGames.size())});
   writeHtmlCounts(w, bars, level == 2);
 
   int n = 0;
@@ -329,14 +336,15 @@ void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, const Se
         writeGameListSection(w, sectionId(idPrefix, ++n), level, kGameLists[i], gameListOf(sets, i), changes);
   }
   if (withDisks &&
-      (!changes.diskGames.empty() || !lists.toGet.empty() || !lists.toMove.empty() || !lists.notNeeded.empty()))
-    writeChdSection(w, sectionId(idPrefix, ++n), level, changes, verbose || setType != SET_NONE, lists);
+      (!changes.diskGames.empty() || !chd.toGet.empty() || !chd.toMove.empty() || !chd.notNeeded.empty()))
+    writeChdSection(w, sectionId(idPrefix, ++n), level, changes, verbose || setType != SET_NONE, chd);
   if (n == 0) markHtml(w, "<p>No differences found</p>\n");
 }
 
-void beginHtmlPairPage(HtmlWriter& w, const SetTypeResult& sets, bool verbose, const Dat& oldDat,
-                       const Dat& newDat, const Changes& changes, bool withDisks) {
+void beginHtmlPairPage(HtmlWriter& w, const ReportLists& lists, bool verbose, const Dat& oldDat,
+                       const Dat& newDat, const Changes& changes, bool withDisks,
+                       std::string_view collectionLine) {
   beginHtmlPage(w, htmlPageTitle(oldDat.fileName, newDat.fileName));
   writeHtmlFilterBox(w);
-  writeHtmlPair(w, "s", 2, sets, verbose, oldDat, newDat, changes, withDisks);
+  writeHtmlPair(w, "s", 2, lists, verbose, oldDat, newDat, changes, withDisks, collectionLine);
 }

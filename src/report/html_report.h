@@ -27,6 +27,7 @@
 
 #include "compare/compare.h"
 #include "report/html_writer.h"
+#include "report/report.h"
 #include "report/report_plan.h"
 #include "report/set_type_result.h"
 
@@ -67,20 +68,27 @@ struct HtmlBar {
 // scaled to the largest.
 void writeHtmlCounts(HtmlWriter& w, std::span<const HtmlBar> bars, bool withChart);
 
-// A pair's summary (its listings, and on a page of its own the mode and
-// the chart beside the counts) and sections, the set-type sections read
-// from the set-type records made once for every writer (set_type_result.h).
-// idPrefix makes the ids of its sections ("s" for a single pair's page,
-// "pN" for a pack's part); level is its sections' heading level (2 on a
-// single pair's page, 3 in a pack's part). withDisks (-d): the "CHD
-// changes" section too.
-void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, const SetTypeResult& sets, bool verbose,
-                   const Dat& oldDat, const Dat& newDat, const Changes& changes, bool withDisks);
+// What the collection holds (-c), the console's line, as a paragraph;
+// nothing when it is empty.
+void writeHtmlCollectionLine(HtmlWriter& w, std::string_view line);
+
+// A pair's summary (its listings, and on a page of its own the mode, the
+// collection line and the chart beside the counts) and sections, from the
+// changes shown (cut to a collection with -c) and the lists made once for
+// every writer (ReportLists: the set-type records, set_type_result.h, and
+// with withDisks the CHD lists). idPrefix makes the ids of its sections
+// ("s" for a single pair's page, "pN" for a pack's part); level is its
+// sections' heading level (2 on a single pair's page, 3 in a pack's part).
+// withDisks (-d): the "CHD changes" section too.
+void writeHtmlPair(HtmlWriter& w, std::string_view idPrefix, int level, const ReportLists& lists, bool verbose,
+                   const Dat& oldDat, const Dat& newDat, const Changes& changes, bool withDisks,
+                   std::string_view collectionLine = {});
 
 // A whole page of one pair but its end, and the renamed files the app adds
 // before it (beginHtmlPairPage, writeHtmlRenamedFiles, endHtmlPage). May
 // throw std::bad_alloc.
-void beginHtmlPairPage(HtmlWriter& w, const SetTypeResult& sets, bool verbose, const Dat& oldDat,
-                       const Dat& newDat, const Changes& changes, bool withDisks);
+void beginHtmlPairPage(HtmlWriter& w, const ReportLists& lists, bool verbose, const Dat& oldDat,
+                       const Dat& newDat, const Changes& changes, bool withDisks,
+                       std::string_view collectionLine);
 
 #endif  // ROMDELTA_REPORT_HTML_REPORT_H_

@@ -220,7 +220,7 @@ void writeChdList(JsonWriter& w, const std::string& lines, bool moves) {
   endJsonArray(w);
 }
 
-void writeDisks(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat& newDat, const Changes& changes) {
+void writeDisks(JsonWriter& w, const Changes& changes, const ChdLists& lists) {
   beginJsonObject(w);
   writeJsonKey(w, "games");
   beginJsonArray(w);
@@ -250,8 +250,6 @@ void writeDisks(JsonWriter& w, SetType setType, const Dat& oldDat, const Dat& ne
     flushJson(w);
   }
   endJsonArray(w);
-  ChdLists lists;
-  buildChdLists(oldDat, newDat, chdLayoutFor(setType), lists);
   writeJsonKey(w, "to-get");
   writeChdList(w, lists.toGet, false);
   writeJsonKey(w, "to-move");
@@ -279,8 +277,11 @@ void writeJsonHead(JsonWriter& w, SetType setType, bool verbose) {
 }
 
 void writeJsonPair(JsonWriter& w, const SetTypeResult& sets, const Dat& oldDat, const Dat& newDat,
-                   const Changes& changes, bool withDisks) {
+                   const Changes& changes, bool withDisks, const ChdLists* chdLists) {
   const SetType setType = sets.setType;
+  ChdLists own;
+  if (withDisks && !chdLists) buildChdLists(oldDat, newDat, chdLayoutFor(setType), own);
+  const ChdLists& chd = chdLists ? *chdLists : own;
   writeJsonKey(w, "listings");
   beginJsonObject(w);
   writeJsonKey(w, "old");
@@ -301,17 +302,17 @@ void writeJsonPair(JsonWriter& w, const SetTypeResult& sets, const Dat& oldDat, 
   writeSets(w, sets, changes);
   writeJsonKey(w, "disks");
   if (withDisks)
-    writeDisks(w, setType, oldDat, newDat, changes);
+    writeDisks(w, changes, chd);
   else
     writeJsonNull(w);
 }
 
 void writeJsonReport(FILE* out, const SetTypeResult& sets, bool verbose, const Dat& oldDat, const Dat& newDat,
-                     const Changes& changes, bool withDisks) {
+                     const Changes& changes, bool withDisks, const ChdLists* chdLists) {
   JsonWriter w(out);
   beginJsonObject(w);
   writeJsonHead(w, sets.setType, verbose);
-  writeJsonPair(w, sets, oldDat, newDat, changes, withDisks);
+  writeJsonPair(w, sets, oldDat, newDat, changes, withDisks, chdLists);
   endJsonObject(w);
   finishJson(w);
 }

@@ -180,8 +180,11 @@ void appendDiskLine(std::string& out, const Disk& disk);
 // set-type layout, the lists of CHD paths to get, to rename or move and no
 // longer needed. Writes nothing when there are neither disk changes nor
 // list entries.
+// Given `lists`, made already (buildChdLists, then perhaps cut to a
+// collection), writes those rather than the listings' own.
+struct ChdLists;
 void writeChdSection(FILE* log, const Dat& oldDat, const Dat& newDat, const Changes& changes,
-                     bool showDisks, ChdLayout layout);
+                     bool showDisks, ChdLayout layout, const ChdLists* lists = nullptr);
 
 // The three CHD lists of a layout (chd_lists.cc), from every disk of
 // both listings that has a SHA1: the paths the new listing needs whose
@@ -200,6 +203,20 @@ struct ChdLists {
 // std::bad_alloc.
 void buildChdLists(const Dat& oldDat, const Dat& newDat, ChdLayout layout, ChdLists& lists);
 
+// The lists a report shows beside its changes, made once before any
+// writer so that the log, the JSON report and every later writer show the
+// same (and, with a collection, cut to it once, collection_filter.h): the
+// set-type records (set_type_result.h), and with the disks the CHD lists.
+struct ReportLists {
+  SetTypeResult sets;
+  ChdLists chd;
+};
+
+// Fills the lists of the mode: the set-type records, and with withDisks
+// the CHD lists. May throw std::bad_alloc.
+void buildReportLists(SetType setType, bool withDisks, const Dat& oldDat, const Dat& newDat,
+                      const Changes& changes, ReportLists& lists);
+
 // Whether the update datafile of these changes holds a game: whether the
 // collection lacks any ROM file (with oldDat: or disk) for the new listing.
 bool updateDatafileHasGames(const Dat& newDat, const Changes& changes,
@@ -210,7 +227,8 @@ bool updateDatafileHasGames(const Dat& newDat, const Changes& changes,
 // withDisks (-d): the disks were compared, and the report holds their
 // changes and, in a set-type mode, the CHD lists.
 void writeJsonReport(FILE* out, const SetTypeResult& sets, bool verbose, const Dat& oldDat,
-                     const Dat& newDat, const Changes& changes, bool withDisks = false);
+                     const Dat& newDat, const Changes& changes, bool withDisks = false,
+                     const ChdLists* chdLists = nullptr);
 
 // Appends value to out as UTF-8: each valid UTF-8 sequence (shortest form,
 // no surrogate, at most U+10FFFF) as it is, each byte that does not begin

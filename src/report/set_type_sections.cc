@@ -28,6 +28,13 @@ void writeRebuildList(FILE* log, std::string_view title, const std::vector<Rebui
   std::fputc('\n', log);
 }
 
+void buildReportLists(SetType setType, bool withDisks, const Dat& oldDat, const Dat& newDat,
+                      const Changes& changes, ReportLists& lists) {
+  lists = ReportLists();
+  buildSetTypeResult(setType, oldDat, newDat, changes, lists.sets);
+  if (withDisks) buildChdLists(oldDat, newDat, chdLayoutFor(setType), lists.chd);
+}
+
 void writeGameList(FILE* log, std::string_view title, const std::vector<GameListEntry>& entries,
                    const Changes& changes) {
   if (entries.empty()) return;

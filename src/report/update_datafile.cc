@@ -33,8 +33,10 @@
 // With disks asked for (the old listing given), every new game also lists,
 // after its ROMs, its disks whose SHA1 no disk of the old listing has (a
 // CHD the collection holds under another name is moved, not fetched), each
-// once; a game that needs disks alone is written too, so then every new
-// game is looked at, in name order.
+// once; a game that needs disks alone is written too, so then the new game
+// of every GameDiskChange is looked at as well, in name order (a new game
+// with such a disk always has one: its disks differ from its old game's,
+// and so a report cut to a collection cuts the disks with its changes).
 //
 // One game at a time is built in a single text buffer, which only ever
 // grows, and written to the stream; nothing else is allocated per game or
@@ -245,7 +247,16 @@ void writeUpdateDatafile(FILE* out, std::string_view oldPath, std::string_view n
     first = end;
   };
   if (oldDat) {
-    for (size_t game = 0; game < newDat.games.size(); ++game) writeGame(game);
+    // A new game with a disk the old listing lacks has disks that differ
+    // from its old game's: it is the new game of a GameDiskChange.
+    std::vector<size_t> games;
+    games.reserve(selected.size() + changes.diskGames.size());
+    for (const Selected& s : selected) games.push_back(s.game);
+    for (const GameDiskChange& c : changes.diskGames)
+      if (c.newGame) games.push_back(static_cast<size_t>(c.newGame - newDat.games.data()));
+    std::sort(games.begin(), games.end());
+    games.erase(std::unique(games.begin(), games.end()), games.end());
+    for (const size_t game : games) writeGame(game);
   } else {
     while (first < selected.size()) writeGame(selected[first].game);
   }
@@ -268,8 +279,9 @@ bool updateDatafileHasGames(const Dat& newDat, const Changes& changes, const Dat
       if (showsAddedRom(kRomAdditionsMask, r) && hasWantedCrc(*r.newRom)) return true;
   }
   if (oldDat)
-    for (const Game& game : newDat.games)
-      for (const Disk& disk : disksOf(newDat, game))
-        if (wantedDisk(disk, oldDat)) return true;
+    for (const GameDiskChange& c : changes.diskGames)
+      if (c.newGame)
+        for (const Disk& disk : disksOf(newDat, *c.newGame))
+          if (wantedDisk(disk, oldDat)) return true;
   return false;
 }

@@ -1,4 +1,4 @@
-// The folder requests of the renames (-r): what kind of entry a path is,
+// The folder requests of the renames (-r) and of the collection (-c): what kind of entry a path is,
 // the names a folder holds, making a folder, and renaming an entry without
 // ever replacing another.
 //
@@ -33,6 +33,15 @@ bool isFolder(const char* path);
 // in `message`, when the folder cannot be read.
 bool readFolderNames(const char* path, std::string& names, std::string& message);
 
+// Whether the folder can be opened for reading its names; else false,
+// with the system's message in `message`.
+bool canReadFolder(const char* path, std::string& message);
+
+// The same, each folder's name (a link to a folder followed) ended by a
+// "/" before its NUL, which no name can hold: what the collection (-c)
+// reads, once per folder, holding nothing but the names.
+bool readFolderEntries(const char* path, std::string& names, std::string& message);
+
 enum class RenameResult { kDone, kTaken, kFailed };
 
 // Renames `from` to `to` unless `to` exists (kTaken). kFailed sets
@@ -41,6 +50,10 @@ RenameResult renameNoReplace(const char* from, const char* to, std::string& mess
 
 // Makes the folder. True when it was made or is there; else `message`.
 bool makeFolder(const char* path, std::string& message);
+
+// Whether the platform's folders tell names apart by case: not on Windows,
+// whose file systems find "PACMAN.ZIP" for "pacman.zip"; on Linux they do.
+bool folderNamesCaseBlind();
 
 // Whether names are checked against the rules of Windows (its forbidden
 // characters and device names) on this platform.

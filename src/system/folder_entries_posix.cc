@@ -65,7 +65,20 @@ bool isFolder(const char* path) {
   return stat(path, &s) == 0 && S_ISDIR(s.st_mode);
 }
 
-bool readFolderNames(const char* path, std::string& names, std::string& message) {
+namespace {
+
+// Whether the entry of the folder open as `folder` is a folder: its
+// d_type when the file system gives one, else (and for a link) stat.
+bool entryIsFolder(DIR* folder, const dirent* e) {
+#if defined(_DIRENT_HAVE_D_TYPE)
+  if (e->d_type == DT_DIR) return true;
+  if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) return false;
+#endif
+  struct stat s;
+  return fstatat(dirfd(folder), e->d_name, &s, 0) == 0 && S_ISDIR(s.st_mode);
+}
+
+bool readNames(const char* path, bool markFolders, std::string& names, std::string& message) {
   DIR* folder = opendir(path);
   if (!folder) {
     message = std::strerror(errno);
@@ -75,6 +88,7 @@ bool readFolderNames(const char* path, std::string& names, std::string& message)
   while (const dirent* e = readdir(folder)) {
     if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
       names += e->d_name;
+      if (markFolders && entryIsFolder(folder, e)) names += '/';
       names += '\0';
     }
     errno = 0;
@@ -84,6 +98,26 @@ bool readFolderNames(const char* path, std::string& names, std::string& message)
   if (error == 0) return true;
   message = std::strerror(error);
   return false;
+}
+
+}  // namespace
+
+bool readFolderNames(const char* path, std::string& names, std::string& message) {
+  return readNames(path, false, names, message);
+}
+
+bool canReadFolder(const char* path, std::string& message) {
+  DIR* folder = opendir(path);
+  if (!folder) {
+    message = std::strerror(errno);
+    return false;
+  }
+  closedir(folder);
+  return true;
+}
+
+bool readFolderEntries(const char* path, std::string& names, std::string& message) {
+  return readNames(path, true, names, message);
 }
 
 RenameResult platformRenameNoReplace(const char* from, const char* to, std::string& message) {
@@ -105,3 +139,5 @@ bool makeFolder(const char* path, std::string& message) {
 }
 
 bool windowsNameRules() { return false; }
+
+bool folderNamesCaseBlind() { return false; }

@@ -57,7 +57,9 @@ bool isFolder(const char* path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool readFolderNames(const char* path, std::string& names, std::string& message) {
+namespace {
+
+bool readNames(const char* path, bool markFolders, std::string& names, std::string& message) {
   if (!isFolder(path)) {
     message = systemMessage(ERROR_DIRECTORY);
     return false;
@@ -73,6 +75,7 @@ bool readFolderNames(const char* path, std::string& names, std::string& message)
   do {
     if (std::wcscmp(found.cFileName, L".") != 0 && std::wcscmp(found.cFileName, L"..") != 0) {
       names += narrow(found.cFileName);
+      if (markFolders && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names += '/';
       names += '\0';
     }
   } while (FindNextFileW(h, &found));
@@ -81,6 +84,33 @@ bool readFolderNames(const char* path, std::string& names, std::string& message)
   if (error == ERROR_NO_MORE_FILES) return true;
   message = systemMessage(error);
   return false;
+}
+
+}  // namespace
+
+bool readFolderNames(const char* path, std::string& names, std::string& message) {
+  return readNames(path, false, names, message);
+}
+
+bool canReadFolder(const char* path, std::string& message) {
+  if (!isFolder(path)) {
+    message = systemMessage(ERROR_DIRECTORY);
+    return false;
+  }
+  WIN32_FIND_DATAW found;
+  const HANDLE h = FindFirstFileW((wide(path) + L"\\*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return true;
+    message = systemMessage(error);
+    return false;
+  }
+  FindClose(h);
+  return true;
+}
+
+bool readFolderEntries(const char* path, std::string& names, std::string& message) {
+  return readNames(path, true, names, message);
 }
 
 RenameResult platformRenameNoReplace(const char* from, const char* to, std::string& message) {
@@ -100,3 +130,5 @@ bool makeFolder(const char* path, std::string& message) {
 }
 
 bool windowsNameRules() { return true; }
+
+bool folderNamesCaseBlind() { return true; }

@@ -84,10 +84,11 @@ TEST(HtmlPair, SectionsOfAVerboseSummary) {
                           gameBlock("beta", "Beta <1>", "", {"name b1.bin size 1 crc 22222222"}) +
                               gameBlock("betajp", "Beta (Japan)", "beta", {"name j_1.bin size 1 crc 33333333"}) +
                               gameBlock("gamma", "Gamma", "", {"name g1.bin size 1 crc 44444444"}));
-  const SetTypeResult none;
+  ReportLists lists;
+  buildReportLists(SET_NONE, false, p->oldDat, p->newDat, p->changes, lists);
   const std::string page = captureLog([&](FILE* out) {
     HtmlWriter w(out);
-    writeHtmlPair(w, "s", 2, none, true, p->oldDat, p->newDat, p->changes, false);
+    writeHtmlPair(w, "s", 2, lists, true, p->oldDat, p->newDat, p->changes, false);
     finishHtml(w);
   });
   const std::string sections = page.substr(page.find("<section"));

@@ -35,9 +35,11 @@ TEST(BashCompletion, OffersOptionsThenFiles) {
   EXPECT_EQ(offered("romdelta --ver"), "--verbose\n--version\n");
   EXPECT_EQ(offered("romdelta -v --non"), "--non-merged\n");
   EXPECT_EQ(offered("romdelta -"),
-            "--\n--disks\n--dry-run\n--full-non-merged\n--help\n--html\n--json\n--log\n--merged\n--non-merged\n"
-            "--rename-in\n--separate-bios\n--split\n--update\n--verbose\n--version\n-d\n-f\n-h\n-j\n-m\n-n\n"
-            "-o\n-r\n-s\n-u\n-v\n");
+            "--\n--collection\n--collection-only\n--disks\n--dry-run\n--full-non-merged\n--help\n--html\n--json\n"
+            "--log\n--merged\n--non-merged\n--rename-in\n--separate-bios\n--split\n--update\n--verbose\n"
+            "--version\n-c\n-d\n-f\n-h\n-j\n-m\n-n\n-o\n-r\n-s\n-u\n-v\n");
+  EXPECT_EQ(offered("romdelta -c ''"), "a.dat\nb.xml\n");
+  EXPECT_EQ(offered("romdelta --collection roms --collection-"), "--collection-only\n");
   EXPECT_EQ(offered("romdelta -r ''"), "a.dat\nb.xml\n");
   EXPECT_EQ(offered("romdelta -r roms --dr"), "--dry-run\n");
   EXPECT_EQ(offered("romdelta ''"), "a.dat\nb.xml\n");
@@ -47,9 +49,9 @@ TEST(BashCompletion, OffersOptionsThenFiles) {
   EXPECT_EQ(offered("romdelta --html ''"), "a.dat\nb.xml\n");
   EXPECT_EQ(offered("romdelta --html r.html -"), offered("romdelta -"));
   EXPECT_EQ(offered("romdelta -u a.dat -"),
-            "--\n--disks\n--dry-run\n--full-non-merged\n--help\n--html\n--json\n--log\n--merged\n--non-merged\n"
-            "--rename-in\n--separate-bios\n--split\n--update\n--verbose\n--version\n-d\n-f\n-h\n-j\n-m\n-n\n"
-            "-o\n-r\n-s\n-u\n-v\n");
+            "--\n--collection\n--collection-only\n--disks\n--dry-run\n--full-non-merged\n--help\n--html\n--json\n"
+            "--log\n--merged\n--non-merged\n--rename-in\n--separate-bios\n--split\n--update\n--verbose\n"
+            "--version\n-c\n-d\n-f\n-h\n-j\n-m\n-n\n-o\n-r\n-s\n-u\n-v\n");
   EXPECT_EQ(offered("romdelta -n --sep"), "--separate-bios\n");
   // After a name, or "--", only names.
   EXPECT_EQ(offered("romdelta a.dat -"), "");

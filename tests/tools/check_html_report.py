@@ -17,6 +17,7 @@ run. For every page:
   - the filter box shows exactly the games whose set names or descriptions
     hold the typed text (any case), every section's count saying how many;
   - the pack table sorts by each of its columns, up and down;
+  - with -c, the page says the console's line of what the collection holds;
   - with its script kept from running, every line of the examples' pages
     is shown and the filter box is not.
 The hostile listings' pages (names and descriptions holding markup, quotes,
@@ -169,9 +170,13 @@ def hostile_checks(driver, romdelta, work):
 
 def fixture_checks(driver, romdelta, source, work):
     examples = os.path.join(source, "examples")
+    collection = os.path.join(work, "collection")
+    os.makedirs(collection, exist_ok=True)
+    for held in ("blastx.zip", "rocket.7z"):
+        open(os.path.join(collection, held), "wb").close()
     for options, name in ((["-v"], "verbose"), ([], "summary"), (["-n"], "non-merged"), (["-m"], "merged"),
                           (["-f"], "full non-merged"), (["-n", "--separate-bios"], "BIOS apart"),
-                          (["-v", "-d"], "verbose with disks")):
+                          (["-v", "-d"], "verbose with disks"), (["-v", "-c", collection], "collection")):
         folder = os.path.join(work, name.replace(" ", "-"))
         os.makedirs(folder, exist_ok=True)
         for old, new in (("old.dat", "new.dat"), ("old.xml", "new.xml")):
@@ -183,6 +188,9 @@ def fixture_checks(driver, romdelta, source, work):
             check_page(driver, "%s %s" % (name, old), os.path.join(folder, "page.html"),
                        os.path.join(folder, "romdelta.log"), queries=("rocket", "BLAST", "j", "zzz", "name"))
             shown = driver.execute_script("return document.body.innerText;")
+            said = [l for l in out.splitlines() if l.startswith("Collection: ")]
+            if ("-c" in options) != bool(said) or (said and said[0] not in shown.splitlines()):
+                fault(name, "the page does not say the console's collection line %r" % said)
             if (options == ["-f"]) != ("Full non-merged set changes (just rebuild the ZIPs)" in shown):
                 fault(name, "the full non-merged title is shown in the wrong mode")
             if options == ["-v", "-d"] and old == "old.dat":
