@@ -112,6 +112,7 @@ RefListing readReferenceListing(std::string_view text) {
       readToken(c, token);
       current.parentName = token;
     }
+    if (std::strcmp(token, "romof") == 0) readToken(c, token);  // its value, like cloneof's
     if (std::strcmp(token, "rom") == 0) {
       Cursor r{line, 0};
       readToken(r, token);
