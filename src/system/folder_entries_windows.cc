@@ -10,37 +10,28 @@
 #include <string>
 
 #include "system/folder_entries.h"
+#include "system/windows_text.h"
 
 namespace {
 
-std::wstring wide(const char* text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), n);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
+std::wstring wide(const char* text) { return wideText(text); }
+std::string systemMessage(DWORD error) { return systemMessageText(error); }
 
-std::string narrow(const wchar_t* text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
-std::string systemMessage(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = n && text ? narrow(text) : "error " + std::to_string(error);
-  if (text) LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-    message.pop_back();
-  return message;
+// Opens the search of the folder's entries: false with the message when
+// the path is no folder or cannot be read; an empty folder (no entry at
+// all, which a drive's root can be) gives INVALID_HANDLE_VALUE and true.
+bool findFirst(const char* path, WIN32_FIND_DATAW& found, HANDLE& h, std::string& message) {
+  h = INVALID_HANDLE_VALUE;
+  if (!isFolder(path)) {
+    message = systemMessage(ERROR_DIRECTORY);
+    return false;
+  }
+  h = FindFirstFileW((wide(path) + L"\\*").c_str(), &found);
+  if (h != INVALID_HANDLE_VALUE) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND) return true;
+  message = systemMessage(error);
+  return false;
 }
 
 }  // namespace
@@ -60,21 +51,13 @@ bool isFolder(const char* path) {
 namespace {
 
 bool readNames(const char* path, bool markFolders, std::string& names, std::string& message) {
-  if (!isFolder(path)) {
-    message = systemMessage(ERROR_DIRECTORY);
-    return false;
-  }
   WIN32_FIND_DATAW found;
-  const HANDLE h = FindFirstFileW((wide(path) + L"\\*").c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return true;
-    message = systemMessage(error);
-    return false;
-  }
+  HANDLE h;
+  if (!findFirst(path, found, h, message)) return false;
+  if (h == INVALID_HANDLE_VALUE) return true;
   do {
     if (std::wcscmp(found.cFileName, L".") != 0 && std::wcscmp(found.cFileName, L"..") != 0) {
-      names += narrow(found.cFileName);
+      names += narrowText(found.cFileName);
       if (markFolders && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names += '/';
       names += '\0';
     }
@@ -93,19 +76,10 @@ bool readFolderNames(const char* path, std::string& names, std::string& message)
 }
 
 bool canReadFolder(const char* path, std::string& message) {
-  if (!isFolder(path)) {
-    message = systemMessage(ERROR_DIRECTORY);
-    return false;
-  }
   WIN32_FIND_DATAW found;
-  const HANDLE h = FindFirstFileW((wide(path) + L"\\*").c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return true;
-    message = systemMessage(error);
-    return false;
-  }
-  FindClose(h);
+  HANDLE h;
+  if (!findFirst(path, found, h, message)) return false;
+  if (h != INVALID_HANDLE_VALUE) FindClose(h);
   return true;
 }
 
