@@ -40,6 +40,11 @@ fuzz() {
   fi
   local work=build/fuzz/work/$target crashes=fuzz/crashes/$target
   mkdir -p "$work" "$crashes"
+  # A request of more than 2 GB from a C library (libarchive sizes some
+  # tables from a header's fields) fails as it would on a machine without
+  # the room, which the program reports as a damaged or refused input,
+  # rather than counting as the fuzzer's out-of-memory fault.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_may_return_null=1:max_allocation_size_mb=2048 \
   build/fuzz/fuzz/$target "$work" "fuzz/corpus/$target" \
     -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
     -dict="$dict" -artifact_prefix="$crashes/" -print_final_stats=1 \
